@@ -1,0 +1,98 @@
+#include "document/grid.h"
+
+#include <algorithm>
+
+namespace luve {
+
+namespace {
+QStringList emptyRow(int columns)
+{
+    QStringList row;
+    row.reserve(columns);
+    for (int c = 0; c < columns; ++c)
+        row.append(QString());
+    return row;
+}
+} // namespace
+
+Grid::Grid(int columns, int rowCount) : m_columns(std::max(columns, 1))
+{
+    setRowCount(rowCount);
+}
+
+void Grid::setRowCount(int rowCount)
+{
+    const qsizetype dataRows = std::max(rowCount, 1) - 1;
+    if (dataRows < m_rows.size()) {
+        m_rows.resize(dataRows);
+        return;
+    }
+    m_rows.reserve(dataRows);
+    while (m_rows.size() < dataRows)
+        m_rows.append(emptyRow(m_columns));
+}
+
+QString Grid::cell(int column, int row) const
+{
+    if (column < 0 || column >= m_columns || row < 1 || row >= rowCount())
+        return QString();
+    return m_rows.at(row - 1).at(column);
+}
+
+void Grid::setCell(int column, int row, const QString &text)
+{
+    if (column < 0 || column >= m_columns || row < 1 || row >= rowCount())
+        return;
+    m_rows[row - 1][column] = text;
+}
+
+QStringList Grid::row(int row) const
+{
+    if (row < 1 || row >= rowCount())
+        return emptyRow(m_columns);
+    return m_rows.at(row - 1);
+}
+
+bool Grid::isRowEmpty(int row) const
+{
+    if (row < 1 || row >= rowCount())
+        return true;
+    const QStringList &cells = m_rows.at(row - 1);
+    return std::all_of(cells.begin(), cells.end(), [](const QString &s) { return s.isEmpty(); });
+}
+
+void Grid::addRow()
+{
+    m_rows.append(emptyRow(m_columns));
+}
+
+// Shifting every row from `top` down by one and emptying `top` is the same as
+// putting a fresh empty row in at `top`.
+void Grid::insertRow(int top)
+{
+    top = std::clamp(top, 1, rowCount());
+    m_rows.insert(top - 1, emptyRow(m_columns));
+}
+
+// Moving every row below `top` up by one and dropping the last is the same as removing
+// `top`; a grid never goes below one data row, whose cells are emptied instead.
+void Grid::deleteRow(int top)
+{
+    if (top < 1 || top >= rowCount())
+        return;
+    if (rowCount() < 3) {
+        m_rows[0] = emptyRow(m_columns);
+        return;
+    }
+    m_rows.removeAt(top - 1);
+}
+
+bool Grid::growOnSelect(int row)
+{
+    if (row + 1 != rowCount() || isRowEmpty(row))
+        return false;
+    addRow();
+    return true;
+}
+
+} // namespace luve

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace luve {
+
+// A string grid's data as the entry sees it. Row 0 is the header row and is not stored here;
+// data rows are 1 .. rowCount() - 1. A row the grid gains is always empty: cells of removed
+// rows are dropped for good.
+class Grid
+{
+public:
+    static constexpr int kInitialRowCount = 5;
+
+    explicit Grid(int columns, int rowCount = kInitialRowCount);
+
+    int columnCount() const { return m_columns; }
+    int rowCount() const { return int(m_rows.size()) + 1; }
+    void setRowCount(int rowCount); // at least 1 (the header row alone)
+
+    QString cell(int column, int row) const;
+    void setCell(int column, int row, const QString &text);
+    QStringList row(int row) const;
+    bool isRowEmpty(int row) const;
+
+    // Row commands of the two grids (add, insert at, delete at, growth on entering a cell).
+    // Each returns whether the row count changed.
+    void addRow();
+    void insertRow(int top);
+    void deleteRow(int top);
+    bool growOnSelect(int row);
+
+    bool operator==(const Grid &other) const = default;
+
+private:
+    int m_columns;
+    QList<QStringList> m_rows; // m_rows[r - 1] is data row r
+};
+
+} // namespace luve

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "document/grid.h"
+#include "markup/description.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace luve {
+
+inline constexpr int kScientistColumns = 4;
+inline constexpr int kPublicationColumns = 2;
+
+// One entry of the research report: the values the main window's controls hold.
+struct ProjectRecord
+{
+    QString fbnr;
+    QString instkenn;
+    QString abkenn;
+    QString laufnr;
+    QString drittmittel;
+    QString Name;
+    Description rtftext;
+    QStringList Register; // the keyword lines as typed, one per Enter; may hold empty lines
+    Grid wissenschaftler{kScientistColumns};
+    Grid veroeffentlichungen{kPublicationColumns};
+
+    bool operator==(const ProjectRecord &other) const = default;
+};
+
+// True as soon as any value holds a character (a single blank or a lone line break counts).
+bool enthaeltDaten(const ProjectRecord &record);
+
+// Empties every field; both grids go back to the header row and four empty data rows.
+void resetall(ProjectRecord &record);
+
+// "Lu" + the four codes + ".txt", no folder: the name the save dialog proposes.
+QString defaultFileName(const ProjectRecord &record);
+
+// The memo's lines joined as the memo's text (CR LF between lines).
+QString registerText(const QStringList &lines);
+
+} // namespace luve

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "document/projectrecord.h"
+#include "document/result.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QLocale>
+#include <QString>
+
+namespace luve {
+
+// The moment written into the header: SOURCE_DATE_EPOCH when set, else the clock.
+QDateTime headerMoment();
+
+// The header's date and time in the locale's short date (four-digit year) and its time with
+// seconds; the time is left out at exactly midnight.
+QString headerDateTimeText(const QDateTime &moment, const QLocale &locale);
+
+// The whole project file, byte for byte. Fails, naming the field and the character, when a
+// value holds a character that Windows-1252 cannot store.
+Result<QByteArray> projectFileBytes(const ProjectRecord &record, const QDateTime &moment,
+                                    const QLocale &locale = QLocale::system());
+
+// Writes bytes to path through a temporary file in the same folder that replaces the target
+// only when complete. On failure the old file is untouched.
+Result<void> writeFileAtomically(const QString &path, const QByteArray &bytes);
+
+// saveall without its questions: builds the file (headerMoment(), system locale) and writes it.
+Result<void> saveProjectFile(const QString &path, const ProjectRecord &record);
+
+} // namespace luve

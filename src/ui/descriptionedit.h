@@ -1,0 +1,42 @@
+#pragma once
+
+#include "markup/description.h"
+
+#include <QTextEdit>
+
+namespace luve {
+
+// The description's text widget (`rtftext`). It shows the description by the rules of
+// descriptionformat.h and carries the formatting commands of the eight buttons; each works
+// on the selection, or at the cursor for what is typed next when nothing is selected.
+class DescriptionEdit : public QTextEdit
+{
+    Q_OBJECT
+
+public:
+    explicit DescriptionEdit(QWidget *parent = nullptr);
+
+    Description description() const;
+    void setDescription(const Description &description); // replaces the content, caret at start
+    bool isEmptyText() const;                             // no character at all
+
+    // The formatting commands. Each reads the one value reported for the selection (or the
+    // cursor) and writes the attribute back, as the buttons do.
+    void toggleBold();
+    void toggleItalic();
+    void makeNormal();         // no style, face "Times New Roman", explicit black; size stays
+    void toggleSuperscript();  // red <-> explicit black; green becomes red
+    void toggleSubscript();    // green <-> explicit black; red becomes green
+    void toggleGreek();        // face "Symbol" <-> "Times New Roman"
+    void insertParagraphMark(); // "<p>" CR LF over the selection
+    void pasteFromClipboard();
+
+    // The model attributes at the cursor (or reported for the selection).
+    CharAttrs currentAttrs() const;
+
+protected:
+    bool canInsertFromMimeData(const QMimeData *source) const override;
+    void insertFromMimeData(const QMimeData *source) override;
+};
+
+} // namespace luve

@@ -1,0 +1,4 @@
+#include "ui/infof.h"
+namespace luve {
+Tinfo::Tinfo(QWidget *parent) : QDialog(parent) {}
+} // namespace luve

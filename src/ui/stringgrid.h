@@ -1,0 +1,52 @@
+#pragma once
+
+#include "document/grid.h"
+
+#include <QStringList>
+#include <QTableView>
+
+namespace luve {
+
+class GridModel;
+
+// A string grid over luve::Grid (`wissenschaftler`, `veroeffentlichungen`): the header texts
+// are row 0, the data rows are the view's rows (view row r is grid row r + 1). Tab moves from
+// cell to cell, a new current cell runs the growth rule, rows are 24 pixels and can't be resized.
+class StringGrid : public QTableView
+{
+    Q_OBJECT
+
+public:
+    explicit StringGrid(int columns, QWidget *parent = nullptr);
+
+    const Grid &grid() const;
+    void setGrid(const Grid &grid); // replaces rows and cells; header texts stay
+    void setHeaderTexts(const QStringList &texts);
+    void setColumnWidths(const QList<int> &widths);
+    void setAlwaysShowEditor(bool on); // the in-place editor opens whenever a cell is current
+
+    int rowCount() const; // including the header row, as the entry counts rows
+    void setRowCount(int rowCount);
+    QString cell(int column, int row) const;
+    void setCell(int column, int row, const QString &text);
+
+    // The grid row commands; each works on the selection's top data row and gives the grid
+    // the focus back.
+    void addRow();
+    void insertRowAtSelection();
+    void deleteRowAtSelection();
+    int selectionTopRow() const; // grid row (1-based), 1 when nothing is selected
+
+signals:
+    void cellSelected(int column, int row); // grid row numbering, after the growth rule ran
+
+protected:
+    void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
+    QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
+
+private:
+    GridModel *m_model;
+    bool m_alwaysEditor = false;
+};
+
+} // namespace luve
