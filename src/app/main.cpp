@@ -1,9 +1,29 @@
 #include "ui/luve.h"
+
 #include <QApplication>
+#include <QCommandLineParser>
+#include <QIcon>
+
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    luve::TForm1 w;
-    w.show();
+    QApplication::setApplicationName(QStringLiteral("Lumaverbund"));
+    QApplication::setApplicationVersion(QStringLiteral(LUVE_VERSION));
+    QGuiApplication::setDesktopFileName(QStringLiteral("lumaverbund"));
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/lumaverbund/lumaverbund.png")));
+    luve::installGermanTranslations(app);
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Projekteintrag für den Forschungsbericht"));
+    parser.addHelpOption();
+    parser.addVersionOption();
+    parser.addPositionalArgument(QStringLiteral("datei"), QStringLiteral("Projektdatei, die beim Start geöffnet wird"),
+                                 QStringLiteral("[datei]"));
+    parser.process(app);
+
+    luve::TForm1 window;
+    window.show();
+    if (!parser.positionalArguments().isEmpty())
+        window.laden(parser.positionalArguments().constFirst());
     return app.exec();
 }

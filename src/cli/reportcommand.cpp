@@ -1,4 +1,95 @@
 #include "cli/reportcommand.h"
+
+#include "print/report.h"
+#include "projectfile/reader.h"
+
+#include <QByteArray>
+#include <QCommandLineOption>
+#include <QCommandLineParser>
+#include <QDate>
+#include <QGuiApplication>
+#include <QTextDocument>
+
+#include <cstdio>
+
 namespace luve::cli {
-int runReportCommand(int, char *[]) { return 2; }
+
+namespace {
+
+constexpr int kExitFailure = 1;
+constexpr int kExitUsage = 2;
+
+void printErr(const QString &message)
+{
+    const QByteArray bytes = message.toLocal8Bit() + '\n';
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stderr);
+}
+
+int usageError(const QString &message)
+{
+    printErr(message);
+    printErr(QStringLiteral("Aufruf: lumaverbund-cli report DATEI (-o AUSGABE.pdf | --text)"));
+    return kExitUsage;
+}
+
+} // namespace
+
+int runReportCommand(int argc, char *argv[])
+{
+    // The report is laid out with fonts, which needs a GUI application; a terminal or a
+    // build server has no display to give it.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    QGuiApplication::setApplicationName(QStringLiteral("lumaverbund-cli"));
+
+    QCommandLineParser parser;
+    const QCommandLineOption outputOption({QStringLiteral("o"), QStringLiteral("output")},
+                                          QStringLiteral("PDF-Datei"), QStringLiteral("DATEI"));
+    const QCommandLineOption textOption(QStringLiteral("text"), QStringLiteral("Bericht als Text"));
+    parser.addOption(outputOption);
+    parser.addOption(textOption);
+    if (!parser.parse(QGuiApplication::arguments()))
+        return usageError(parser.errorText());
+
+    const QStringList args = parser.positionalArguments(); // "report" and the file
+    const bool toPdf = parser.isSet(outputOption);
+    const bool toText = parser.isSet(textOption);
+    if (args.size() != 2)
+        return usageError(QStringLiteral("Es muss genau eine Projektdatei angegeben werden."));
+    if (toPdf == toText)
+        return usageError(QStringLiteral("Es muss entweder -o AUSGABE.pdf oder --text angegeben werden."));
+    if (toPdf && parser.values(outputOption).size() != 1)
+        return usageError(QStringLiteral("Es darf nur eine Ausgabedatei angegeben werden."));
+
+    Result<OpenedFile> opened = readProjectFile(args.at(1));
+    if (!opened) {
+        printErr(opened.error());
+        return kExitFailure;
+    }
+    for (const QString &warning : opened->warnings)
+        printErr(QStringLiteral("Warnung: ") + warning);
+
+    const QDate today = QDate::currentDate();
+    if (toText) {
+        QByteArray text;
+        for (const QString &line : reportLines(opened->record, today))
+            text += line.toUtf8() + '\n';
+        std::fwrite(text.constData(), 1, size_t(text.size()), stdout);
+        if (std::fflush(stdout) != 0) {
+            printErr(QStringLiteral("Der Bericht konnte nicht ausgegeben werden."));
+            return kExitFailure;
+        }
+        return 0;
+    }
+
+    const std::unique_ptr<QTextDocument> report = buildReport(opened->record, today);
+    Result<void> written = writeReportPdf(*report, parser.value(outputOption));
+    if (!written) {
+        printErr(written.error());
+        return kExitFailure;
+    }
+    return 0;
+}
+
 } // namespace luve::cli

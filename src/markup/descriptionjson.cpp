@@ -1,5 +1,173 @@
 #include "markup/descriptionjson.h"
+
+#include "markup/export.h"
+#include "markup/import.h"
+
+#include <QJsonArray>
+
 namespace luve {
-QJsonObject descriptionToJson(const Description &) { return {}; }
-Result<Description> descriptionFromJson(const QJsonValue &) { return Description(); }
+
+namespace {
+
+const QString kText = QStringLiteral("text");
+const QString kMarkup = QStringLiteral("markup");
+const QString kRuns = QStringLiteral("runs");
+const QString kBold = QStringLiteral("bold");
+const QString kItalic = QStringLiteral("italic");
+const QString kUnderline = QStringLiteral("underline");
+const QString kStrikeout = QStringLiteral("strikeout");
+const QString kColor = QStringLiteral("color");
+const QString kFace = QStringLiteral("face");
+const QString kAuto = QStringLiteral("auto");
+
+QString colorToJson(const Color &color)
+{
+    if (color.automatic)
+        return kAuto;
+    return QStringLiteral("#%1%2%3")
+        .arg(uint(color.red), 2, 16, QLatin1Char('0'))
+        .arg(uint(color.green), 2, 16, QLatin1Char('0'))
+        .arg(uint(color.blue), 2, 16, QLatin1Char('0'));
+}
+
+std::optional<Color> colorFromJson(const QString &text)
+{
+    if (text == kAuto)
+        return Color{};
+    if (text.size() != 7 || text.front() != u'#')
+        return std::nullopt;
+    // toUInt would also take a sign or blanks; only six hex digits are a colour.
+    for (qsizetype i = 1; i < text.size(); ++i) {
+        const char16_t u = text[i].unicode();
+        if (!((u >= u'0' && u <= u'9') || (u >= u'a' && u <= u'f') || (u >= u'A' && u <= u'F')))
+            return std::nullopt;
+    }
+    const uint value = QStringView(text).mid(1).toUInt(nullptr, 16);
+    return Color::rgb(quint8(value >> 16), quint8(value >> 8), quint8(value));
+}
+
+Error runError(qsizetype index, const QString &what)
+{
+    return Error{
+        QStringLiteral("Beschreibung: Abschnitt %1 von \"runs\": %2").arg(index + 1).arg(what)};
+}
+
+Result<bool> flagFromJson(const QJsonObject &run, const QString &key, qsizetype index)
+{
+    const QJsonValue v = run.value(key);
+    if (v.isUndefined() || v.isNull())
+        return false;
+    if (!v.isBool())
+        return runError(index, QStringLiteral("\"%1\" muss true oder false sein.").arg(key));
+    return v.toBool();
+}
+
+Result<Description> runsFromJson(const QJsonValue &value)
+{
+    if (!value.isArray())
+        return Error{
+            QStringLiteral("Beschreibung: \"runs\" muss eine Liste von Abschnitten sein.")};
+    const QJsonArray array = value.toArray();
+    Description description;
+    for (qsizetype i = 0; i < array.size(); ++i) {
+        const QJsonValue item = array.at(i);
+        if (!item.isObject())
+            return runError(i, QStringLiteral("Ein Abschnitt muss ein Objekt sein."));
+        const QJsonObject run = item.toObject();
+
+        const QJsonValue text = run.value(kText);
+        if (!text.isString())
+            return runError(i, QStringLiteral("\"text\" fehlt oder ist kein Text."));
+
+        CharAttrs attrs;
+        for (const auto &[key, flag] :
+             {std::pair{&kBold, &attrs.bold}, std::pair{&kItalic, &attrs.italic},
+              std::pair{&kUnderline, &attrs.underline}, std::pair{&kStrikeout, &attrs.strikeout}}) {
+            Result<bool> r = flagFromJson(run, *key, i);
+            if (!r)
+                return Error{r.error()};
+            *flag = r.value();
+        }
+
+        const QJsonValue color = run.value(kColor);
+        if (!color.isUndefined() && !color.isNull()) {
+            const std::optional<Color> c =
+                color.isString() ? colorFromJson(color.toString()) : std::nullopt;
+            if (!c)
+                return runError(i,
+                                QStringLiteral("\"color\" muss \"auto\" oder \"#rrggbb\" sein."));
+            attrs.color = *c;
+        }
+
+        const QJsonValue face = run.value(kFace);
+        if (!face.isUndefined() && !face.isNull()) {
+            if (!face.isString())
+                return runError(i, QStringLiteral("\"face\" muss ein Text sein."));
+            attrs.face = face.toString();
+        }
+
+        description.append(text.toString(), attrs);
+    }
+    return description;
+}
+
+} // namespace
+
+QJsonObject descriptionToJson(const Description &description)
+{
+    QJsonArray runs;
+    for (const Run &run : description.runs()) {
+        QJsonObject o;
+        o.insert(kText, run.text);
+        o.insert(kBold, run.attrs.bold);
+        o.insert(kItalic, run.attrs.italic);
+        o.insert(kUnderline, run.attrs.underline);
+        o.insert(kStrikeout, run.attrs.strikeout);
+        o.insert(kColor, colorToJson(run.attrs.color));
+        o.insert(kFace, run.attrs.face);
+        runs.append(o);
+    }
+    QJsonObject json;
+    json.insert(kText, description.plainText());
+    json.insert(kMarkup, rtf2html(description));
+    json.insert(kRuns, runs);
+    return json;
+}
+
+Result<Description> descriptionFromJson(const QJsonValue &value)
+{
+    if (value.isUndefined() || value.isNull())
+        return Description();
+    if (!value.isObject())
+        return Error{QStringLiteral(
+            "Beschreibung: erwartet wird ein Objekt mit \"runs\", \"markup\" oder \"text\".")};
+    const QJsonObject json = value.toObject();
+
+    const QJsonValue runs = json.value(kRuns);
+    if (!runs.isUndefined() && !runs.isNull())
+        return runsFromJson(runs);
+
+    const QJsonValue markup = json.value(kMarkup);
+    if (!markup.isUndefined() && !markup.isNull()) {
+        if (!markup.isString())
+            return Error{QStringLiteral("Beschreibung: \"markup\" muss ein Text sein.")};
+        return html2rtf(markup.toString());
+    }
+
+    const QJsonValue text = json.value(kText);
+    if (!text.isUndefined() && !text.isNull()) {
+        if (!text.isString())
+            return Error{QStringLiteral("Beschreibung: \"text\" muss ein Text sein.")};
+        return Description::plain(text.toString());
+    }
+
+    // An object that names none of the three forms is most likely a misspelt key; taking it
+    // as an empty description would silently drop what the caller meant to write.
+    if (!json.isEmpty() && !json.contains(kRuns) && !json.contains(kMarkup) &&
+        !json.contains(kText))
+        return Error{QStringLiteral(
+            "Beschreibung: erwartet wird ein Objekt mit \"runs\", \"markup\" oder \"text\".")};
+    return Description();
+}
+
 } // namespace luve

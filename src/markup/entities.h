@@ -20,4 +20,14 @@ std::optional<QChar> greekLetterFor(QStringView entity); // the ASCII letter
 std::optional<QChar> unicodeGreekFor(QChar symbolLetter);
 std::optional<QChar> symbolLetterForUnicode(QChar greek);
 
+// An ASCII letter A-Z or a-z: the characters the Symbol face draws as Greek.
+constexpr bool isSymbolLetter(QChar c)
+{
+    const char16_t u = c.unicode();
+    return (u >= u'A' && u <= u'Z') || (u >= u'a' && u <= u'z');
+}
+
+// The longest of the 59 entities ("&omegaquer;"); nothing longer needs a lookup.
+inline constexpr qsizetype kLongestEntity = 11;
+
 } // namespace luve::entities

@@ -11,4 +11,8 @@ namespace luve {
 // Characters Windows-1252 cannot hold are passed through; the writer refuses them.
 QString rtf2html(const Description &description);
 
+// A line of markup is broken after a space once it holds more than this many characters.
+// The import replays the same count to recognise those breaks.
+inline constexpr qsizetype kWrapLimit = 80;
+
 } // namespace luve

@@ -1,8 +1,280 @@
 #include "print/report.h"
+
+#include "ui/descriptionformat.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QDir>
+#include <QFile>
+#include <QFont>
+#include <QPagedPaintDevice>
+#include <QPainter>
+#include <QPalette>
+#include <QPdfWriter>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
+
+#include <algorithm>
+#include <utility>
+#include <vector>
+
 namespace luve {
-QStringList reportLines(const ProjectRecord &, const QDate &, const QLocale &) { return {}; }
-std::unique_ptr<QTextDocument> buildReport(const ProjectRecord &, const QDate &, const QLocale &) { return std::make_unique<QTextDocument>(); }
-Result<void> printReport(const QTextDocument &) { return {}; }
-Result<void> writeReportPdf(const QTextDocument &, const QString &) { return {}; }
+
+namespace {
+
+// Puts text on a line of its own at the end of the report. A report that is empty or ends
+// with a line break gets the text and then a break; otherwise the break comes first and no
+// break follows, which is how the line after the description merely ends its last line.
+// The appended lines are plain text in the report's default font, whatever the
+// description's last character carried.
+void appendLine(QTextCursor &cursor, const QString &text)
+{
+    const QTextCharFormat plain;
+    cursor.movePosition(QTextCursor::End);
+    if (cursor.block().length() == 1) {
+        cursor.insertText(text, plain);
+        cursor.insertBlock(QTextBlockFormat(), plain);
+    } else {
+        cursor.insertBlock(QTextBlockFormat(), plain);
+        cursor.insertText(text, plain);
+    }
+}
+
+// The description without its final paragraph end: the lone CR the import leaves behind, or
+// a closing CR LF. Its last real character always stays.
+Description withoutFinalParagraphEnd(const Description &description)
+{
+    const QString text = description.plainText();
+    qsizetype keep = text.size();
+    if (text.endsWith(u"\r\n"))
+        keep -= 2;
+    else if (text.endsWith(u'\r'))
+        keep -= 1;
+    if (keep == text.size())
+        return description;
+
+    Description kept;
+    for (const Run &run : description.runs()) {
+        if (keep <= 0)
+            break;
+        const qsizetype take = std::min(keep, run.text.size());
+        kept.append(QStringView(run.text).left(take), run.attrs);
+        keep -= take;
+    }
+    return kept;
+}
+
+// Gives the characters from start to end the report's height and nothing else of the screen's
+// sizes; bold, italic, colours, faces and raised or lowered text stay as inserted.
+void setReportHeight(QTextDocument &document, int start, int end)
+{
+    std::vector<std::pair<std::pair<int, int>, QTextCharFormat>> pieces;
+    for (QTextBlock block = document.findBlock(start); block.isValid() && block.position() < end;
+         block = block.next()) {
+        for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            const int from = std::max(start, fragment.position());
+            const int to = std::min(end, fragment.position() + fragment.length());
+            if (from >= to)
+                continue;
+            QTextCharFormat format = fragment.charFormat();
+            format.clearProperty(QTextFormat::FontPixelSize);
+            format.setFontPointSize(kReportPointSize);
+            pieces.push_back({{from, to}, format});
+        }
+    }
+    QTextCursor cursor(&document);
+    for (const auto &[range, format] : pieces) {
+        cursor.setPosition(range.first);
+        cursor.setPosition(range.second, QTextCursor::KeepAnchor);
+        cursor.setCharFormat(format);
+    }
+}
+
+// Lays the report out on the device's pages and paints them. False when the device can't
+// be painted on or refuses a new page.
+bool paintReport(const QTextDocument &report, QPagedPaintDevice &device)
+{
+    QPainter painter;
+    if (!painter.begin(&device))
+        return false;
+
+    // The layout is made for the device, so fonts and line breaks come out in its resolution;
+    // the report itself stays untouched for the next print.
+    const std::unique_ptr<QTextDocument> pages(report.clone());
+    pages->setDefaultFont(report.defaultFont());
+    pages->documentLayout()->setPaintDevice(&device);
+    const QSizeF pageSize(device.width(), device.height());
+    pages->setPageSize(pageSize);
+
+    QAbstractTextDocumentLayout::PaintContext context;
+    // Paper is white whatever the desktop's colour scheme says.
+    context.palette.setColor(QPalette::Text, Qt::black);
+
+    const int pageCount = pages->pageCount();
+    for (int page = 0; page < pageCount; ++page) {
+        if (page > 0 && !device.newPage()) {
+            painter.end();
+            return false;
+        }
+        const qreal top = page * pageSize.height();
+        painter.save();
+        painter.translate(0, -top);
+        context.clip = QRectF(QPointF(0, top), pageSize);
+        pages->documentLayout()->draw(&painter, context);
+        painter.restore();
+    }
+    return painter.end();
+}
+
+QString pathText(const QString &path)
+{
+    return QDir::toNativeSeparators(path);
+}
+
+} // namespace
+
+QStringList reportLines(const ProjectRecord &record, const QDate &date, const QLocale &locale)
+{
+    const std::unique_ptr<QTextDocument> report = buildReport(record, date, locale);
+    QStringList lines;
+    for (QTextBlock block = report->begin(); block.isValid(); block = block.next())
+        lines.append(block.text().split(QChar::LineSeparator));
+    // The last line's break leaves an empty paragraph behind it.
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    return lines;
+}
+
+std::unique_ptr<QTextDocument> buildReport(const ProjectRecord &record, const QDate &date,
+                                           const QLocale &locale)
+{
+    auto report = std::make_unique<QTextDocument>();
+    report->setUndoRedoEnabled(false);
+    report->setMetaInformation(QTextDocument::DocumentTitle, kReportTitle);
+    QFont font = report->defaultFont();
+    font.setPointSizeF(kReportPointSize);
+    report->setDefaultFont(font);
+
+    QTextCursor cursor(report.get());
+    appendLine(cursor, QStringLiteral("Lumaverbund ") + locale.toString(date, QLocale::ShortFormat));
+    appendLine(cursor, QString());
+    appendLine(cursor, QStringLiteral("Fachbereich: ") + record.fbnr);
+    appendLine(cursor, QStringLiteral("Institutskennbuchstaben: ") + record.instkenn);
+    appendLine(cursor, QStringLiteral("Arbeitsbereichskennbuchstaben: ") + record.abkenn);
+    appendLine(cursor, QStringLiteral("Projektnummer: ") + record.laufnr);
+    appendLine(cursor, QStringLiteral("Drittmittelgeber: ") + record.drittmittel);
+    appendLine(cursor, QStringLiteral("Projektbezeichnung: ") + record.Name);
+    appendLine(cursor, QStringLiteral("Angaben zum Projekt: "));
+
+    // The description goes in at the end, right behind the line break of the line above.
+    const Description description = withoutFinalParagraphEnd(record.rtftext);
+    if (!description.isEmpty()) {
+        cursor.movePosition(QTextCursor::End);
+        const int start = cursor.position();
+        insertDescription(cursor, description);
+        setReportHeight(*report, start, cursor.position());
+    }
+
+    appendLine(cursor, QString());
+    appendLine(cursor, QString());
+    appendLine(cursor, QStringLiteral("Sachregister-Einträge zum Projekt:"));
+    for (const QString &keyword : record.Register) {
+        if (!keyword.isEmpty())
+            appendLine(cursor, QStringLiteral("   ") + keyword);
+    }
+
+    appendLine(cursor, QString());
+    appendLine(cursor, QStringLiteral("Beteiligte Wissenschaftler:"));
+    const Grid &scientists = record.wissenschaftler;
+    for (int row = 1; row < scientists.rowCount(); ++row) {
+        QString cells;
+        for (int column = 0; column < kScientistColumns; ++column)
+            cells += scientists.cell(column, row) + u' ';
+        // Only a row of four empty cells is left out; a cell holding a blank counts.
+        if (cells != QStringLiteral("    "))
+            appendLine(cursor, QStringLiteral("   ") + cells);
+    }
+
+    appendLine(cursor, QString());
+    appendLine(cursor, QStringLiteral("Veröffentlichungen:"));
+    const Grid &publications = record.veroeffentlichungen;
+    for (int row = 1; row < publications.rowCount(); ++row) {
+        appendLine(cursor, QStringLiteral("  ") + publications.cell(0, row));
+        appendLine(cursor, QStringLiteral("      ") + publications.cell(1, row));
+    }
+
+    appendLine(cursor, QString());
+    appendLine(cursor, QStringLiteral("Ende der Projektangaben."));
+    return report;
+}
+
+Result<void> printReport(const QTextDocument &report)
+{
+    const QPrinterInfo info = QPrinterInfo::defaultPrinter();
+    if (info.isNull()) {
+        return Error{QStringLiteral(
+            "Es ist kein Standarddrucker eingerichtet. Bitte richten Sie in den Druckereinstellungen "
+            "des Systems einen Standarddrucker ein und drucken Sie dann erneut.")};
+    }
+    const QString name = info.printerName();
+
+    QPrinter printer(info, QPrinter::HighResolution);
+    printer.setDocName(kReportTitle);
+    printer.setCreator(kReportTitle);
+    if (!printer.isValid()) {
+        return Error{QStringLiteral("Der Standarddrucker „%1“ ist nicht erreichbar. Der Bericht wurde "
+                                    "nicht gedruckt.")
+                         .arg(name)};
+    }
+    if (!paintReport(report, printer)) {
+        return Error{QStringLiteral("Der Druckauftrag für den Drucker „%1“ konnte nicht ausgeführt "
+                                    "werden. Der Bericht wurde nicht oder nicht vollständig gedruckt.")
+                         .arg(name)};
+    }
+    switch (printer.printerState()) {
+    case QPrinter::Error:
+        return Error{QStringLiteral("Der Drucker „%1“ meldet einen Fehler. Der Bericht wurde nicht oder "
+                                    "nicht vollständig gedruckt.")
+                         .arg(name)};
+    case QPrinter::Aborted:
+        return Error{QStringLiteral("Der Druckauftrag für den Drucker „%1“ wurde abgebrochen.").arg(name)};
+    case QPrinter::Idle:
+    case QPrinter::Active:
+        break;
+    }
+    return {};
+}
+
+Result<void> writeReportPdf(const QTextDocument &report, const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        return Error{QStringLiteral("Die PDF-Datei „%1“ kann nicht angelegt werden: %2")
+                         .arg(pathText(path), file.errorString())};
+    }
+    bool painted = false;
+    {
+        QPdfWriter writer(&file);
+        writer.setTitle(kReportTitle);
+        writer.setCreator(kReportTitle);
+        writer.setPageSize(QPageSize(QPageSize::A4));
+        // A PDF has no printable area of its own; these are the margins a print would leave.
+        writer.setPageMargins(QMarginsF(20, 20, 20, 20), QPageLayout::Millimeter);
+        painted = paintReport(report, writer);
+    }
+    file.close();
+    if (file.error() != QFileDevice::NoError) {
+        return Error{QStringLiteral("Die PDF-Datei „%1“ konnte nicht vollständig geschrieben werden: %2")
+                         .arg(pathText(path), file.errorString())};
+    }
+    if (!painted) {
+        return Error{QStringLiteral("Der Bericht konnte nicht in die PDF-Datei „%1“ gezeichnet werden.")
+                         .arg(pathText(path))};
+    }
+    return {};
+}
+
 } // namespace luve

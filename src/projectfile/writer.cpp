@@ -1,8 +1,298 @@
 #include "projectfile/writer.h"
+
+#include "markup/export.h"
+#include "projectfile/cp1252.h"
+
+#include <QSaveFile>
+
+#include <algorithm>
+#include <optional>
+
 namespace luve {
-QDateTime headerMoment() { return QDateTime::currentDateTime(); }
-QString headerDateTimeText(const QDateTime &moment, const QLocale &locale) { return locale.toString(moment); }
-Result<QByteArray> projectFileBytes(const ProjectRecord &, const QDateTime &, const QLocale &) { return QByteArray(); }
-Result<void> writeFileAtomically(const QString &, const QByteArray &) { return {}; }
-Result<void> saveProjectFile(const QString &, const ProjectRecord &) { return {}; }
+
+namespace {
+
+const QString kCrLf = QStringLiteral("\r\n");
+
+// One piece of a Qt date or time format: a run of one pattern letter, or literal text
+// (quoted parts kept with their quotes).
+struct FormatToken
+{
+    QString text;
+    QChar letter; // null for literal text
+};
+
+bool isPatternLetter(QChar c)
+{
+    return c == u'd' || c == u'M' || c == u'y' || c == u'h' || c == u'H' || c == u'm' || c == u's'
+        || c == u'z' || c == u'a' || c == u'A' || c == u'p' || c == u'P' || c == u't';
+}
+
+QList<FormatToken> tokenize(const QString &format)
+{
+    QList<FormatToken> tokens;
+    auto appendLiteral = [&tokens](QStringView text) {
+        if (!tokens.isEmpty() && tokens.last().letter.isNull())
+            tokens.last().text += text;
+        else
+            tokens.append(FormatToken{text.toString(), QChar()});
+    };
+    qsizetype i = 0;
+    while (i < format.size()) {
+        const QChar c = format.at(i);
+        if (c == u'\'') {
+            qsizetype end = format.indexOf(u'\'', i + 1);
+            end = end < 0 ? format.size() : end + 1;
+            appendLiteral(QStringView(format).mid(i, end - i));
+            i = end;
+        } else if (isPatternLetter(c)) {
+            qsizetype end = i;
+            while (end < format.size() && format.at(end) == c)
+                ++end;
+            tokens.append(FormatToken{format.mid(i, end - i), c});
+            i = end;
+        } else {
+            appendLiteral(QStringView(format).mid(i, 1));
+            ++i;
+        }
+    }
+    return tokens;
+}
+
+QString joined(const QList<FormatToken> &tokens)
+{
+    QString format;
+    for (const FormatToken &token : tokens)
+        format += token.text;
+    return format;
+}
+
+// The short date, but always with the century: Qt's short formats often carry a two-digit year.
+QString dateFormatWithFullYear(const QLocale &locale)
+{
+    QList<FormatToken> tokens = tokenize(locale.dateFormat(QLocale::ShortFormat));
+    for (FormatToken &token : tokens) {
+        if (token.letter == u'y')
+            token.text = QStringLiteral("yyyy");
+    }
+    return joined(tokens);
+}
+
+// Hours, minutes and seconds the way the locale writes hours and minutes: its short time format
+// (separator, zero-padded hours, AM/PM) with the seconds added after the minutes. The time
+// zone is dropped; a locale whose short format names no minutes falls back to its long format.
+QString timeFormatWithSeconds(const QLocale &locale)
+{
+    QList<FormatToken> tokens = tokenize(locale.timeFormat(QLocale::ShortFormat));
+    const auto has = [&tokens](QChar letter) {
+        return std::any_of(tokens.begin(), tokens.end(),
+                           [letter](const FormatToken &t) { return t.letter == letter; });
+    };
+    if (!has(u's')) {
+        qsizetype minute = -1;
+        for (qsizetype i = 0; i < tokens.size(); ++i) {
+            if (tokens.at(i).letter == u'm') {
+                minute = i;
+                break;
+            }
+        }
+        if (minute < 0) {
+            tokens = tokenize(locale.timeFormat(QLocale::LongFormat));
+        } else {
+            // The text between hours and minutes is the locale's time separator.
+            QString separator = QStringLiteral(":");
+            if (minute > 1 && tokens.at(minute - 1).letter.isNull()
+                && (tokens.at(minute - 2).letter == u'h' || tokens.at(minute - 2).letter == u'H'))
+                separator = tokens.at(minute - 1).text;
+            tokens.insert(minute + 1, FormatToken{QStringLiteral("ss"), u's'});
+            tokens.insert(minute + 1, FormatToken{separator, QChar()});
+        }
+    }
+    tokens.removeIf([](const FormatToken &t) { return t.letter == u't'; });
+    QString format = joined(tokens);
+    format.replace(QStringLiteral("()"), QString());
+    return format.simplified();
+}
+
+bool isEncodable(QStringView text)
+{
+    return cp1252::firstUnencodable(text) < 0;
+}
+
+// The character at index, whole even when it is a surrogate pair.
+QString characterAt(QStringView text, qsizetype index)
+{
+    if (text.at(index).isHighSurrogate() && index + 1 < text.size() && text.at(index + 1).isLowSurrogate())
+        return text.mid(index, 2).toString();
+    return text.mid(index, 1).toString();
+}
+
+Error unencodableError(const QString &label, QStringView text, qsizetype index)
+{
+    const QString character = characterAt(text, index);
+    QString shown = QStringLiteral("„") + character + QLatin1Char('"');
+    const char32_t codePoint = character.size() == 2
+        ? QChar::surrogateToUcs4(character.at(0), character.at(1))
+        : char32_t(character.at(0).unicode());
+    // An invisible character would leave the user guessing, so it is named by its number too.
+    if (!QChar::isPrint(codePoint) || QChar::isSpace(codePoint))
+        shown += QStringLiteral(" (U+%1)").arg(QString::number(uint(codePoint), 16).toUpper().rightJustified(4, u'0'));
+    return Error{QStringLiteral("Das Zeichen %1 im Feld „%2\" kann in der Projektdatei nicht gespeichert werden.")
+                     .arg(shown, label)};
+}
+
+// Collects the file text and refuses the first value Windows-1252 cannot hold.
+class FileText
+{
+public:
+    bool element(QStringView tag, QStringView value, const QString &label)
+    {
+        if (!check(value, label))
+            return false;
+        m_text += u'<';
+        m_text += tag;
+        m_text += u'>';
+        m_text += value;
+        m_text += u"</";
+        m_text += tag;
+        m_text += u'>';
+        m_text += kCrLf;
+        return true;
+    }
+
+    void line(QStringView text)
+    {
+        m_text += text;
+        m_text += kCrLf;
+    }
+
+    const std::optional<Error> &error() const { return m_error; }
+    const QString &text() const { return m_text; }
+
+private:
+    bool check(QStringView value, const QString &label)
+    {
+        const qsizetype bad = cp1252::firstUnencodable(value);
+        if (bad < 0)
+            return true;
+        m_error = unencodableError(label, value, bad);
+        return false;
+    }
+
+    QString m_text;
+    std::optional<Error> m_error;
+};
+
+} // namespace
+
+QDateTime headerMoment()
+{
+    bool ok = false;
+    const qint64 seconds = qEnvironmentVariable("SOURCE_DATE_EPOCH").trimmed().toLongLong(&ok);
+    if (ok)
+        return QDateTime::fromSecsSinceEpoch(seconds);
+    return QDateTime::currentDateTime();
+}
+
+QString headerDateTimeText(const QDateTime &moment, const QLocale &locale)
+{
+    const QDateTime local = moment.toLocalTime();
+    const QTime time = local.time();
+    const bool midnight = time.hour() == 0 && time.minute() == 0 && time.second() == 0;
+
+    QString text = locale.toString(local.date(), dateFormatWithFullYear(locale));
+    if (!midnight)
+        text += QLatin1Char(' ') + locale.toString(time, timeFormatWithSeconds(locale));
+
+    // Locales may separate with narrow or non-breaking spaces; the file has plain blanks.
+    for (QChar &c : text) {
+        if (c.category() == QChar::Separator_Space)
+            c = u' ';
+    }
+    // The header must never stop a save: a locale whose digits or markers the code page lacks
+    // gets the international form instead.
+    if (!isEncodable(text)) {
+        text = local.date().toString(QStringLiteral("yyyy-MM-dd"));
+        if (!midnight)
+            text += QLatin1Char(' ') + time.toString(QStringLiteral("HH:mm:ss"));
+    }
+    return text;
+}
+
+Result<QByteArray> projectFileBytes(const ProjectRecord &record, const QDateTime &moment,
+                                    const QLocale &locale)
+{
+    FileText file;
+    file.line(QStringLiteral("<!--- Erstellt mit LuVe (1.2.1) am ") + headerDateTimeText(moment, locale)
+              + QStringLiteral(" --->"));
+
+    const bool fieldsOk = file.element(u"FB", record.fbnr, QStringLiteral("Fachbereichsnummer"))
+        && file.element(u"IN", record.instkenn, QStringLiteral("Institutskennbuchstaben"))
+        && file.element(u"AB", record.abkenn, QStringLiteral("Arbeitsbereichkennbuchstaben"))
+        && file.element(u"IND", record.laufnr, QStringLiteral("Laufende Projektnummer"))
+        && file.element(u"FR", record.drittmittel, QStringLiteral("Drittmittelgeber"))
+        && file.element(u"PRO", record.Name, QStringLiteral("Projektname"))
+        && file.element(u"INH", rtf2html(record.rtftext), QStringLiteral("Projektbeschreibung"));
+    if (!fieldsOk)
+        return *file.error();
+
+    const QString keywords = QStringLiteral("Sachregister-Einträge");
+    for (const QString &line : record.Register) {
+        if (!line.isEmpty() && !file.element(u"SR", line, keywords))
+            return *file.error();
+    }
+
+    const QString scientists = QStringLiteral("Beteiligte Wissenschaftler");
+    const Grid &w = record.wissenschaftler;
+    for (int row = 1; row < w.rowCount(); ++row) {
+        if (w.isRowEmpty(row))
+            continue;
+        if (!file.element(u"BWT", w.cell(0, row), scientists) || !file.element(u"BWV", w.cell(1, row), scientists)
+            || !file.element(u"BWN", w.cell(2, row), scientists)
+            || !file.element(u"BWT2", w.cell(3, row), scientists))
+            return *file.error();
+    }
+
+    const QString publications = QStringLiteral("Veröffentlichungen");
+    const Grid &v = record.veroeffentlichungen;
+    for (int row = 1; row < v.rowCount(); ++row) {
+        if (v.isRowEmpty(row))
+            continue;
+        if (!file.element(u"VN", v.cell(0, row), publications) || !file.element(u"VT", v.cell(1, row), publications))
+            return *file.error();
+    }
+
+    file.line(u"<ENDE>");
+    return cp1252::encode(file.text());
+}
+
+Result<void> writeFileAtomically(const QString &path, const QByteArray &bytes)
+{
+    const auto failure = [&path](const QString &reason) {
+        return Error{QStringLiteral("Die Datei „%1“ kann nicht gespeichert werden: %2").arg(path, reason)};
+    };
+    QSaveFile file(path);
+    // Unbuffered, so that a short write (disk full, file-size limit) shows in write()'s result:
+    // a buffered write that fails only in the flush at commit() lets commit() succeed here
+    // with a truncated file.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        return failure(file.errorString());
+    if (file.write(bytes) != bytes.size() || file.error() != QFileDevice::NoError) {
+        const QString reason = file.errorString();
+        file.cancelWriting();
+        return failure(reason);
+    }
+    if (!file.commit())
+        return failure(file.errorString());
+    return {};
+}
+
+Result<void> saveProjectFile(const QString &path, const ProjectRecord &record)
+{
+    Result<QByteArray> bytes = projectFileBytes(record, headerMoment(), QLocale::system());
+    if (!bytes)
+        return Error{bytes.error()};
+    return writeFileAtomically(path, bytes.value());
+}
+
 } // namespace luve

@@ -4,6 +4,8 @@
 
 #include <QTextEdit>
 
+#include <functional>
+
 namespace luve {
 
 // The description's text widget (`rtftext`). It shows the description by the rules of
@@ -34,9 +36,35 @@ public:
     // The model attributes at the cursor (or reported for the selection).
     CharAttrs currentAttrs() const;
 
+    // The mime type under which a copied selection carries its description, so that copying
+    // and pasting inside the program loses no attribute.
+    static QString descriptionMimeType();
+
 protected:
     bool canInsertFromMimeData(const QMimeData *source) const override;
     void insertFromMimeData(const QMimeData *source) override;
+    QMimeData *createMimeDataFromSelection() const override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void inputMethodEvent(QInputMethodEvent *event) override;
+
+private:
+    // The format whose attributes the commands read: the selection's first character, or the
+    // caret's format (including attributes set at the caret) when nothing is selected.
+    QTextCharFormat reportedFormat() const;
+    // Changes the format of every selected character (the paragraph breaks included), or the
+    // caret's format when nothing is selected.
+    void editFormats(const std::function<void(QTextCharFormat &)> &edit);
+    // Symbol-face letters in [from, to) shown as Greek (or as their Latin letters again).
+    // Returns whether anything changed.
+    bool convertSymbolLetters(QTextCursor &cursor, int from, int to, bool toGreek);
+    void insertRichText(QTextCursor &cursor, const QString &html);
+    void noteContentsChange(int position, int removed, int added);
+    void showTypedGreek();
+
+    // Where typing changed the text during the key event being handled, if anywhere.
+    bool m_tracking = false;
+    int m_changedFrom = -1;
+    int m_changedTo = -1;
 };
 
 } // namespace luve

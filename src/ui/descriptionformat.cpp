@@ -1,10 +1,261 @@
 #include "ui/descriptionformat.h"
+
+#include "markup/entities.h"
+
+#include <QBrush>
+#include <QColor>
+#include <QFont>
+#include <QHash>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+
 namespace luve {
-QTextCharFormat charFormatFor(const CharAttrs &) { return {}; }
-CharAttrs attrsFor(const QTextCharFormat &) { return {}; }
-QChar displayChar(QChar c, const CharAttrs &) { return c; }
-void insertDescription(QTextCursor &cursor, const Description &d) { cursor.insertText(d.plainText()); }
-Description readDescription(const QTextDocument &document) { return Description::plain(document.toPlainText()); }
+
+namespace {
+
+// Characters that QTextCursor::insertText turns into a paragraph break anyway. Handling them
+// here keeps a CR LF that is split across two runs one break, not two.
+bool isBreak(QChar c)
+{
+    switch (c.unicode()) {
+    case u'\r':
+    case u'\n':
+    case QChar::ParagraphSeparator:
+    case QChar::LineSeparator:
+    case 0xfdd0: // QTextBeginningOfFrame
+    case 0xfdd1: // QTextEndOfFrame
+        return true;
+    default:
+        return false;
+    }
+}
+
+QString greekShown(QStringView text)
+{
+    QString shown(text.size(), Qt::Uninitialized);
+    QChar *out = shown.data();
+    for (QChar c : text)
+        *out++ = entities::unicodeGreekFor(c).value_or(c);
+    return shown;
+}
+
+// Formats repeat all over a document; their attributes are worked out once per format.
+class AttrsCache
+{
+public:
+    const CharAttrs &operator()(int index, const QTextCharFormat &format)
+    {
+        auto it = m_cache.constFind(index);
+        if (it == m_cache.constEnd())
+            it = m_cache.insert(index, attrsFor(format));
+        return *it;
+    }
+
+private:
+    QHash<int, CharAttrs> m_cache;
+};
+
+class DescriptionReader
+{
+public:
+    explicit DescriptionReader(Description &out) : m_out(out) {}
+
+    // A fragment's text; a line separator (Shift+Enter, or <br> in pasted HTML) is a line break
+    // like any other, since the description knows no other kind.
+    void appendText(QStringView text, const CharAttrs &attrs)
+    {
+        qsizetype start = 0;
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            if (text[i] != QChar::LineSeparator)
+                continue;
+            appendPiece(text.mid(start, i - start), attrs);
+            m_out.append(u"\r\n", attrs);
+            start = i + 1;
+        }
+        appendPiece(text.mid(start), attrs);
+    }
+
+private:
+    void appendPiece(QStringView text, const CharAttrs &attrs)
+    {
+        if (text.isEmpty())
+            return;
+        if (!attrs.isGreek()) {
+            m_out.append(text, attrs);
+            return;
+        }
+        QString stored(text.size(), Qt::Uninitialized);
+        QChar *out = stored.data();
+        for (QChar c : text)
+            *out++ = entities::symbolLetterForUnicode(c).value_or(c);
+        m_out.append(stored, attrs);
+    }
+
+    Description &m_out;
+};
+
+} // namespace
+
+void setFormatColor(QTextCharFormat &format, const Color &color)
+{
+    if (color.automatic)
+        format.clearForeground();
+    else
+        format.setForeground(QColor(color.red, color.green, color.blue));
+    switch (scriptLevel(color)) {
+    case ScriptLevel::Superscript:
+        format.setVerticalAlignment(QTextCharFormat::AlignSuperScript);
+        break;
+    case ScriptLevel::Subscript:
+        format.setVerticalAlignment(QTextCharFormat::AlignSubScript);
+        break;
+    case ScriptLevel::Normal:
+        format.setVerticalAlignment(QTextCharFormat::AlignNormal);
+        break;
+    }
+}
+
+void setFormatFace(QTextCharFormat &format, const QString &face)
+{
+    format.setProperty(kFaceProperty, face);
+    // No family named Symbol on screen: on Linux it resolves to fonts that draw Latin letters,
+    // or nothing at all for the Unicode Greek shown instead.
+    if (face.isEmpty() || face == kSymbolFace)
+        format.clearProperty(QTextFormat::FontFamilies);
+    else
+        format.setFontFamilies(QStringList{face});
+}
+
+QTextCharFormat charFormatFor(const CharAttrs &attrs)
+{
+    QTextCharFormat format;
+    format.setFontWeight(attrs.bold ? QFont::Bold : QFont::Normal);
+    format.setFontItalic(attrs.italic);
+    format.setFontUnderline(attrs.underline);
+    format.setFontStrikeOut(attrs.strikeout);
+    setFormatColor(format, attrs.color);
+    setFormatFace(format, attrs.face);
+    return format;
+}
+
+CharAttrs attrsFor(const QTextCharFormat &format)
+{
+    CharAttrs attrs;
+    // Semi-bold counts: Qt 5 wrote bold as font-weight 600 in its HTML.
+    attrs.bold = format.fontWeight() >= QFont::DemiBold;
+    attrs.italic = format.fontItalic();
+    attrs.underline = format.fontUnderline();
+    attrs.strikeout = format.fontStrikeOut();
+    if (format.hasProperty(QTextFormat::ForegroundBrush)) {
+        const QBrush brush = format.foreground();
+        if (brush.style() != Qt::NoBrush) {
+            const QColor c = brush.color().toRgb();
+            attrs.color = Color::rgb(quint8(c.red()), quint8(c.green()), quint8(c.blue()));
+        }
+    }
+    if (format.hasProperty(kFaceProperty)) {
+        attrs.face = format.stringProperty(kFaceProperty);
+    } else {
+        const QStringList families = format.property(QTextFormat::FontFamilies).toStringList();
+        attrs.face = families.value(0);
+    }
+    return attrs;
+}
+
+QChar displayChar(QChar c, const CharAttrs &attrs)
+{
+    if (!attrs.isGreek())
+        return c;
+    return entities::unicodeGreekFor(c).value_or(c);
+}
+
+QTextCharFormat displayFormat(const QTextCharFormat &format)
+{
+    QTextCharFormat shown = format;
+    shown.clearProperty(QTextFormat::ObjectType);
+    shown.clearProperty(QTextFormat::ObjectIndex);
+    const CharAttrs attrs = attrsFor(format);
+    setFormatColor(shown, attrs.color);
+    setFormatFace(shown, attrs.face);
+    return shown;
+}
+
+void insertDescription(QTextCursor &cursor, const Description &description)
+{
+    cursor.beginEditBlock();
+    bool afterCr = false;
+    for (const Run &run : description.runs()) {
+        const QTextCharFormat format = charFormatFor(run.attrs);
+        const bool greek = run.attrs.isGreek();
+        const QStringView text = run.text;
+        auto flush = [&](qsizetype from, qsizetype to) {
+            if (to <= from)
+                return;
+            const QStringView piece = text.mid(from, to - from);
+            cursor.insertText(greek ? greekShown(piece) : piece.toString(), format);
+        };
+        qsizetype start = 0;
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            const QChar c = text[i];
+            if (afterCr && c == u'\n') {
+                afterCr = false;
+                start = i + 1;
+                continue;
+            }
+            afterCr = false;
+            if (!isBreak(c))
+                continue;
+            flush(start, i);
+            cursor.insertBlock(cursor.blockFormat(), format);
+            afterCr = c == u'\r';
+            start = i + 1;
+        }
+        flush(start, text.size());
+    }
+    cursor.endEditBlock();
+}
+
+Description readDescription(const QTextDocument &document)
+{
+    return readDescription(document, 0, document.characterCount());
+}
+
+Description readDescription(const QTextDocument &document, int from, int to)
+{
+    Description description;
+    DescriptionReader reader(description);
+    AttrsCache attrsOf;
+    from = std::max(from, 0);
+    const QTextBlock last = document.lastBlock();
+    for (QTextBlock block = document.findBlock(from); block.isValid(); block = block.next()) {
+        const int blockStart = block.position();
+        if (blockStart >= to)
+            break;
+        // The break in front of this block is the previous block's separator character; its
+        // format is this block's char format.
+        const int separator = blockStart - 1;
+        if (separator >= from && block != document.firstBlock()) {
+            const bool finalCr = block == last && block.length() == 1;
+            description.append(finalCr ? QStringView(u"\r") : QStringView(u"\r\n"),
+                               attrsOf(block.charFormatIndex(), block.charFormat()));
+        }
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            const int fragmentStart = fragment.position();
+            const int fragmentEnd = fragmentStart + fragment.length();
+            if (fragmentEnd <= from)
+                continue;
+            if (fragmentStart >= to)
+                break;
+            const CharAttrs &attrs = attrsOf(fragment.charFormatIndex(), fragment.charFormat());
+            const QString text = fragment.text();
+            const int begin = std::max(from, fragmentStart) - fragmentStart;
+            const int end = std::min(to, fragmentEnd) - fragmentStart;
+            reader.appendText(QStringView(text).mid(begin, end - begin), attrs);
+        }
+    }
+    return description;
+}
+
 } // namespace luve

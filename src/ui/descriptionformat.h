@@ -15,6 +15,11 @@ namespace luve {
 //    character format carries the model's face name, so it maps back to the ASCII letter.
 //  - Superscript (red) and subscript (green) are raised and lowered as well as coloured.
 
+// The character format property that holds the model's face name. The font family alone
+// can't carry it: the Symbol face is shown in the normal face, and fontconfig may answer a
+// family with another one.
+inline constexpr int kFaceProperty = QTextFormat::UserProperty + 0x4c56;
+
 // The character format that shows attrs on screen.
 QTextCharFormat charFormatFor(const CharAttrs &attrs);
 // The model's attributes of a character format (inverse of charFormatFor; also maps formats
@@ -23,9 +28,21 @@ CharAttrs attrsFor(const QTextCharFormat &format);
 // The character shown for c under attrs (Unicode Greek for a Symbol-face letter).
 QChar displayChar(QChar c, const CharAttrs &attrs);
 
+// A format from elsewhere (pasted rich text) made to follow the display rules: it keeps every
+// property it has, gains the face property, is raised or lowered by its colour alone, and a
+// Symbol face is shown in the normal face.
+QTextCharFormat displayFormat(const QTextCharFormat &format);
+// format with only its colour changed (and the raising or lowering that goes with it).
+void setFormatColor(QTextCharFormat &format, const Color &color);
+// format with only its face changed (the family shown follows it).
+void setFormatFace(QTextCharFormat &format, const QString &face);
+
 // Inserts the description at the cursor, formatted as above. Linear in its length.
 void insertDescription(QTextCursor &cursor, const Description &description);
 // The whole document as a description. Linear in its length.
 Description readDescription(const QTextDocument &document);
+// The characters from position `from` up to `to` (exclusive) as a description. A break that
+// ends the document's last, empty paragraph reads as the lone CR here too.
+Description readDescription(const QTextDocument &document, int from, int to);
 
 } // namespace luve

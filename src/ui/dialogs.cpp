@@ -1,12 +1,168 @@
 #include "ui/dialogs.h"
+
+#include <QFileDialog>
+#include <QMessageBox>
+
+#include <optional>
+
 namespace luve::dialogs {
-Answer ask(QWidget *, const QString &) { return Answer::Cancel; }
-void setNextAnswer(Answer) {}
-void showError(QWidget *, const QString &) {}
-void showWarning(QWidget *, const QString &) {}
-void setCaptureMessages(bool) {}
-QString lastMessage() { return {}; }
-QString getOpenFileName(QWidget *, const QString &, const QString &, const QString &) { return {}; }
-QString getSaveFileName(QWidget *, const QString &, const QString &, const QString &) { return {}; }
-void setNextFileName(const QString &) {}
+
+namespace {
+
+struct Seam
+{
+    std::optional<Answer> nextAnswer;
+    std::optional<QString> nextFileName; // armed with "" means the dialog is cancelled
+    bool capture = false;
+    QStringList questions;
+    QStringList messages;
+    QString proposedName;
+    QString filter;
+};
+
+Seam &seam()
+{
+    static Seam s;
+    return s;
+}
+
+const QString kProductTitle = QStringLiteral("Lumaverbund");
+
+void showFailure(QWidget *parent, QMessageBox::Icon icon, const QString &text)
+{
+    seam().messages.append(text);
+    if (seam().capture)
+        return;
+    QMessageBox box(icon, kProductTitle, text, QMessageBox::Ok, parent);
+    box.exec();
+}
+
+QString runFileDialog(QWidget *parent, QFileDialog::AcceptMode mode, const QString &proposedName,
+                      const QString &filter, const QString &defaultSuffix, bool confirmOverwrite)
+{
+    Seam &s = seam();
+    s.proposedName = proposedName;
+    s.filter = filter;
+    if (s.nextFileName) {
+        QString answer = *s.nextFileName;
+        s.nextFileName.reset();
+        return answer;
+    }
+    if (s.capture)
+        return {};
+
+    // No directory is set: a bare proposed name lands in the dialog's own default folder,
+    // a full path brings its folder along.
+    QFileDialog dialog(parent);
+    dialog.setAcceptMode(mode);
+    dialog.setFileMode(QFileDialog::AnyFile); // a typed name that doesn't exist is accepted
+    dialog.setNameFilter(filter);
+    dialog.setDefaultSuffix(defaultSuffix);
+    QFileDialog::Options options;
+    if (!confirmOverwrite)
+        options |= QFileDialog::DontConfirmOverwrite;
+    dialog.setOptions(options);
+    if (!proposedName.isEmpty())
+        dialog.selectFile(proposedName);
+    if (dialog.exec() != QDialog::Accepted)
+        return {};
+    const QStringList chosen = dialog.selectedFiles();
+    return chosen.isEmpty() ? QString() : chosen.first();
+}
+
+} // namespace
+
+Answer ask(QWidget *parent, const QString &text)
+{
+    Seam &s = seam();
+    s.questions.append(text);
+    if (s.nextAnswer) {
+        const Answer answer = *s.nextAnswer;
+        s.nextAnswer.reset();
+        return answer;
+    }
+    if (s.capture)
+        return Answer::Cancel;
+
+    QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Achtung"), text,
+                    QMessageBox::Ok | QMessageBox::Cancel, parent);
+    box.setDefaultButton(QMessageBox::Ok);
+    box.setEscapeButton(QMessageBox::Cancel);
+    return box.exec() == QMessageBox::Ok ? Answer::Ok : Answer::Cancel;
+}
+
+void setNextAnswer(Answer answer)
+{
+    seam().nextAnswer = answer;
+}
+
+void showError(QWidget *parent, const QString &text)
+{
+    showFailure(parent, QMessageBox::Critical, text);
+}
+
+void showWarning(QWidget *parent, const QString &text)
+{
+    showFailure(parent, QMessageBox::Warning, text);
+}
+
+void setCaptureMessages(bool on)
+{
+    seam().capture = on;
+}
+
+QString lastMessage()
+{
+    return seam().messages.isEmpty() ? QString() : seam().messages.constLast();
+}
+
+QString getOpenFileName(QWidget *parent, const QString &proposedName, const QString &filter,
+                        const QString &defaultSuffix)
+{
+    return runFileDialog(parent, QFileDialog::AcceptOpen, proposedName, filter, defaultSuffix, false);
+}
+
+QString getSaveFileName(QWidget *parent, const QString &proposedName, const QString &filter,
+                        const QString &defaultSuffix, bool confirmOverwrite)
+{
+    return runFileDialog(parent, QFileDialog::AcceptSave, proposedName, filter, defaultSuffix,
+                         confirmOverwrite);
+}
+
+void setNextFileName(const QString &path)
+{
+    seam().nextFileName = path;
+}
+
+QStringList questions()
+{
+    return seam().questions;
+}
+
+QStringList messages()
+{
+    return seam().messages;
+}
+
+QString lastProposedName()
+{
+    return seam().proposedName;
+}
+
+QString lastFilter()
+{
+    return seam().filter;
+}
+
+void resetRecord()
+{
+    Seam &s = seam();
+    s.nextAnswer.reset();
+    s.nextFileName.reset();
+    s.questions.clear();
+    s.messages.clear();
+    s.proposedName.clear();
+    s.filter.clear();
+}
+
 } // namespace luve::dialogs

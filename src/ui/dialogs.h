@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 class QWidget;
 
@@ -16,20 +17,34 @@ enum class Answer { Ok, Cancel };
 Answer ask(QWidget *parent, const QString &text);
 void setNextAnswer(Answer answer);
 
-// A failure: caption "Lumaverbund", a warning icon, OK.
+// A failure: caption "Lumaverbund", an error icon, OK.
 void showError(QWidget *parent, const QString &text);
+// Something the user must know although the command went through: caption "Lumaverbund",
+// a warning icon, OK.
 void showWarning(QWidget *parent, const QString &text);
-// Tests read what the last error or warning said (and no box is shown while a seam is armed).
+
+// While capturing, nothing is ever shown, so a test can't hang on a box nobody answers:
+// errors and warnings are recorded, an unanswered question is Cancel and an unanswered file
+// dialog is cancelled.
 void setCaptureMessages(bool on);
 QString lastMessage();
 
 // File dialogs with a filter and a default suffix. An empty result is Cancel.
-// The save dialog does not ask about overwriting; the caller does.
+// The project file's save dialog does not ask about overwriting (the caller does); the PDF's
+// save dialog passes confirmOverwrite, since nothing else asks there.
 QString getOpenFileName(QWidget *parent, const QString &proposedName, const QString &filter,
                         const QString &defaultSuffix);
 QString getSaveFileName(QWidget *parent, const QString &proposedName, const QString &filter,
-                        const QString &defaultSuffix);
+                        const QString &defaultSuffix, bool confirmOverwrite = false);
 void setNextFileName(const QString &path); // empty string: the next dialog is cancelled
+
+// What the program asked and proposed, for tests.
+QStringList questions();        // the texts of the questions asked, answered or not
+QStringList messages();         // the errors and warnings shown or captured
+QString lastProposedName();     // the file name the last file dialog started from
+QString lastFilter();           // the filter of the last file dialog
+// Disarms the next answer and the next file name and forgets what was recorded.
+void resetRecord();
 
 } // namespace dialogs
 } // namespace luve

@@ -1,4 +1,826 @@
 #include "ui/luve.h"
+
+#include "print/report.h"
+#include "projectfile/reader.h"
+#include "projectfile/writer.h"
+#include "ui/descriptionedit.h"
+#include "ui/dialogs.h"
+#include "ui/infof.h"
+#include "ui/stringgrid.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDate>
+#include <QFileInfo>
+#include <QFrame>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLibraryInfo>
+#include <QLineEdit>
+#include <QLocale>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSessionManager>
+#include <QTabWidget>
+#include <QTextDocument>
+#include <QTranslator>
+
+#include <iterator>
+#include <memory>
+#include <utility>
+#include <variant>
+
 namespace luve {
-TForm1::TForm1(QWidget *parent) : QMainWindow(parent) {}
+
+namespace {
+
+const QString kTitle = QStringLiteral("Lumaverbund");
+const QString kProjectFilter = QStringLiteral("Textdateien (*.txt)");
+const QString kProjectSuffix = QStringLiteral("txt");
+const QString kDiscardQuestion =
+    QStringLiteral("Sind Sie sicher? Seit dem letzten Speichern geänderte Daten gehen verloren.");
+const QString kExitQuestion = QStringLiteral("Sind Sie sicher? Eventuell geänderte Daten gehen verloren.");
+const QString kOverwriteQuestion =
+    QStringLiteral("Die Datei existiert bereits. Sind Sie sicher,\n daß Sie diese Datei überschreiben wollen?");
+
+constexpr int kCodeLimit = 2;
+
+// The window is designed in pixels for a page of this size; controls anchored to the right
+// or the bottom keep their distance to that edge when the window is resized.
+constexpr QSize kPageDesignSize(748, 477);
+constexpr QSize kGroupBoxDesignSize(730, 249);
+
+// Keeps children at their designed pixel positions, stretching those anchored to the right
+// or bottom edge with their parent.
+class Anchors : public QObject
+{
+public:
+    Anchors(QWidget *parent, QSize designSize) : QObject(parent), m_parent(parent), m_design(designSize)
+    {
+        parent->installEventFilter(this);
+    }
+
+    void place(QWidget *widget, const QRect &rect, Qt::Edges edges = Qt::LeftEdge | Qt::TopEdge)
+    {
+        m_items.append({widget, rect, edges});
+        apply(m_items.constLast());
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_parent && event->type() == QEvent::Resize) {
+            for (const Item &item : std::as_const(m_items))
+                apply(item);
+        }
+        return false;
+    }
+
+private:
+    struct Item
+    {
+        QWidget *widget;
+        QRect design;
+        Qt::Edges edges;
+    };
+
+    void apply(const Item &item) const
+    {
+        const int dx = m_parent->width() - m_design.width();
+        const int dy = m_parent->height() - m_design.height();
+        QRect r = item.design;
+        if (item.edges & Qt::RightEdge) {
+            if (item.edges & Qt::LeftEdge)
+                r.setWidth(qMax(0, r.width() + dx));
+            else
+                r.moveLeft(r.left() + dx);
+        }
+        if (item.edges & Qt::BottomEdge) {
+            if (item.edges & Qt::TopEdge)
+                r.setHeight(qMax(0, r.height() + dy));
+            else
+                r.moveTop(r.top() + dy);
+        }
+        item.widget->setGeometry(r);
+    }
+
+    QWidget *m_parent;
+    QSize m_design;
+    QList<Item> m_items;
+};
+
+// A label is placed at its designed spot but never clips its text.
+QRect labelRect(QLabel *label, const QRect &rect)
+{
+    const QSize hint = label->sizeHint();
+    return {rect.x(), rect.y(), qMax(rect.width(), hint.width()), qMax(rect.height(), hint.height())};
+}
+
+QLabel *makeLabel(QWidget *parent, const char *name, const QString &text)
+{
+    auto *label = new QLabel(text, parent);
+    label->setObjectName(QLatin1StringView(name));
+    label->setTextFormat(Qt::PlainText);
+    return label;
+}
+
+// Buttons that Tab skips and that leave the focus where it was when clicked, so the
+// description keeps its selection and caret.
+QPushButton *makeButton(QWidget *parent, const QString &name, const QString &caption, bool takesFocus)
+{
+    auto *button = new QPushButton(caption, parent);
+    button->setObjectName(name);
+    button->setAutoDefault(false);
+    button->setFocusPolicy(takesFocus ? Qt::StrongFocus : Qt::NoFocus);
+    return button;
+}
+
+// A code field takes at most two characters from the user, but shows whatever the program
+// puts into it (a longer code from a file). QLineEdit's own maximum length would cut setText
+// too, so the limit looks at user edits only: of what was typed or pasted, no more goes in
+// than fits, as a limited edit control does.
+void limitTyping(QLineEdit *edit, int limit)
+{
+    struct Texts
+    {
+        QString current;
+        QString previous;
+    };
+    auto texts = std::make_shared<Texts>();
+    QObject::connect(edit, &QLineEdit::textChanged, edit, [texts](const QString &text) {
+        texts->previous = texts->current;
+        texts->current = text;
+    });
+    QObject::connect(edit, &QLineEdit::textEdited, edit, [edit, texts, limit](const QString &text) {
+        if (text.size() <= limit)
+            return;
+        // textEdited and textChanged come in an order Qt doesn't promise.
+        const QString before = texts->current == text ? texts->previous : texts->current;
+        qsizetype prefix = 0;
+        while (prefix < before.size() && prefix < text.size() && before[prefix] == text[prefix])
+            ++prefix;
+        qsizetype suffix = 0;
+        while (suffix < before.size() - prefix && suffix < text.size() - prefix
+               && before[before.size() - 1 - suffix] == text[text.size() - 1 - suffix])
+            ++suffix;
+        const qsizetype removed = before.size() - prefix - suffix;
+        const QString inserted = text.mid(prefix, text.size() - prefix - suffix);
+        const qsizetype room = qMax<qsizetype>(0, limit - (before.size() - removed));
+        const QString kept = inserted.left(room);
+        const QString result = before.left(prefix) + kept + before.mid(prefix + removed);
+        if (result == text)
+            return;
+        edit->setText(result);
+        edit->setCursorPosition(int(prefix + kept.size()));
+    });
+}
+
+const QStringList &fundingBodies()
+{
+    static const QStringList items{
+        QStringLiteral("Deutsche Forschungsgesellschaft"),
+        QStringLiteral("Volkswagen-Stiftung"),
+        QStringLiteral("Alexander von Humboldt-Stiftung"),
+        QStringLiteral("Gesellschadft zur Förderung der Talbrunner-Universität"),
+        QStringLiteral("Ministerium für Wissenschaft und Forschung des Landes Nordrhein Westfalen"),
+        QStringLiteral("Bundesminister für Bildung, Forschung und Technologie"),
+        QStringLiteral("Bundesminister für Forschung und Technologie"),
+        QStringLiteral("NATO"),
+        QStringLiteral("Fonds der Chemischen Industrie"),
+        QStringLiteral("Alfried Krupp von Bohlen und Halbach-Stiftung"),
+        QStringLiteral("BASF AG"),
+        QStringLiteral("Bayer AG"),
+        QStringLiteral("Hoechst AG"),
+        QStringLiteral("Henkel KGaA"),
+        QStringLiteral("Industrie"),
+    };
+    return items;
+}
+
+QFrame *legendSquare(QWidget *parent, const char *name, const QColor &fill)
+{
+    auto *shape = new QFrame(parent);
+    shape->setObjectName(QLatin1StringView(name));
+    shape->setStyleSheet(QStringLiteral("QFrame#%1 { background-color: %2; border: 1px solid black; }")
+                             .arg(QLatin1StringView(name), fill.name()));
+    return shape;
+}
+
+bool gridHasData(const Grid &grid)
+{
+    for (int row = 1; row < grid.rowCount(); ++row) {
+        if (!grid.isRowEmpty(row))
+            return true;
+    }
+    return false;
+}
+
+QStringList memoLines(const QPlainTextEdit *memo)
+{
+    const QString text = memo->toPlainText();
+    if (text.isEmpty())
+        return {};
+    return text.split(QLatin1Char('\n'));
+}
+
+} // namespace
+
+void installGermanTranslations(QApplication &app)
+{
+    // The translator lives as long as the application.
+    auto *translator = new QTranslator(&app);
+    if (translator->load(QLocale(QLocale::German, QLocale::Germany), QStringLiteral("qtbase"),
+                         QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(translator);
+    else
+        delete translator;
+}
+
+TForm1::TForm1(QWidget *parent) : QMainWindow(parent)
+{
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(kTitle);
+    // Laid out in pixels for the classic 8-point dialog font; the same size keeps every
+    // label clear of the field beside it.
+    QFont windowFont = font();
+    windowFont.setPixelSize(11);
+    setFont(windowFont);
+
+    buildMenu();
+
+    PageControl1 = new QTabWidget(this);
+    PageControl1->setObjectName(QStringLiteral("PageControl1"));
+    setCentralWidget(PageControl1);
+
+    auto *tab1 = new QWidget;
+    tab1->setObjectName(QStringLiteral("TabSheet1"));
+    auto *tab2 = new QWidget;
+    tab2->setObjectName(QStringLiteral("TabSheet2"));
+    auto *tab3 = new QWidget;
+    tab3->setObjectName(QStringLiteral("TabSheet3"));
+    auto *tab4 = new QWidget;
+    tab4->setObjectName(QStringLiteral("TabSheet4"));
+    PageControl1->addTab(tab1, QStringLiteral("Projekt"));
+    PageControl1->addTab(tab2, QStringLiteral("Projektbeschreibung"));
+    PageControl1->addTab(tab3, QStringLiteral("Beteiligte Wissenschaftler"));
+    PageControl1->addTab(tab4, QStringLiteral("Veröffentlichungen"));
+
+    buildProjectPage(tab1);
+    buildDescriptionPage(tab2);
+
+    wissenschaftler = new StringGrid(kScientistColumns, tab3);
+    wissenschaftler->setObjectName(QStringLiteral("wissenschaftler"));
+    wissenschaftler->setColumnWidths({74, 136, 171, 132});
+    buildGridPage(tab3, wissenschaftler, QStringLiteral("Hinzufuegen"), QStringLiteral("Einfuegen"),
+                  QStringLiteral("Loeschen"));
+    veroeffentlichungen = new StringGrid(kPublicationColumns, tab4);
+    veroeffentlichungen->setObjectName(QStringLiteral("veroeffentlichungen"));
+    veroeffentlichungen->setColumnWidths({108, 416});
+    veroeffentlichungen->setAlwaysShowEditor(true);
+    buildGridPage(tab4, veroeffentlichungen, QStringLiteral("hinzuver"), QStringLiteral("einfuever"),
+                  QStringLiteral("loeschver"));
+
+    const auto button = [this](const char *name) {
+        return findChild<QPushButton *>(QLatin1StringView(name));
+    };
+    connect(button("Hinzufuegen"), &QPushButton::clicked, this, &TForm1::HinzufuegenClick);
+    connect(button("Einfuegen"), &QPushButton::clicked, this, &TForm1::EinfuegenClick);
+    connect(button("Loeschen"), &QPushButton::clicked, this, &TForm1::LoeschenClick);
+    connect(button("hinzuver"), &QPushButton::clicked, this, &TForm1::hinzuverClick);
+    connect(button("einfuever"), &QPushButton::clicked, this, &TForm1::einfueverClick);
+    connect(button("loeschver"), &QPushButton::clicked, this, &TForm1::loeschverClick);
+
+    PageControl1->setCurrentIndex(0);
+    resize(769, 557);
+    move(28, 25);
+
+    // Logging out or shutting down asks the close query; Cancel keeps the session alive.
+    if (auto *app = qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
+        connect(app, &QGuiApplication::commitDataRequest, this, &TForm1::commitData);
+}
+
+TForm1::~TForm1() = default;
+
+void TForm1::buildMenu()
+{
+    auto *menuBar = new QMenuBar(this);
+    menuBar->setObjectName(QStringLiteral("MainMenu1"));
+    setMenuBar(menuBar);
+
+    QMenu *datei = menuBar->addMenu(QStringLiteral("&Datei"));
+    datei->setObjectName(QStringLiteral("Datei1"));
+    const auto item = [this](QMenu *menu, const char *name, const QString &caption, void (TForm1::*handler)()) {
+        QAction *action = menu->addAction(caption);
+        action->setObjectName(QLatin1StringView(name));
+        connect(action, &QAction::triggered, this, handler);
+    };
+    item(datei, "Neu1", QStringLiteral("&Neu"), &TForm1::Neu1Click);
+    item(datei, "Laden1", QStringLiteral("Ö&ffnen..."), &TForm1::Laden1Click);
+    item(datei, "Speichern1", QStringLiteral("&Speichern"), &TForm1::Speichern1Click);
+    item(datei, "Speichernunter1", QStringLiteral("Speichern &unter..."), &TForm1::Speichernunter1Click);
+    item(datei, "Drucken1", QStringLiteral("&Drucken"), &TForm1::Drucken1Click);
+    item(datei, "AlsPdf1", QStringLiteral("Als &PDF speichern..."), &TForm1::AlsPdf1Click);
+    item(datei, "Beenden1", QStringLiteral("&Beenden"), &TForm1::Beenden1Click);
+
+    QMenu *help = menuBar->addMenu(QStringLiteral("&?"));
+    help->setObjectName(QStringLiteral("N1"));
+    item(help, "Info1", QStringLiteral("Info"), &TForm1::Info1Click);
+}
+
+void TForm1::buildProjectPage(QWidget *page)
+{
+    auto *pageAnchors = new Anchors(page, kPageDesignSize);
+    auto *group = new QGroupBox(QStringLiteral("Projektkennung"), page);
+    group->setObjectName(QStringLiteral("GroupBox1"));
+    pageAnchors->place(group, {8, 8, 730, 249}, Qt::LeftEdge | Qt::TopEdge | Qt::RightEdge);
+
+    auto *inGroup = new Anchors(group, kGroupBoxDesignSize);
+    const auto label = [&](const char *name, const QString &text, const QRect &rect) {
+        QLabel *l = makeLabel(group, name, text);
+        inGroup->place(l, labelRect(l, rect));
+        return l;
+    };
+    label("Label5", QStringLiteral("Die folgenden Angaben entnehmen Sie bitte der WWW-Seite:"), {16, 32, 293, 13});
+    QLabel *address = label("Label6", QStringLiteral("https://www.uni-talbrunn.de/forschungsbericht/kennungen.html"),
+                            {16, 48, 365, 13});
+    address->setTextInteractionFlags(Qt::TextSelectableByMouse);
+
+    const auto code = [&](const char *labelName, const QString &caption, int labelTop, const char *name, int top) {
+        auto *edit = new QLineEdit(group);
+        edit->setObjectName(QLatin1StringView(name));
+        limitTyping(edit, kCodeLimit);
+        label(labelName, caption, {16, labelTop, 150, 13})->setBuddy(edit);
+        inGroup->place(edit, {208, top, 41, 21});
+        return edit;
+    };
+    fbnr = code("Label1", QStringLiteral("Fachbereichsnummer:"), 84, "fbnr", 80);
+    instkenn = code("Label2", QStringLiteral("Institutskennbuchstaben:"), 119, "instkenn", 115);
+    abkenn = code("Label3", QStringLiteral("Arbeitsbereichkennbuchstaben:"), 153, "abkenn", 149);
+    laufnr = code("Label4", QStringLiteral("Laufende Projektnummer:"), 188, "laufnr", 184);
+
+    setTabOrder(fbnr, instkenn);
+    setTabOrder(instkenn, abkenn);
+    setTabOrder(abkenn, laufnr);
+}
+
+void TForm1::buildDescriptionPage(QWidget *page)
+{
+    auto *anchors = new Anchors(page, kPageDesignSize);
+    const Qt::Edges leftTopRight = Qt::LeftEdge | Qt::TopEdge | Qt::RightEdge;
+    const Qt::Edges allEdges = leftTopRight | Qt::BottomEdge;
+    const Qt::Edges leftBottom = Qt::LeftEdge | Qt::BottomEdge;
+    const Qt::Edges leftRightBottom = Qt::LeftEdge | Qt::RightEdge | Qt::BottomEdge;
+
+    const auto label = [&](const char *name, const QString &text, const QRect &rect, Qt::Edges edges,
+                           QWidget *buddy) {
+        QLabel *l = makeLabel(page, name, text);
+        l->setBuddy(buddy);
+        anchors->place(l, labelRect(l, rect), edges);
+    };
+
+    Name = new QLineEdit(page);
+    Name->setObjectName(QStringLiteral("Name"));
+    anchors->place(Name, {8, 24, 729, 21}, leftTopRight);
+    label("Label8", QStringLiteral("Projektname:"), {8, 8, 62, 13}, Qt::LeftEdge | Qt::TopEdge, Name);
+
+    struct ButtonSpec
+    {
+        const char *name;
+        QString caption;
+        QRect rect;
+        bool takesFocus;
+        void (TForm1::*handler)();
+    };
+    const ButtonSpec buttons[] = {
+        {"griechisch", QStringLiteral("&Griechische Zeichen"), {147, 56, 134, 21}, true, &TForm1::griechischClick},
+        {"paste", QStringLiteral("aus Zwischenablage &einfügen"), {314, 56, 185, 21}, false, &TForm1::pasteClick},
+        {"hoch", QStringLiteral("&Hoch"), {530, 56, 49, 21}, true, &TForm1::hochClick},
+        {"Fett", QStringLiteral("&Fett"), {147, 84, 41, 21}, false, &TForm1::FettClick},
+        {"Kursiv", QStringLiteral("&Kursiv"), {226, 84, 55, 21}, false, &TForm1::KursivClick},
+        {"Normal", QStringLiteral("&Normal"), {314, 84, 59, 21}, false, &TForm1::NormalClick},
+        {"absatz", QStringLiteral("&Absatz einfügen"), {388, 84, 111, 21}, true, &TForm1::absatzClick},
+        {"tief", QStringLiteral("&Tief"), {530, 84, 49, 21}, true, &TForm1::tiefClick},
+    };
+    for (const ButtonSpec &spec : buttons) {
+        QPushButton *b = makeButton(page, QLatin1StringView(spec.name), spec.caption, spec.takesFocus);
+        anchors->place(b, spec.rect);
+        connect(b, &QPushButton::clicked, this, spec.handler);
+    }
+
+    auto *legend = new QGroupBox(QStringLiteral("Ausrichtung in Zeile"), page);
+    legend->setObjectName(QStringLiteral("GroupBox2"));
+    anchors->place(legend, {596, 48, 144, 57});
+    legendSquare(legend, "Shape2", QColor(255, 0, 0))->setGeometry(8, 18, 9, 9);
+    QLabel *up = makeLabel(legend, "StaticText2", QStringLiteral("hochgestellt"));
+    up->setGeometry(labelRect(up, {24, 16, 61, 17}));
+    legendSquare(legend, "Shape1", QColor(0, 128, 0))->setGeometry(8, 36, 9, 9);
+    QLabel *down = makeLabel(legend, "StaticText1", QStringLiteral("tiefgestellt"));
+    down->setGeometry(labelRect(down, {24, 34, 51, 17}));
+
+    rtftext = new DescriptionEdit(page);
+    rtftext->setObjectName(QStringLiteral("rtftext"));
+    rtftext->setTabChangesFocus(true);
+    rtftext->setLineWrapMode(QTextEdit::WidgetWidth);
+    rtftext->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    rtftext->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    anchors->place(rtftext, {8, 112, 732, 194}, allEdges);
+    label("Label9", QStringLiteral("Projektbeschreibung:"), {8, 96, 100, 13}, Qt::LeftEdge | Qt::TopEdge, rtftext);
+
+    drittmittel = new QComboBox(page);
+    drittmittel->setObjectName(QStringLiteral("drittmittel"));
+    drittmittel->setEditable(true);
+    drittmittel->addItems(fundingBodies());
+    drittmittel->setMaxVisibleItems(8);
+    drittmittel->setInsertPolicy(QComboBox::NoInsert);
+    // What the user types is the value; completing it to a list item would change it.
+    drittmittel->setCompleter(nullptr);
+    drittmittel->setCurrentIndex(-1);
+    drittmittel->setEditText(QString());
+    anchors->place(drittmittel, {8, 336, 732, 21}, leftRightBottom);
+    label("Label7", QStringLiteral("Drittmittelgeber (Angabe freigestellt):"), {8, 320, 169, 13}, leftBottom,
+          drittmittel);
+
+    Register = new QPlainTextEdit(page);
+    Register->setObjectName(QStringLiteral("Register"));
+    Register->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    Register->setTabChangesFocus(true);
+    Register->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    Register->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    anchors->place(Register, {8, 384, 732, 74}, leftRightBottom);
+    label("Label10", QStringLiteral("Sachregister-Einträge: (ein Stichwort pro Zeile)"), {8, 369, 218, 13},
+          leftBottom, Register);
+
+    QWidget *order[] = {Name,
+                        drittmittel,
+                        rtftext,
+                        Register,
+                        findChild<QPushButton *>(QStringLiteral("absatz")),
+                        findChild<QPushButton *>(QStringLiteral("griechisch")),
+                        findChild<QPushButton *>(QStringLiteral("hoch")),
+                        findChild<QPushButton *>(QStringLiteral("tief"))};
+    for (size_t i = 0; i + 1 < std::size(order); ++i)
+        setTabOrder(order[i], order[i + 1]);
+}
+
+void TForm1::buildGridPage(QWidget *page, StringGrid *grid, const QString &addName, const QString &insertName,
+                           const QString &deleteName)
+{
+    auto *anchors = new Anchors(page, kPageDesignSize);
+    const bool scientists = grid == wissenschaftler;
+    anchors->place(grid, {8, 40, scientists ? 731 : 732, scientists ? 418 : 426},
+                   Qt::LeftEdge | Qt::TopEdge | Qt::RightEdge | Qt::BottomEdge);
+    QPushButton *add = makeButton(page, addName, QStringLiteral("&Hinzufügen"), true);
+    QPushButton *insert = makeButton(page, insertName, QStringLiteral("&Einfügen"), true);
+    QPushButton *remove = makeButton(page, deleteName, QStringLiteral("&Löschen"), true);
+    anchors->place(add, {8, 8, 75, 25});
+    anchors->place(insert, {88, 8, 75, 25});
+    anchors->place(remove, {168, 8, 75, 25});
+    setTabOrder(grid, add);
+    setTabOrder(add, insert);
+    setTabOrder(insert, remove);
+}
+
+// ---- the entry ----
+
+ProjectRecord TForm1::record() const
+{
+    ProjectRecord r;
+    r.fbnr = fbnr->text();
+    r.instkenn = instkenn->text();
+    r.abkenn = abkenn->text();
+    r.laufnr = laufnr->text();
+    r.drittmittel = drittmittel->currentText();
+    r.Name = Name->text();
+    r.rtftext = rtftext->description();
+    r.Register = memoLines(Register);
+    r.wissenschaftler = wissenschaftler->grid();
+    r.veroeffentlichungen = veroeffentlichungen->grid();
+    return r;
+}
+
+void TForm1::setRecord(const ProjectRecord &r)
+{
+    fbnr->setText(r.fbnr);
+    instkenn->setText(r.instkenn);
+    abkenn->setText(r.abkenn);
+    laufnr->setText(r.laufnr);
+    drittmittel->setEditText(r.drittmittel);
+    Name->setText(r.Name);
+    rtftext->setDescription(r.rtftext);
+    Register->setPlainText(r.Register.join(QLatin1Char('\n')));
+    wissenschaftler->setGrid(r.wissenschaftler);
+    veroeffentlichungen->setGrid(r.veroeffentlichungen);
+}
+
+bool TForm1::enthaeltDaten() const
+{
+    // Looks at the controls themselves, in the entry's order, so a long description is only
+    // converted when nothing before it holds data.
+    for (const QLineEdit *edit : {fbnr, instkenn, abkenn, laufnr}) {
+        if (!edit->text().isEmpty())
+            return true;
+    }
+    if (!drittmittel->currentText().isEmpty() || !Name->text().isEmpty())
+        return true;
+    if (!rtftext->isEmptyText())
+        return true;
+    if (!Register->toPlainText().isEmpty())
+        return true;
+    return gridHasData(wissenschaftler->grid()) || gridHasData(veroeffentlichungen->grid());
+}
+
+void TForm1::resetall()
+{
+    ProjectRecord empty;
+    luve::resetall(empty);
+    setRecord(empty);
+    m_currentFileName.clear();
+    setWindowTitle(kTitle);
+}
+
+QString TForm1::defaultName() const
+{
+    ProjectRecord codes;
+    codes.fbnr = fbnr->text();
+    codes.instkenn = instkenn->text();
+    codes.abkenn = abkenn->text();
+    codes.laufnr = laufnr->text();
+    return defaultFileName(codes);
+}
+
+void TForm1::setdeffilename()
+{
+    m_currentFileName = defaultName();
+}
+
+void TForm1::setCaptionFor(const QString &path)
+{
+    setWindowTitle(kTitle + QStringLiteral(" - ") + path);
+}
+
+// ---- file commands ----
+
+void TForm1::Neu1Click()
+{
+    if (enthaeltDaten() && dialogs::ask(this, kDiscardQuestion) != dialogs::Answer::Ok)
+        return;
+    resetall();
+}
+
+void TForm1::Laden1Click()
+{
+    if (enthaeltDaten() && dialogs::ask(this, kDiscardQuestion) != dialogs::Answer::Ok)
+        return;
+    const QString chosen = dialogs::getOpenFileName(this, m_openDialogFileName, kProjectFilter, kProjectSuffix);
+    if (chosen.isEmpty())
+        return;
+    const QString path = QFileInfo(chosen).absoluteFilePath();
+    m_openDialogFileName = path;
+    laden(path);
+}
+
+void TForm1::laden(const QString &chosen)
+{
+    const QString path = QFileInfo(chosen).absoluteFilePath();
+    auto bytes = readFileBytes(path);
+    if (const auto *failure = std::get_if<FileReadFailure>(&bytes)) {
+        // A file that could not even be opened changes nothing; one that failed while being
+        // read leaves the caption empty, as the read had begun.
+        if (failure->opened)
+            setWindowTitle(QString());
+        dialogs::showError(this, failure->message);
+        return;
+    }
+    setWindowTitle(QString());
+    const OpenedFile opened = parseProjectFile(std::get<QByteArray>(bytes));
+    resetall();
+    m_currentFileName = path;
+    setCaptionFor(path);
+    setRecord(opened.record);
+    if (!opened.warnings.isEmpty())
+        dialogs::showWarning(this, opened.warnings.join(QLatin1Char('\n')));
+}
+
+void TForm1::Speichern1Click()
+{
+    if (!m_currentFileName.isEmpty()) {
+        saveall(0);
+        return;
+    }
+    Speichernunter1Click();
+}
+
+void TForm1::Speichernunter1Click()
+{
+    setdeffilename();
+    const QString chosen = dialogs::getSaveFileName(this, m_currentFileName, kProjectFilter, kProjectSuffix);
+    if (chosen.isEmpty()) {
+        m_currentFileName.clear();
+        return;
+    }
+    m_currentFileName = QFileInfo(chosen).absoluteFilePath();
+    saveall(1);
+}
+
+void TForm1::saveall(int ask)
+{
+    if (ask == 1 && QFileInfo::exists(m_currentFileName)
+        && dialogs::ask(this, kOverwriteQuestion) != dialogs::Answer::Ok) {
+        m_currentFileName.clear();
+        return;
+    }
+    // The core builds the whole file before touching the disk and replaces the old file only
+    // when the new one is complete; on failure the current file name stays for the next Save.
+    const Result<void> saved = saveProjectFile(m_currentFileName, record());
+    if (!saved) {
+        dialogs::showError(this, saved.error());
+        return;
+    }
+    setCaptionFor(m_currentFileName);
+    m_openDialogFileName = m_currentFileName;
+}
+
+void TForm1::Drucken1Click()
+{
+    const std::unique_ptr<QTextDocument> report = buildReport(record(), QDate::currentDate());
+    const Result<void> printed = printReport(*report);
+    if (!printed)
+        dialogs::showError(this, printed.error());
+}
+
+void TForm1::AlsPdf1Click()
+{
+    // Proposes the project file's name with the PDF's suffix, beside it.
+    const QFileInfo project(m_currentFileName.isEmpty() ? defaultName() : m_currentFileName);
+    const QString proposed = project.isAbsolute()
+        ? project.absolutePath() + QLatin1Char('/') + project.completeBaseName() + QStringLiteral(".pdf")
+        : project.completeBaseName() + QStringLiteral(".pdf");
+    const QString path = dialogs::getSaveFileName(this, proposed, QStringLiteral("PDF-Dateien (*.pdf)"),
+                                                  QStringLiteral("pdf"), true);
+    if (path.isEmpty())
+        return;
+    const std::unique_ptr<QTextDocument> report = buildReport(record(), QDate::currentDate());
+    const Result<void> written = writeReportPdf(*report, path);
+    if (!written)
+        dialogs::showError(this, written.error());
+}
+
+void TForm1::Beenden1Click()
+{
+    if (enthaeltDaten() && dialogs::ask(this, kExitQuestion) != dialogs::Answer::Ok)
+        return;
+    // Ending the application closes its windows; the user has answered already.
+    m_closeAgreed = true;
+    QCoreApplication::quit();
+}
+
+void TForm1::Info1Click()
+{
+    auto *info = new Tinfo(this);
+    info->setAttribute(Qt::WA_DeleteOnClose);
+    info->show();
+    info->activateWindow();
+}
+
+bool TForm1::FormCloseQuery()
+{
+    if (!enthaeltDaten())
+        return true;
+    return dialogs::ask(this, kDiscardQuestion) == dialogs::Answer::Ok;
+}
+
+void TForm1::closeEvent(QCloseEvent *event)
+{
+    if (m_closeAgreed || FormCloseQuery())
+        event->accept();
+    else
+        event->ignore();
+}
+
+void TForm1::commitData(QSessionManager &manager)
+{
+    if (!manager.allowsInteraction())
+        return;
+    const bool mayEnd = FormCloseQuery();
+    manager.release();
+    if (mayEnd)
+        m_closeAgreed = true;
+    else
+        manager.cancel();
+}
+
+void TForm1::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    if (!m_initDone) {
+        m_initDone = true;
+        init();
+    }
+}
+
+void TForm1::init()
+{
+    wissenschaftler->setHeaderTexts({QStringLiteral("Titel"), QStringLiteral("Vorname"), QStringLiteral("Nachname"),
+                                     QStringLiteral("Ggf. 2. Titel")});
+    veroeffentlichungen->setHeaderTexts({QStringLiteral("Autor(en)"), QStringLiteral("Titel, Erscheinungsort, Jahr")});
+}
+
+// ---- formatting buttons: each works on the description's selection and hands it the focus ----
+
+void TForm1::focusDescription()
+{
+    rtftext->setFocus(Qt::OtherFocusReason);
+}
+
+void TForm1::FettClick()
+{
+    rtftext->toggleBold();
+    focusDescription();
+}
+
+void TForm1::KursivClick()
+{
+    rtftext->toggleItalic();
+    focusDescription();
+}
+
+void TForm1::NormalClick()
+{
+    rtftext->makeNormal();
+    focusDescription();
+}
+
+void TForm1::hochClick()
+{
+    rtftext->toggleSuperscript();
+    focusDescription();
+}
+
+void TForm1::tiefClick()
+{
+    rtftext->toggleSubscript();
+    focusDescription();
+}
+
+void TForm1::griechischClick()
+{
+    rtftext->toggleGreek();
+    focusDescription();
+}
+
+void TForm1::absatzClick()
+{
+    rtftext->insertParagraphMark();
+    focusDescription();
+}
+
+void TForm1::pasteClick()
+{
+    rtftext->pasteFromClipboard();
+    focusDescription();
+}
+
+// ---- grid row commands ----
+
+void TForm1::HinzufuegenClick()
+{
+    wissenschaftler->addRow();
+    wissenschaftler->setFocus(Qt::OtherFocusReason);
+}
+
+void TForm1::EinfuegenClick()
+{
+    wissenschaftler->insertRowAtSelection();
+    wissenschaftler->setFocus(Qt::OtherFocusReason);
+}
+
+void TForm1::LoeschenClick()
+{
+    wissenschaftler->deleteRowAtSelection();
+    wissenschaftler->setFocus(Qt::OtherFocusReason);
+}
+
+void TForm1::hinzuverClick()
+{
+    veroeffentlichungen->addRow();
+    veroeffentlichungen->setFocus(Qt::OtherFocusReason);
+}
+
+void TForm1::einfueverClick()
+{
+    veroeffentlichungen->insertRowAtSelection();
+    veroeffentlichungen->setFocus(Qt::OtherFocusReason);
+}
+
+void TForm1::loeschverClick()
+{
+    veroeffentlichungen->deleteRowAtSelection();
+    veroeffentlichungen->setFocus(Qt::OtherFocusReason);
+}
+
 } // namespace luve

@@ -5,6 +5,8 @@
 #include <QStringList>
 #include <QTableView>
 
+#include <functional>
+
 namespace luve {
 
 class GridModel;
@@ -43,10 +45,23 @@ signals:
 protected:
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
     QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
+    void closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint) override;
+    void focusInEvent(QFocusEvent *event) override;
 
 private:
+    // Runs a change of rows with the current cell and the selection kept where they stand in
+    // the grid (Qt's own bookkeeping would move them with their rows). When the current row
+    // is gone, the current cell moves to the same column of the new last row, and that move
+    // is a cell selection like any other.
+    void changeRows(const std::function<void()> &change, bool selectionMoves);
+    void commitOpenEditor();
+    void openEditorIfShown();
+
     GridModel *m_model;
     bool m_alwaysEditor = false;
+    bool m_quiet = false;             // moves of the current cell made by the grid's own bookkeeping
+    bool m_inCurrentChanged = false;
+    bool m_inCloseEditor = false;
 };
 
 } // namespace luve

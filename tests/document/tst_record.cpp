@@ -1,0 +1,232 @@
+#include "document/grid.h"
+#include "document/projectrecord.h"
+
+#include <QTest>
+
+using namespace luve;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Grid contents as text, one row per line, so a failing comparison shows the whole grid.
+QString dump(const Grid &grid)
+{
+    QStringList rows;
+    for (int row = 1; row < grid.rowCount(); ++row)
+        rows.append(grid.row(row).join(u'|'));
+    return rows.join(u'\n');
+}
+
+Grid filledGrid(int columns, int rowCount)
+{
+    Grid grid(columns, rowCount);
+    for (int row = 1; row < rowCount; ++row)
+        for (int column = 0; column < columns; ++column)
+            grid.setCell(column, row, QStringLiteral("r%1c%2").arg(row).arg(column));
+    return grid;
+}
+
+bool allEmpty(const Grid &grid)
+{
+    for (int row = 1; row < grid.rowCount(); ++row)
+        if (!grid.isRowEmpty(row))
+            return false;
+    return true;
+}
+
+} // namespace
+
+class TestRecord : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void newEntryIsEmpty()
+    {
+        const ProjectRecord record;
+        QCOMPARE(record.wissenschaftler.rowCount(), 5);
+        QCOMPARE(record.veroeffentlichungen.rowCount(), 5);
+        QCOMPARE(record.wissenschaftler.columnCount(), 4);
+        QCOMPARE(record.veroeffentlichungen.columnCount(), 2);
+        QVERIFY(!enthaeltDaten(record));
+    }
+
+    void containsData_data()
+    {
+        QTest::addColumn<int>("field");
+        QTest::addColumn<bool>("expected");
+        // Each row changes one value of an empty entry.
+        QTest::newRow("nothing") << 0 << false;
+        QTest::newRow("blank in Name") << 1 << true;
+        QTest::newRow("laufnr") << 2 << true;
+        QTest::newRow("drittmittel") << 3 << true;
+        QTest::newRow("description") << 4 << true;
+        QTest::newRow("memo with a lone line break") << 5 << true;
+        QTest::newRow("memo with one empty line") << 6 << false;
+        QTest::newRow("blank in the last scientist cell") << 7 << true;
+        QTest::newRow("publication in row 12") << 8 << true;
+        QTest::newRow("many empty rows") << 9 << false;
+    }
+
+    void containsData()
+    {
+        QFETCH(int, field);
+        QFETCH(bool, expected);
+        ProjectRecord r;
+        switch (field) {
+        case 1: r.Name = QStringLiteral(" "); break;
+        case 2: r.laufnr = QStringLiteral("0"); break;
+        case 3: r.drittmittel = QStringLiteral("DFG"); break;
+        case 4: r.rtftext = Description::plain(QStringLiteral("x")); break;
+        case 5: r.Register = {QString(), QString()}; break; // the memo's text is one CR LF
+        case 6: r.Register = {QString()}; break;
+        case 7: r.wissenschaftler.setCell(3, 4, QStringLiteral(" ")); break;
+        case 8:
+            r.veroeffentlichungen.setRowCount(13);
+            r.veroeffentlichungen.setCell(1, 12, QStringLiteral("Titel"));
+            break;
+        case 9:
+            r.wissenschaftler.setRowCount(20);
+            r.veroeffentlichungen.setRowCount(2);
+            break;
+        }
+        QCOMPARE(enthaeltDaten(r), expected);
+    }
+
+    void resetEmptiesEverything_data()
+    {
+        QTest::addColumn<int>("rows");
+        QTest::newRow("12 rows") << 12;
+        QTest::newRow("2 rows") << 2;
+        QTest::newRow("5 rows") << 5;
+    }
+
+    void resetEmptiesEverything()
+    {
+        QFETCH(int, rows);
+        ProjectRecord r;
+        r.fbnr = QStringLiteral("12");
+        r.Name = QStringLiteral("Projekt");
+        r.rtftext = Description::plain(QStringLiteral("Text"));
+        r.Register = {QStringLiteral("a")};
+        r.wissenschaftler = filledGrid(4, rows);
+        r.veroeffentlichungen = filledGrid(2, rows);
+
+        resetall(r);
+        QVERIFY(!enthaeltDaten(r));
+        QCOMPARE(r, ProjectRecord{});
+        QCOMPARE(r.wissenschaftler.rowCount(), 5);
+        QCOMPARE(r.veroeffentlichungen.rowCount(), 5);
+
+        // Rows gained after the reset never bring back earlier content.
+        r.wissenschaftler.setRowCount(rows + 3);
+        r.veroeffentlichungen.addRow();
+        QVERIFY(allEmpty(r.wissenschaftler));
+        QVERIFY(allEmpty(r.veroeffentlichungen));
+    }
+
+    void defaultFileName_data()
+    {
+        QTest::addColumn<QStringList>("codes");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("full codes") << QStringList{u"07"_s, u"ab"_s, u"cd"_s, u"12"_s} << u"Lu07abcd12.txt"_s;
+        QTest::newRow("short codes") << QStringList{u"1"_s, u"a"_s, u"b"_s, u"2"_s} << u"Lu1ab2.txt"_s;
+        QTest::newRow("empty codes") << QStringList{{}, {}, {}, {}} << u"Lu.txt"_s;
+        QTest::newRow("long code from a file") << QStringList{u"12345"_s, {}, {}, {}} << u"Lu12345.txt"_s;
+    }
+
+    void defaultFileName()
+    {
+        QFETCH(QStringList, codes);
+        QFETCH(QString, expected);
+        ProjectRecord r;
+        r.fbnr = codes.at(0);
+        r.instkenn = codes.at(1);
+        r.abkenn = codes.at(2);
+        r.laufnr = codes.at(3);
+        r.Name = QStringLiteral("ignored");
+        QCOMPARE(luve::defaultFileName(r), expected);
+    }
+
+    // A grid that shrinks and grows again shows empty rows, never the cut-off content.
+    void shrinkingDropsContent()
+    {
+        Grid grid = filledGrid(4, 8);
+        grid.setRowCount(3);
+        QCOMPARE(grid.rowCount(), 3);
+        grid.setRowCount(8);
+        QCOMPARE(dump(grid), QStringLiteral("r1c0|r1c1|r1c2|r1c3\nr2c0|r2c1|r2c2|r2c3\n|||\n|||\n|||\n|||\n|||"));
+        // Out-of-range cells are neither read nor written.
+        grid.setCell(0, 8, QStringLiteral("x"));
+        grid.setCell(4, 1, QStringLiteral("x"));
+        grid.setCell(0, 0, QStringLiteral("x"));
+        QCOMPARE(grid.cell(0, 8), QString());
+        QCOMPARE(grid.cell(0, 0), QString());
+        QCOMPARE(grid.rowCount(), 8);
+        QCOMPARE(grid.cell(0, 1), QStringLiteral("r1c0"));
+    }
+
+    void rowCommands_data()
+    {
+        QTest::addColumn<int>("rowCount");
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<int>("row");
+        QTest::addColumn<QString>("expected"); // data rows after the command, column 0 only
+        QTest::newRow("add") << 3 << u"add"_s << 0 << u"r1,r2,"_s;
+        QTest::newRow("insert at top") << 3 << u"insert"_s << 1 << u",r1,r2"_s;
+        QTest::newRow("insert at last row") << 3 << u"insert"_s << 2 << u"r1,,r2"_s;
+        QTest::newRow("delete top") << 4 << u"delete"_s << 1 << u"r2,r3"_s;
+        QTest::newRow("delete last") << 4 << u"delete"_s << 3 << u"r1,r2"_s;
+        QTest::newRow("delete single row empties it") << 2 << u"delete"_s << 1 << QString();
+        QTest::newRow("grow on filled last row") << 3 << u"select"_s << 2 << u"r1,r2,"_s;
+        QTest::newRow("no growth on other rows") << 3 << u"select"_s << 1 << u"r1,r2"_s;
+    }
+
+    void rowCommands()
+    {
+        QFETCH(int, rowCount);
+        QFETCH(QString, command);
+        QFETCH(int, row);
+        QFETCH(QString, expected);
+        Grid grid(2, rowCount);
+        for (int r = 1; r < rowCount; ++r)
+            grid.setCell(0, r, QStringLiteral("r%1").arg(r));
+        if (command == u"add")
+            grid.addRow();
+        else if (command == u"insert")
+            grid.insertRow(row);
+        else if (command == u"delete")
+            grid.deleteRow(row);
+        else
+            grid.growOnSelect(row);
+        QStringList column;
+        for (int r = 1; r < grid.rowCount(); ++r) {
+            column.append(grid.cell(0, r));
+            QCOMPARE(grid.cell(1, r), QString());
+        }
+        QCOMPARE(column.join(u','), expected);
+    }
+
+    void growthNeedsText()
+    {
+        Grid grid(4, 3);
+        QVERIFY(!grid.growOnSelect(2)); // empty last row
+        grid.setCell(2, 2, QStringLiteral(" "));
+        QVERIFY(grid.growOnSelect(2)); // a blank is text
+        QCOMPARE(grid.rowCount(), 4);
+        QVERIFY(!grid.growOnSelect(2)); // no longer the last row
+        QCOMPARE(grid.rowCount(), 4);
+    }
+
+    // Delete followed by Add: the added row is empty.
+    void deletedContentNeverReturns()
+    {
+        Grid grid = filledGrid(2, 4);
+        grid.deleteRow(3);
+        grid.addRow();
+        QCOMPARE(dump(grid), QStringLiteral("r1c0|r1c1\nr2c0|r2c1\n|"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestRecord)
+#include "tst_record.moc"

@@ -1,0 +1,514 @@
+#include "markup/description.h"
+#include "ui/descriptionedit.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QMimeData>
+#include <QTest>
+
+using namespace luve;
+
+namespace luve {
+// Readable failures: each run as «text» with its attributes.
+char *toString(const Description &d)
+{
+    QStringList parts;
+    for (const Run &run : d.runs()) {
+        QString text = run.text;
+        text.replace(u'\r', QStringLiteral("\\r")).replace(u'\n', QStringLiteral("\\n"));
+        const CharAttrs &a = run.attrs;
+        QString attrs;
+        if (a.bold)
+            attrs += u'b';
+        if (a.italic)
+            attrs += u'i';
+        if (a.underline)
+            attrs += u'u';
+        if (a.strikeout)
+            attrs += u's';
+        attrs += a.color.automatic ? QStringLiteral(" auto")
+                                   : QStringLiteral(" #%1%2%3")
+                                         .arg(a.color.red, 2, 16, QLatin1Char('0'))
+                                         .arg(a.color.green, 2, 16, QLatin1Char('0'))
+                                         .arg(a.color.blue, 2, 16, QLatin1Char('0'));
+        attrs += QStringLiteral(" '") + a.face + u'\'';
+        parts << QStringLiteral("«") + text + QStringLiteral("»") + attrs;
+    }
+    return QTest::toString(parts.join(u" | "));
+}
+} // namespace luve
+
+namespace {
+
+CharAttrs attrs(const QString &flags, Color color = {}, const QString &face = {})
+{
+    CharAttrs a;
+    a.bold = flags.contains(u'b');
+    a.italic = flags.contains(u'i');
+    a.underline = flags.contains(u'u');
+    a.strikeout = flags.contains(u's');
+    a.color = color;
+    a.face = face;
+    return a;
+}
+
+const CharAttrs plain;
+const Color blue = Color::rgb(0, 0, 255);
+const Color darkRed = Color::rgb(128, 0, 0);
+
+struct R
+{
+    QString text;
+    CharAttrs attrs;
+};
+
+Description desc(std::initializer_list<R> runs)
+{
+    Description d;
+    for (const R &r : runs)
+        d.append(r.text, r.attrs);
+    return d;
+}
+
+// The test can hand mime data to the paste path without going through a clipboard.
+class TestEdit : public DescriptionEdit
+{
+public:
+    using DescriptionEdit::createMimeDataFromSelection;
+    using DescriptionEdit::insertFromMimeData;
+};
+
+void select(DescriptionEdit &edit, int from, int to)
+{
+    QTextCursor c = edit.textCursor();
+    c.setPosition(from);
+    c.setPosition(to, QTextCursor::KeepAnchor);
+    edit.setTextCursor(c);
+}
+
+void placeCaret(DescriptionEdit &edit, int pos)
+{
+    select(edit, pos, pos);
+}
+
+void run(DescriptionEdit &edit, const QString &command)
+{
+    if (command == u"fett")
+        edit.toggleBold();
+    else if (command == u"kursiv")
+        edit.toggleItalic();
+    else if (command == u"normal")
+        edit.makeNormal();
+    else if (command == u"hoch")
+        edit.toggleSuperscript();
+    else if (command == u"tief")
+        edit.toggleSubscript();
+    else if (command == u"griechisch")
+        edit.toggleGreek();
+    else if (command == u"absatz")
+        edit.insertParagraphMark();
+    else
+        QFAIL(qPrintable(QStringLiteral("unknown command ") + command));
+}
+
+const QString kSym = kSymbolFace;
+const QString kTnr = kPlainFace;
+
+} // namespace
+
+class TestDescriptionEdit : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void roundTrip_data();
+    void roundTrip();
+    void lineBreaksBecomeCrLf_data();
+    void lineBreaksBecomeCrLf();
+    void greekShownAsUnicode();
+    void commands_data();
+    void commands();
+    void typingAfterCommand_data();
+    void typingAfterCommand();
+    void undoTakesBackTypedGreekLetter();
+    void enterAndShiftEnterBreakLines();
+    void richPasteKeepsTextAndFormats();
+    void plainPasteTakesCaretAttributes_data();
+    void plainPasteTakesCaretAttributes();
+    void copyAndPasteInsideKeepAttributes();
+    void pasteFromClipboard();
+};
+
+void TestDescriptionEdit::roundTrip_data()
+{
+    QTest::addColumn<Description>("description");
+
+    QTest::newRow("empty") << Description();
+    QTest::newRow("plain") << Description::plain(QStringLiteral("Hallo Welt, ÄÖÜ äöü ß € \t ."));
+    QTest::newRow("styles and colours") << desc({
+        {QStringLiteral("fett"), attrs(QStringLiteral("b"))},
+        {QStringLiteral("kursiv"), attrs(QStringLiteral("i"))},
+        {QStringLiteral("unter"), attrs(QStringLiteral("u"))},
+        {QStringLiteral("durch"), attrs(QStringLiteral("s"))},
+        {QStringLiteral("alles"), attrs(QStringLiteral("bius"))},
+        {QStringLiteral("hoch"), attrs({}, clRed)},
+        {QStringLiteral("tief"), attrs({}, clGreen)},
+        {QStringLiteral("schwarz"), attrs({}, clBlack)},
+        {QStringLiteral("blau"), attrs({}, blue)},
+        {QStringLiteral("dunkelrot"), attrs({}, darkRed)},
+        {QStringLiteral("auto"), plain},
+    });
+    QTest::newRow("faces") << desc({
+        {QStringLiteral("Times"), attrs({}, {}, kTnr)},
+        {QStringLiteral("Arial"), attrs({}, {}, QStringLiteral("Arial"))},
+        {QStringLiteral("symbol lower case"), attrs({}, {}, QStringLiteral("symbol"))},
+        {QStringLiteral("Symbol blank"), attrs({}, {}, QStringLiteral("Symbol "))},
+        {QStringLiteral("default"), plain},
+    });
+    QTest::newRow("greek") << desc({
+        {QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"), attrs({}, {}, kSym)},
+        {QStringLiteral(" und "), attrs({}, {}, kTnr)},
+        {QStringLiteral("a"), attrs(QStringLiteral("bi"), clRed, kSym)},
+        {QStringLiteral("b"), attrs({}, clGreen, kSym)},
+        {QStringLiteral("12 ä.;"), attrs({}, {}, kSym)}, // no letters: shown as they are
+        {QStringLiteral("αω"), plain},                  // typed Greek stays Unicode
+    });
+    QTest::newRow("line breaks with attributes") << desc({
+        {QStringLiteral("erste\r\nzweite"), attrs(QStringLiteral("b"))},
+        {QStringLiteral("\r\n\r\n"), attrs({}, clRed)},
+        {QStringLiteral("a"), attrs({}, {}, kSym)},
+        {QStringLiteral("\r\n"), attrs({}, {}, kTnr)},
+        {QStringLiteral("dritte"), plain},
+    });
+    QTest::newRow("final CR") << desc({
+        {QStringLiteral("<b>x"), plain},
+        {QStringLiteral("fett\r\n"), attrs(QStringLiteral("b"))},
+        {QStringLiteral("\r"), plain},
+    });
+    QTest::newRow("only the final CR") << Description::plain(QStringLiteral("\r"));
+    QTest::newRow("empty line before final CR") << Description::plain(QStringLiteral("a\r\n\r"));
+    QTest::newRow("starts with a break") << Description::plain(QStringLiteral("\r\nx\r"));
+}
+
+void TestDescriptionEdit::roundTrip()
+{
+    QFETCH(Description, description);
+    DescriptionEdit edit;
+    edit.setDescription(description);
+    QCOMPARE(edit.description(), description);
+    QCOMPARE(edit.isEmptyText(), description.isEmpty());
+    QCOMPARE(edit.textCursor().position(), 0);
+}
+
+void TestDescriptionEdit::lineBreaksBecomeCrLf_data()
+{
+    QTest::addColumn<Description>("description");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("lone CR and LF inside") << Description::plain(QStringLiteral("a\rb\nc\r"))
+                                           << QStringLiteral("a\r\nb\r\nc\r");
+    QTest::newRow("CR LF split over two runs")
+        << desc({{QStringLiteral("a\r"), attrs(QStringLiteral("b"))}, {QStringLiteral("\nb"), plain}})
+        << QStringLiteral("a\r\nb");
+    QTest::newRow("LF CR is two breaks") << Description::plain(QStringLiteral("a\n\rb"))
+                                         << QStringLiteral("a\r\n\r\nb");
+}
+
+void TestDescriptionEdit::lineBreaksBecomeCrLf()
+{
+    QFETCH(Description, description);
+    QFETCH(QString, text);
+    DescriptionEdit edit;
+    edit.setDescription(description);
+    QCOMPARE(edit.description().plainText(), text);
+}
+
+void TestDescriptionEdit::greekShownAsUnicode()
+{
+    DescriptionEdit edit;
+    edit.setDescription(desc({{QStringLiteral("Jj a1 "), attrs({}, {}, kSym)},
+                              {QStringLiteral("a"), attrs({}, {}, kTnr)}}));
+    QCOMPARE(edit.toPlainText(), QStringLiteral("ϑϕ α1 a"));
+    // Shown in the normal face: no family named Symbol reaches the screen.
+    QTextCursor c(edit.document());
+    c.setPosition(1);
+    QVERIFY(c.charFormat().fontFamilies().toStringList().isEmpty());
+}
+
+void TestDescriptionEdit::commands_data()
+{
+    QTest::addColumn<Description>("before");
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("to");
+    QTest::addColumn<QString>("commands");
+    QTest::addColumn<Description>("after");
+    QTest::addColumn<QString>("shown");
+
+    const CharAttrs bold = attrs(QStringLiteral("b"));
+    const CharAttrs underlined = attrs(QStringLiteral("u"));
+
+    // The value read for a selection is its first character's.
+    QTest::newRow("fett: partly bold, first bold -> all plain")
+        << desc({{QStringLiteral("ab"), bold}, {QStringLiteral("cd"), plain}}) << 0 << 4
+        << QStringLiteral("fett") << desc({{QStringLiteral("abcd"), plain}}) << QStringLiteral("abcd");
+    QTest::newRow("fett: partly bold, first plain -> all bold")
+        << desc({{QStringLiteral("ab"), plain}, {QStringLiteral("cd"), bold}}) << 0 << 4
+        << QStringLiteral("fett") << desc({{QStringLiteral("abcd"), bold}}) << QStringLiteral("abcd");
+    QTest::newRow("fett writes the whole style as read")
+        << desc({{QStringLiteral("ab"), underlined},
+                 {QStringLiteral("cd"), attrs(QStringLiteral("is"), clRed, kTnr)}})
+        << 0 << 4 << QStringLiteral("fett")
+        << desc({{QStringLiteral("ab"), attrs(QStringLiteral("bu"))},
+                 {QStringLiteral("cd"), attrs(QStringLiteral("bu"), clRed, kTnr)}})
+        << QStringLiteral("abcd");
+    QTest::newRow("kursiv over a line break")
+        << Description::plain(QStringLiteral("ab\r\ncd")) << 1 << 4 << QStringLiteral("kursiv")
+        << desc({{QStringLiteral("a"), plain},
+                 {QStringLiteral("b\r\nc"), attrs(QStringLiteral("i"))},
+                 {QStringLiteral("d"), plain}})
+        << QStringLiteral("ab\ncd");
+    QTest::newRow("hoch on subscript")
+        << desc({{QStringLiteral("x2"), attrs({}, clGreen)}}) << 0 << 2 << QStringLiteral("hoch")
+        << desc({{QStringLiteral("x2"), attrs({}, clRed)}}) << QStringLiteral("x2");
+    QTest::newRow("hoch twice leaves explicit black")
+        << Description::plain(QStringLiteral("x2")) << 0 << 2 << QStringLiteral("hoch,hoch")
+        << desc({{QStringLiteral("x2"), attrs({}, clBlack)}}) << QStringLiteral("x2");
+    QTest::newRow("tief on superscript")
+        << desc({{QStringLiteral("x2"), attrs(QStringLiteral("b"), clRed)}}) << 0 << 2
+        << QStringLiteral("tief") << desc({{QStringLiteral("x2"), attrs(QStringLiteral("b"), clGreen)}})
+        << QStringLiteral("x2");
+    QTest::newRow("tief on a darker red")
+        << desc({{QStringLiteral("x"), attrs({}, darkRed)}}) << 0 << 1 << QStringLiteral("tief")
+        << desc({{QStringLiteral("x"), attrs({}, clGreen)}}) << QStringLiteral("x");
+    QTest::newRow("griechisch on a pasted face, then back")
+        << desc({{QStringLiteral("ab"), attrs({}, {}, QStringLiteral("Arial"))}, {QStringLiteral("c"), plain}})
+        << 0 << 2 << QStringLiteral("griechisch")
+        << desc({{QStringLiteral("ab"), attrs({}, {}, kSym)}, {QStringLiteral("c"), plain}})
+        << QStringLiteral("αβc");
+    QTest::newRow("griechisch twice gives Times New Roman and Latin letters")
+        << desc({{QStringLiteral("ab"), attrs({}, {}, QStringLiteral("Arial"))}}) << 0 << 2
+        << QStringLiteral("griechisch,griechisch")
+        << desc({{QStringLiteral("ab"), attrs({}, {}, kTnr)}}) << QStringLiteral("ab");
+    QTest::newRow("griechisch on lower-case symbol face")
+        << desc({{QStringLiteral("a"), attrs({}, {}, QStringLiteral("symbol"))}}) << 0 << 1
+        << QStringLiteral("griechisch") << desc({{QStringLiteral("a"), attrs({}, {}, kSym)}})
+        << QStringLiteral("α");
+    QTest::newRow("normal on bold italic underlined red greek")
+        << desc({{QStringLiteral("a"), plain},
+                 {QStringLiteral("pq"), attrs(QStringLiteral("biu"), clRed, kSym)}})
+        << 1 << 3 << QStringLiteral("normal")
+        << desc({{QStringLiteral("a"), plain}, {QStringLiteral("pq"), attrs({}, clBlack, kTnr)}})
+        << QStringLiteral("apq");
+    QTest::newRow("absatz over a selected word")
+        << desc({{QStringLiteral("ein "), plain}, {QStringLiteral("Wort"), bold}, {QStringLiteral(" hier"), plain}})
+        << 4 << 8 << QStringLiteral("absatz")
+        << desc({{QStringLiteral("ein "), plain}, {QStringLiteral("<p>\r\n"), bold}, {QStringLiteral(" hier"), plain}})
+        << QStringLiteral("ein <p>\n hier");
+    QTest::newRow("absatz in an empty description")
+        << Description() << 0 << 0 << QStringLiteral("absatz")
+        << Description::plain(QStringLiteral("<p>\r")) << QStringLiteral("<p>\n");
+    QTest::newRow("absatz in the Symbol face")
+        << desc({{QStringLiteral("a"), attrs({}, {}, kSym)}}) << 1 << 1 << QStringLiteral("absatz")
+        << desc({{QStringLiteral("a<p>"), attrs({}, {}, kSym)}, {QStringLiteral("\r"), attrs({}, {}, kSym)}})
+        << QStringLiteral("α<π>\n");
+}
+
+void TestDescriptionEdit::commands()
+{
+    QFETCH(Description, before);
+    QFETCH(int, from);
+    QFETCH(int, to);
+    QFETCH(QString, commands);
+    QFETCH(Description, after);
+    QFETCH(QString, shown);
+
+    DescriptionEdit edit;
+    edit.setDescription(before);
+    select(edit, from, to);
+    for (const QString &command : commands.split(u','))
+        run(edit, command);
+    QCOMPARE(edit.description(), after);
+    QCOMPARE(edit.toPlainText(), shown);
+    if (from != to && !commands.contains(u"absatz")) {
+        QCOMPARE(edit.textCursor().selectionStart(), from);
+        QCOMPARE(edit.textCursor().selectionEnd(), to);
+    }
+}
+
+void TestDescriptionEdit::typingAfterCommand_data()
+{
+    QTest::addColumn<QString>("script"); // "+command" runs a command, anything else is typed
+    QTest::addColumn<Description>("after");
+    QTest::addColumn<QString>("shown");
+
+    QTest::newRow("fett then plain again")
+        << QStringLiteral("ab|+fett|cd|+fett|e")
+        << desc({{QStringLiteral("ab"), plain}, {QStringLiteral("cd"), attrs(QStringLiteral("b"))},
+                 {QStringLiteral("e"), plain}})
+        << QStringLiteral("abcde");
+    QTest::newRow("greek while typing")
+        << QStringLiteral("x|+griechisch|ab 1|+griechisch|c")
+        << desc({{QStringLiteral("x"), plain}, {QStringLiteral("ab 1"), attrs({}, {}, kSym)},
+                 {QStringLiteral("c"), attrs({}, {}, kTnr)}})
+        << QStringLiteral("xαβ 1c");
+    QTest::newRow("hoch then tief at the caret")
+        << QStringLiteral("+hoch|2|+tief|3")
+        << desc({{QStringLiteral("2"), attrs({}, clRed)}, {QStringLiteral("3"), attrs({}, clGreen)}})
+        << QStringLiteral("23");
+    QTest::newRow("normal at the caret after bold greek")
+        << QStringLiteral("+fett|+griechisch|a|+normal|a")
+        << desc({{QStringLiteral("a"), attrs(QStringLiteral("b"), {}, kSym)},
+                 {QStringLiteral("a"), attrs({}, clBlack, kTnr)}})
+        << QStringLiteral("αa");
+}
+
+void TestDescriptionEdit::typingAfterCommand()
+{
+    QFETCH(QString, script);
+    QFETCH(Description, after);
+    QFETCH(QString, shown);
+
+    DescriptionEdit edit;
+    for (const QString &step : script.split(u'|')) {
+        if (step.startsWith(u'+'))
+            run(edit, step.mid(1));
+        else
+            QTest::keyClicks(&edit, step);
+    }
+    QCOMPARE(edit.description(), after);
+    QCOMPARE(edit.toPlainText(), shown);
+}
+
+void TestDescriptionEdit::undoTakesBackTypedGreekLetter()
+{
+    DescriptionEdit edit;
+    QTest::keyClicks(&edit, QStringLiteral("x"));
+    edit.toggleGreek();
+    QTest::keyClicks(&edit, QStringLiteral("a"));
+    QCOMPARE(edit.toPlainText(), QStringLiteral("xα"));
+    edit.undo();
+    QVERIFY2(!edit.toPlainText().contains(u'a'), qPrintable(edit.toPlainText()));
+    QVERIFY(!edit.toPlainText().contains(u'α'));
+}
+
+void TestDescriptionEdit::enterAndShiftEnterBreakLines()
+{
+    DescriptionEdit edit;
+    QTest::keyClicks(&edit, QStringLiteral("a"));
+    QTest::keyClick(&edit, Qt::Key_Return);
+    QTest::keyClicks(&edit, QStringLiteral("b"));
+    QTest::keyClick(&edit, Qt::Key_Return, Qt::ShiftModifier);
+    QTest::keyClicks(&edit, QStringLiteral("c"));
+    QCOMPARE(edit.description(), Description::plain(QStringLiteral("a\r\nb\r\nc")));
+}
+
+void TestDescriptionEdit::richPasteKeepsTextAndFormats()
+{
+    TestEdit edit;
+    edit.setDescription(Description::plain(QStringLiteral("[]")));
+    placeCaret(edit, 1);
+    QMimeData mime;
+    mime.setHtml(QStringLiteral(
+        "<html><body><!--StartFragment--><p>A<b>fett</b><img src=\"bild.png\">"
+        "<span style=\"font-family:Arial; color:#0000ff; text-decoration:underline\">B</span>"
+        "<sup>x</sup><span style=\"font-family:Symbol\">ab</span></p>"
+        "<table><tr><td>z1</td><td><i>z2</i></td></tr></table>"
+        "<ul><li>eins</li></ul><!--EndFragment--></body></html>"));
+    mime.setText(QStringLiteral("plain text that must not be taken"));
+    edit.insertFromMimeData(&mime);
+
+    const Description d = edit.description();
+    QCOMPARE(d.plainText(), QStringLiteral("[AfettBxab\r\nz1\r\nz2\r\neins]"));
+    const auto attrsOf = [&](const QString &text) {
+        for (const Run &r : d.runs())
+            if (r.text == text)
+                return r.attrs;
+        return CharAttrs{attrs(QStringLiteral("bius"), clRed, QStringLiteral("not found"))};
+    };
+    QCOMPARE(attrsOf(QStringLiteral("fett")).bold, true);
+    QCOMPARE(attrsOf(QStringLiteral("B")), attrs(QStringLiteral("u"), blue, QStringLiteral("Arial")));
+    // <sup> in another colour is not superscript here: only red is, and it is not shown raised.
+    QCOMPARE(attrsOf(QStringLiteral("x")).color, Color());
+    QCOMPARE(attrsOf(QStringLiteral("ab")), attrs({}, {}, kSym));
+    QCOMPARE(attrsOf(QStringLiteral("z2")).italic, true);
+    QVERIFY(!edit.toPlainText().contains(QChar::ObjectReplacementCharacter));
+    QVERIFY(edit.toPlainText().contains(QStringLiteral("Bxαβ")));
+    QCOMPARE(edit.textCursor().position(), int(edit.toPlainText().indexOf(u']')));
+}
+
+void TestDescriptionEdit::plainPasteTakesCaretAttributes_data()
+{
+    QTest::addColumn<Description>("before");
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("to");
+    QTest::addColumn<QString>("pasted");
+    QTest::addColumn<Description>("after");
+
+    const CharAttrs boldRed = attrs(QStringLiteral("b"), clRed);
+    QTest::newRow("at the end of bold red text")
+        << desc({{QStringLiteral("x"), boldRed}}) << 1 << 1 << QStringLiteral("yz")
+        << desc({{QStringLiteral("xyz"), boldRed}});
+    QTest::newRow("lines in greek")
+        << desc({{QStringLiteral("a"), attrs({}, {}, kSym)}}) << 1 << 1 << QStringLiteral("b\nc")
+        << desc({{QStringLiteral("ab\r\nc"), attrs({}, {}, kSym)}});
+    QTest::newRow("over a selection")
+        << desc({{QStringLiteral("ab"), attrs(QStringLiteral("i"))}, {QStringLiteral("cd"), plain}})
+        << 1 << 3 << QStringLiteral("XY")
+        << desc({{QStringLiteral("aXY"), attrs(QStringLiteral("i"))}, {QStringLiteral("d"), plain}});
+}
+
+void TestDescriptionEdit::plainPasteTakesCaretAttributes()
+{
+    QFETCH(Description, before);
+    QFETCH(int, from);
+    QFETCH(int, to);
+    QFETCH(QString, pasted);
+    QFETCH(Description, after);
+
+    TestEdit edit;
+    edit.setDescription(before);
+    select(edit, from, to);
+    QMimeData mime;
+    mime.setText(pasted);
+    edit.insertFromMimeData(&mime);
+    QCOMPARE(edit.description(), after);
+}
+
+void TestDescriptionEdit::copyAndPasteInsideKeepAttributes()
+{
+    const Description original = desc({{QStringLiteral("a"), attrs(QStringLiteral("b"), clRed, kSym)},
+                                       {QStringLiteral("x\r\n"), attrs({}, {}, kTnr)},
+                                       {QStringLiteral("y"), plain}});
+    TestEdit edit;
+    edit.setDescription(original);
+    select(edit, 0, 5);
+    std::unique_ptr<QMimeData> copied(edit.createMimeDataFromSelection());
+    QVERIFY(copied->hasHtml());
+    QCOMPARE(copied->text(), QStringLiteral("αx\ny"));
+    placeCaret(edit, 5);
+    edit.insertFromMimeData(copied.get());
+
+    Description expected = original;
+    for (const Run &r : original.runs())
+        expected.append(r.text, r.attrs);
+    QCOMPARE(edit.description(), expected);
+}
+
+void TestDescriptionEdit::pasteFromClipboard()
+{
+    QClipboard *clipboard = QGuiApplication::clipboard();
+    auto *mime = new QMimeData;
+    mime->setText(QStringLiteral("neu"));
+    clipboard->setMimeData(mime);
+    if (!clipboard->mimeData() || clipboard->text() != QStringLiteral("neu"))
+        QSKIP("no clipboard on this platform");
+
+    DescriptionEdit edit;
+    edit.setDescription(Description::plain(QStringLiteral("alt")));
+    select(edit, 0, 3);
+    edit.pasteFromClipboard();
+    QCOMPARE(edit.description(), Description::plain(QStringLiteral("neu")));
+}
+
+QTEST_MAIN(TestDescriptionEdit)
+#include "test_descriptionedit.moc"

@@ -1,0 +1,69 @@
+#pragma once
+
+// Shared by the main window's tests: finding controls by name and driving the window's
+// questions and file dialogs without a person.
+
+#include "ui/dialogs.h"
+#include "ui/luve.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QString>
+#include <QtTest>
+
+namespace luvetest {
+
+inline QString fixture(const char *name)
+{
+    return QStringLiteral(LUVE_FIXTURES "/gui/") + QLatin1StringView(name);
+}
+
+inline QByteArray fileBytes(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return file.readAll();
+}
+
+inline QString nameOf(const char *name)
+{
+    return QString::fromUtf8(name);
+}
+
+inline QString nameOf(const QString &name)
+{
+    return name;
+}
+
+template <typename T>
+T *findNamed(QObject *root, const QString &name, const char *file, int line)
+{
+    T *found = root->findChild<T *>(name);
+    if (!found)
+        QTest::qFail(qPrintable(QStringLiteral("no %1 named \"%2\"").arg(QLatin1StringView(T::staticMetaObject.className()), name)),
+                     file, line);
+    return found;
+}
+
+// Runs a menu item the way a click does.
+inline bool trigger(QObject *window, const char *name)
+{
+    auto *action = window->findChild<QAction *>(QLatin1StringView(name));
+    if (!action)
+        return false;
+    action->trigger();
+    return true;
+}
+
+} // namespace luvetest
+
+// Declares var as the child of root with that objectName; fails the test when there is none.
+#define FIND(var, Type, root, name)                                                                        \
+    Type *var = luvetest::findNamed<Type>(root, luvetest::nameOf(name), __FILE__, __LINE__);                \
+    if (!var)                                                                                               \
+    return
+
+#define TRIGGER(window, name)                                                                               \
+    QVERIFY2(luvetest::trigger(window, name), "no menu item named " name)

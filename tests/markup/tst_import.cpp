@@ -1,0 +1,149 @@
+#include "markup/import.h"
+#include "markuptest.h"
+
+#include <QTest>
+
+using namespace luve;
+using namespace Qt::StringLiterals;
+
+class TestImport : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void markup_data();
+    void markup();
+    void wrapBreaks_data();
+    void wrapBreaks();
+};
+
+namespace {
+const QString kEnd = u"\r"_s; // the CR every non-empty markup leaves at the end
+}
+
+void TestImport::markup_data()
+{
+    QTest::addColumn<QString>("markup");
+    QTest::addColumn<Description>("expected");
+
+    QTest::newRow("empty") << QString() << Description();
+    QTest::newRow("plain") << u"abc"_s << desc({{u"abc\r"_s, fmt()}});
+
+    // Tags change the caret for what follows; the final CR keeps the default attributes.
+    QTest::newRow("H2O")
+        << u"H<sup>2</sup>O"_s
+        << desc({{u"H"_s, fmt()}, {u"2"_s, fmt("^")}, {u"O"_s, fmt("k")}, {kEnd, fmt()}});
+    QTest::newRow("style tags toggle one flag")
+        << u"<b><i>x</b>y</i>z"_s
+        << desc({{u"x"_s, fmt("bi")}, {u"y"_s, fmt("i")}, {u"z"_s, fmt()}, {kEnd, fmt()}});
+    QTest::newRow("style tag keeps colour")
+        << u"<sub>a<b>b"_s << desc({{u"a"_s, fmt("_")}, {u"b"_s, fmt("b_")}, {kEnd, fmt()}});
+    QTest::newRow("</sup> while subscript sets black")
+        << u"<sub>a</sup>b"_s << desc({{u"a"_s, fmt("_")}, {u"b"_s, fmt("k")}, {kEnd, fmt()}});
+    QTest::newRow("</sub> with nothing open sets black")
+        << u"a</sub>b"_s << desc({{u"a"_s, fmt()}, {u"b"_s, fmt("k")}, {kEnd, fmt()}});
+    QTest::newRow("</b> without <b>") << u"a</b>b"_s << desc({{u"ab\r"_s, fmt()}});
+    QTest::newRow("unclosed <b>") << u"a<b>b"_s
+                                  << desc({{u"a"_s, fmt()}, {u"b"_s, fmt("b")}, {kEnd, fmt()}});
+    QTest::newRow("markup of nothing but a tag") << u"<b>"_s << desc({{kEnd, fmt()}});
+
+    // Whatever is no tag goes in as text.
+    QTest::newRow("a < b") << u"a < b"_s << desc({{u"a < b\r"_s, fmt()}});
+    QTest::newRow("x > y") << u"x > y"_s << desc({{u"x > y\r"_s, fmt()}});
+    QTest::newRow("Smith & Jones") << u"Smith & Jones"_s << desc({{u"Smith & Jones\r"_s, fmt()}});
+    QTest::newRow("paragraph mark") << u"a<p>b"_s << desc({{u"a<p>b\r"_s, fmt()}});
+    QTest::newRow("tag in capitals") << u"<B>x</B>"_s << desc({{u"<B>x</B>\r"_s, fmt()}});
+    QTest::newRow("tag with attribute")
+        << u"<b class=x>y"_s << desc({{u"<b class=x>y\r"_s, fmt()}});
+    QTest::newRow("tag ended by a space") << u"<b >x"_s << desc({{u"<b >x\r"_s, fmt()}});
+    QTest::newRow("< restarts a pending tag")
+        << u"<<b>x"_s << desc({{u"<"_s, fmt()}, {u"x"_s, fmt("b")}, {kEnd, fmt()}});
+    QTest::newRow("& inside a pending tag is text")
+        << u"<&alpha;>"_s << desc({{u"<&alpha;>\r"_s, fmt()}});
+    QTest::newRow("line break inside a pending tag")
+        << u"<b\r\nx>y"_s << desc({{u"<b\r\nx>y\r"_s, fmt()}});
+
+    // Entities.
+    QTest::newRow("umlauts") << u"&Auml;&Ouml;&Uuml;&szlig;&auml;&ouml;&uuml;"_s
+                             << desc({{u"ÄÖÜßäöü\r"_s, fmt()}});
+    QTest::newRow("umlaut keeps the caret")
+        << u"<b>&auml;"_s << desc({{u"ä"_s, fmt("b")}, {kEnd, fmt()}});
+    QTest::newRow("entity names are case-sensitive")
+        << u"&AUML; &ALPHA;"_s << desc({{u"&AUML; &ALPHA;\r"_s, fmt()}});
+    QTest::newRow("unknown entity") << u"&amp;x"_s << desc({{u"&amp;x\r"_s, fmt()}});
+    QTest::newRow("Greek entity ended by a space")
+        << u"&alpha x"_s << desc({{u"&alpha x\r"_s, fmt()}});
+    QTest::newRow("stray ; and &&")
+        << u"a;&&alpha;"_s << desc({{u"a;&"_s, fmt()}, {u"a"_s, fmt("G")}, {kEnd, fmt()}});
+    QTest::newRow("Greek letters") << u"&theta;&thetasym;&phi;&phi2;&sigma2;&omegaquer;&Omega;"_s
+                                   << desc({{u"JqjfVvW"_s, fmt("G")}, {kEnd, fmt()}});
+    QTest::newRow("face after Greek letter")
+        << u"x&alpha;y"_s
+        << desc({{u"x"_s, fmt()}, {u"a"_s, fmt("G")}, {u"y"_s, fmt("T")}, {kEnd, fmt()}});
+    QTest::newRow("Greek letter keeps style and colour")
+        << u"<sup><b>&beta;</b>x"_s
+        << desc({{u"b"_s, fmt("b^G")}, {u"x"_s, fmt("^T")}, {kEnd, fmt()}});
+    QTest::newRow("bold tag inside a pending entity")
+        << u"&al<b>pha;x"_s << desc({{u"a"_s, fmt("bG")}, {u"x"_s, fmt("bT")}, {kEnd, fmt()}});
+    QTest::newRow("> while an entity is pending goes first")
+        << u"&x>y;"_s << desc({{u">&xy;\r"_s, fmt()}});
+    QTest::newRow("line break ends a pending entity")
+        << u"&alpha\r\nx"_s << desc({{u"&alpha\r\nx\r"_s, fmt()}});
+
+    // Ending in the middle: the tag first, then the entity.
+    QTest::newRow("ends inside an entity") << u"Firma A&B"_s << desc({{u"Firma A&B\r"_s, fmt()}});
+    QTest::newRow("ends inside a tag") << u"x<su"_s << desc({{u"x<su\r"_s, fmt()}});
+    QTest::newRow("ends inside a tag inside an entity")
+        << u"x&y<b"_s << desc({{u"x<b&y\r"_s, fmt()}});
+
+    // Line breaks in the description are CR LF, whatever the markup had.
+    QTest::newRow("CR LF") << u"a\r\nb"_s << desc({{u"a\r\nb\r"_s, fmt()}});
+    QTest::newRow("lone CR") << u"a\rb"_s << desc({{u"a\r\nb\r"_s, fmt()}});
+    QTest::newRow("lone LF") << u"a\nb"_s << desc({{u"a\r\nb\r"_s, fmt()}});
+    QTest::newRow("LF CR") << u"a\n\rb"_s << desc({{u"a\r\n\r\nb\r"_s, fmt()}});
+    QTest::newRow("markup of one line break") << u"\r\n"_s << desc({{u"\r\n\r"_s, fmt()}});
+}
+
+void TestImport::markup()
+{
+    QFETCH(QString, markup);
+    QFETCH(Description, expected);
+    QCOMPARE(html2rtf(markup), expected);
+}
+
+void TestImport::wrapBreaks_data()
+{
+    QTest::addColumn<QString>("markup");
+    QTest::addColumn<QString>("text");
+
+    const QString x79 = QString(79, u'x');
+    const QString x80 = QString(80, u'x');
+    const QString x85 = QString(85, u'x');
+
+    QTest::newRow("after 85 x") << x85 + u" \r\ny"_s << x85 + u" y\r"_s;
+    QTest::newRow("count of 80 is content") << x79 + u" \r\ny"_s << x79 + u" \r\ny\r"_s;
+    QTest::newRow("count of 81 is a break") << x80 + u" \r\ny"_s << x80 + u" y\r"_s;
+    QTest::newRow("no space before it")
+        << QString(90, u'x') + u"\r\ny"_s << QString(90, u'x') + u"\r\ny\r"_s;
+    QTest::newRow("lone LF is content") << x85 + u" \ny"_s << x85 + u" \r\ny\r"_s;
+    QTest::newRow("user break right after a break") << x85 + u" \r\n\r\ny"_s << x85 + u" \r\ny\r"_s;
+    QTest::newRow("count restarts after a break")
+        << x85 + u" \r\n"_s + QString(70, u'y') + u" \r\nz"_s
+        << x85 + u" "_s + QString(70, u'y') + u" \r\nz\r"_s;
+    QTest::newRow("count runs across own line breaks")
+        << QString(50, u'a') + u"\r\n"_s + QString(30, u'b') + u" \r\nz"_s
+        << QString(50, u'a') + u"\r\n"_s + QString(30, u'b') + u" z\r"_s;
+    QTest::newRow("tags and entities count")
+        << u"<b>"_s + QString(13, u'x').replace(u'x', u"&auml;"_s) + u"</b> \r\nz"_s
+        << QString(13, u'ä') + u" z\r"_s;
+}
+
+void TestImport::wrapBreaks()
+{
+    QFETCH(QString, markup);
+    QFETCH(QString, text);
+    QCOMPARE(visible(html2rtf(markup).plainText()), visible(text));
+}
+
+QTEST_GUILESS_MAIN(TestImport)
+#include "tst_import.moc"

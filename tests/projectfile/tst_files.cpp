@@ -1,0 +1,272 @@
+#include "markup/export.h"
+#include "projectfile/reader.h"
+#include "projectfile/writer.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <csignal>
+#include <sys/resource.h>
+#include <unistd.h>
+
+using namespace luve;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QByteArray();
+    return file.readAll();
+}
+
+bool writeAll(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+ProjectRecord sampleRecord()
+{
+    ProjectRecord r;
+    r.fbnr = u"12"_s;
+    r.instkenn = u"ab"_s;
+    r.abkenn = u"cd"_s;
+    r.laufnr = u"01"_s;
+    r.drittmittel = u"Volkswagen-Stiftung"_s;
+    r.Name = u"Größe <und> Wirkung"_s;
+    r.rtftext = Description::plain(u"Zeile eins\r\nZeile zwei"_s);
+    r.Register = {u"Alpha"_s, QString(), u"Beta"_s};
+    r.wissenschaftler.setRowCount(8);
+    r.wissenschaftler.setCell(2, 2, u"Meier"_s);
+    r.wissenschaftler.setCell(0, 6, u"Dr."_s);
+    r.wissenschaftler.setCell(1, 6, u"Anna"_s);
+    r.veroeffentlichungen.setCell(1, 3, u"Titel"_s);
+    return r;
+}
+
+// Lifts the file-size limit again when a test leaves, however it leaves.
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &m_old);
+        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = m_old;
+        limit.rlim_cur = bytes;
+        m_ok = setrlimit(RLIMIT_FSIZE, &limit) == 0;
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &m_old);
+        std::signal(SIGXFSZ, m_oldHandler);
+    }
+    bool ok() const { return m_ok; }
+
+private:
+    rlimit m_old{};
+    void (*m_oldHandler)(int) = nullptr;
+    bool m_ok = false;
+};
+
+} // namespace
+
+class TestFiles : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+
+    QString path(const QString &name) const { return m_dir.filePath(name); }
+
+private slots:
+    void init() { QVERIFY(m_dir.isValid()); }
+
+    void cleanup()
+    {
+        for (const QString &name : QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System))
+            QFile::remove(m_dir.filePath(name));
+    }
+
+    void saveThenOpen_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("description");
+        QTest::newRow("a<b") << u"a<b"_s << u"a<b"_s;
+        QTest::newRow("a<") << u"a<"_s << u"x a<"_s;
+        QTest::newRow("p<0.05") << u"p<0.05"_s << u"Signifikant mit p<0.05."_s;
+        QTest::newRow("x > y") << u"x > y"_s << u"x > y"_s;
+        QTest::newRow("blanks at either end") << u"  Projekt "_s << u" "_s;
+    }
+
+    void saveThenOpen()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, description);
+        ProjectRecord saved = sampleRecord();
+        saved.Name = name;
+        saved.rtftext = Description::plain(description);
+        const QString file = path(u"Lu12abcd01.txt"_s);
+        const Result<void> written = saveProjectFile(file, saved);
+        QVERIFY2(written.ok(), qPrintable(written.ok() ? QString() : written.error()));
+
+        const Result<OpenedFile> opened = readProjectFile(file);
+        QVERIFY(opened.ok());
+        QVERIFY(opened->warnings.isEmpty());
+        const ProjectRecord &r = opened->record;
+        QCOMPARE(r.fbnr, saved.fbnr);
+        QCOMPARE(r.instkenn, saved.instkenn);
+        QCOMPARE(r.abkenn, saved.abkenn);
+        QCOMPARE(r.laufnr, saved.laufnr);
+        QCOMPARE(r.drittmittel, saved.drittmittel);
+        QCOMPARE(r.Name, name);
+        QCOMPARE(rtf2html(r.rtftext), rtf2html(saved.rtftext));
+        // Empty lines and empty rows close up; each grid ends with three empty rows.
+        QCOMPARE(r.Register, (QStringList{u"Alpha"_s, u"Beta"_s}));
+        QCOMPARE(r.wissenschaftler.rowCount(), 6);
+        QCOMPARE(r.wissenschaftler.row(1), (QStringList{{}, {}, u"Meier"_s, {}}));
+        QCOMPARE(r.wissenschaftler.row(2), (QStringList{u"Dr."_s, u"Anna"_s, {}, {}}));
+        QCOMPARE(r.veroeffentlichungen.rowCount(), 5);
+        QCOMPARE(r.veroeffentlichungen.row(1), (QStringList{{}, u"Titel"_s}));
+
+        // Saved again, the file is the same but for the header line.
+        const QByteArray first = readAll(file);
+        QVERIFY(saveProjectFile(file, r).ok());
+        const QByteArray second = readAll(file);
+        QCOMPARE(second.mid(second.indexOf('\n')), first.mid(first.indexOf('\n')));
+    }
+
+    // Bytes the code page leaves undefined are kept through open and save.
+    void undefinedBytesSurvive()
+    {
+        const QString file = path(u"undefined.txt"_s);
+        QVERIFY(writeAll(file, "<PRO>\x81\x8D\x8F\x90\x9D</PRO>\r\n<SR>\x9D\x80</SR>"_ba));
+        const Result<OpenedFile> opened = readProjectFile(file);
+        QVERIFY(opened.ok());
+        QCOMPARE(opened->record.Name, u"\u0081\u008D\u008F\u0090\u009D"_s);
+        QVERIFY(saveProjectFile(file, opened->record).ok());
+        const QByteArray bytes = readAll(file);
+        QVERIFY(bytes.contains("\r\n<PRO>\x81\x8D\x8F\x90\x9D</PRO>\r\n"));
+        QVERIFY(bytes.contains("\r\n<SR>\x9D\x80</SR>\r\n"));
+    }
+
+    void emptyFileGivesEmptyEntry()
+    {
+        const QString file = path(u"leer.txt"_s);
+        QVERIFY(writeAll(file, QByteArray()));
+        const Result<OpenedFile> opened = readProjectFile(file);
+        QVERIFY(opened.ok());
+        QCOMPARE(opened->record, ProjectRecord{});
+        QVERIFY(opened->warnings.isEmpty());
+    }
+
+    // ---- failures: the old file survives and nothing else is left behind ----
+
+    void refusedValueWritesNothing()
+    {
+        const QString existing = path(u"alt.txt"_s);
+        QVERIFY(writeAll(existing, "alter Inhalt"_ba));
+        ProjectRecord r = sampleRecord();
+        r.wissenschaftler.setCell(1, 6, u"Ann→a"_s);
+        const Result<void> written = saveProjectFile(existing, r);
+        QVERIFY(!written.ok());
+        QVERIFY(written.error().contains(u"Beteiligte Wissenschaftler"_s));
+        QCOMPARE(readAll(existing), "alter Inhalt"_ba);
+
+        const QString fresh = path(u"neu.txt"_s);
+        QVERIFY(!saveProjectFile(fresh, r).ok());
+        QVERIFY(!QFile::exists(fresh));
+        QCOMPARE(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{u"alt.txt"_s});
+    }
+
+    void fileSizeLimit()
+    {
+        const QString existing = path(u"alt.txt"_s);
+        QVERIFY(writeAll(existing, "alter Inhalt"_ba));
+        // Small enough that a buffered write would only fail when flushed at the very end.
+        const ProjectRecord r = sampleRecord();
+        Result<void> written = Error{};
+        {
+            FileSizeLimit limit(200);
+            QVERIFY(limit.ok());
+            written = saveProjectFile(existing, r);
+        }
+        QVERIFY(!written.ok());
+        QVERIFY2(written.error().startsWith(u"Die Datei „"_s + existing + u"“ kann nicht gespeichert werden: "_s),
+                 qPrintable(written.error()));
+        QCOMPARE(readAll(existing), "alter Inhalt"_ba);
+        QCOMPARE(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{u"alt.txt"_s});
+    }
+
+    void cannotSave_data()
+    {
+        QTest::addColumn<QString>("target");
+        QTest::newRow("folder does not exist") << u"fehlt/Lu.txt"_s;
+        QTest::newRow("target is a folder") << u"ordner"_s;
+        QTest::newRow("empty path") << QString();
+    }
+
+    void cannotSave()
+    {
+        QFETCH(QString, target);
+        QVERIFY(QDir(m_dir.path()).mkpath(u"ordner"_s));
+        const QString full = target.isEmpty() ? QString() : path(target);
+        const Result<void> written = saveProjectFile(full, sampleRecord());
+        QVERIFY(!written.ok());
+        QVERIFY2(written.error().startsWith(u"Die Datei „"_s + full + u"“ kann nicht gespeichert werden: "_s),
+                 qPrintable(written.error()));
+        QVERIFY(QFileInfo(path(u"ordner"_s)).isDir());
+        QCOMPARE(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+    }
+
+    void readOnlyFolder()
+    {
+        if (geteuid() == 0)
+            QSKIP("root may write into any folder");
+        QTemporaryDir dir;
+        const QString existing = dir.filePath(u"alt.txt"_s);
+        QVERIFY(writeAll(existing, "alter Inhalt"_ba));
+        QVERIFY(QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+        const Result<void> written = saveProjectFile(existing, sampleRecord());
+        QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        QVERIFY(!written.ok());
+        QCOMPARE(readAll(existing), "alter Inhalt"_ba);
+    }
+
+    void cannotRead_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<bool>("opened");
+        QTest::addColumn<QString>("verb");
+        QTest::newRow("missing file") << path(u"fehlt.txt"_s) << false << u"geöffnet"_s;
+        QTest::newRow("folder") << m_dir.path() << false << u"geöffnet"_s;
+        // Opens, but every read fails.
+        QTest::newRow("read error") << u"/proc/self/mem"_s << true << u"gelesen"_s;
+    }
+
+    void cannotRead()
+    {
+        QFETCH(QString, file);
+        QFETCH(bool, opened);
+        QFETCH(QString, verb);
+        const auto bytes = readFileBytes(file);
+        const auto *failure = std::get_if<FileReadFailure>(&bytes);
+        QVERIFY(failure);
+        QCOMPARE(failure->opened, opened);
+        const QString start = u"Die Datei „"_s + file + u"“ kann nicht "_s + verb + u" werden: "_s;
+        QVERIFY2(failure->message.startsWith(start), qPrintable(failure->message));
+        QVERIFY(failure->message.size() > start.size()); // the system's reason follows
+
+        const Result<OpenedFile> entry = readProjectFile(file);
+        QVERIFY(!entry.ok());
+        QCOMPARE(entry.error(), failure->message);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestFiles)
+#include "tst_files.moc"

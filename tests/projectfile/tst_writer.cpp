@@ -1,0 +1,186 @@
+#include "projectfile/writer.h"
+
+#include <QFile>
+#include <QTest>
+
+using namespace luve;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QByteArray fixture(const char *name)
+{
+    QFile file(QStringLiteral(LUVE_FIXTURES "/projectfile/") + QLatin1StringView(name));
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("missing fixture %s", name);
+    return file.readAll();
+}
+
+// The entry behind tests/fixtures/projectfile/full.txt.
+ProjectRecord fullRecord()
+{
+    ProjectRecord r;
+    r.fbnr = u"12"_s;
+    r.instkenn = u"ab"_s;
+    r.abkenn = u"cd"_s;
+    r.laufnr = u"01"_s;
+    r.drittmittel = u"Deutsche Forschungsgemeinschaft (DFG)"_s;
+    r.Name = u"Größe & Wirkung: x > y, 5 €"_s;
+    r.rtftext = Description::plain(u"Erste Zeile\r\nZweite Zeile mit p<0.05"_s);
+    r.Register = {u"Alpha"_s, QString(),
+                  u"Ein Stichwort, das so lang ist, dass es im Eingabefeld sicher über mehr als eine Zeile "
+                  u"umbrochen wird"_s,
+                  u"  "_s};
+    r.wissenschaftler.setRowCount(6);
+    r.wissenschaftler.setCell(0, 1, u"Dr."_s);
+    r.wissenschaftler.setCell(1, 1, u"Anna"_s);
+    r.wissenschaftler.setCell(2, 1, u"Meier"_s);
+    r.wissenschaftler.setCell(2, 3, u"Schulz"_s); // row 2 stays empty
+    r.veroeffentlichungen.setCell(0, 1, u"Meier, A."_s);
+    r.veroeffentlichungen.setCell(1, 1, u"Titel, Ort, 2004"_s);
+    return r;
+}
+
+const QLocale german(QLocale::German, QLocale::Germany);
+
+} // namespace
+
+class TestWriter : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void goldenFiles_data()
+    {
+        QTest::addColumn<ProjectRecord>("record");
+        QTest::addColumn<QDateTime>("moment");
+        QTest::addColumn<QByteArray>("expected");
+        QTest::newRow("empty entry: nine lines")
+            << ProjectRecord{} << QDateTime(QDate(2004, 12, 13), QTime(9, 5, 7)) << fixture("empty.txt");
+        QTest::newRow("every field, written at midnight")
+            << fullRecord() << QDateTime(QDate(2005, 2, 1), QTime(0, 0)) << fixture("full.txt");
+    }
+
+    void goldenFiles()
+    {
+        QFETCH(ProjectRecord, record);
+        QFETCH(QDateTime, moment);
+        QFETCH(QByteArray, expected);
+        const Result<QByteArray> bytes = projectFileBytes(record, moment, german);
+        QVERIFY2(bytes.ok(), qPrintable(bytes.ok() ? QString() : bytes.error()));
+        QCOMPARE(bytes.value(), expected);
+    }
+
+    void headerDateTime_data()
+    {
+        QTest::addColumn<QLocale>("locale");
+        QTest::addColumn<QDateTime>("moment");
+        QTest::addColumn<QString>("expected");
+        const QDate date(2004, 12, 13);
+        QTest::newRow("German") << german << QDateTime(date, QTime(9, 5, 7)) << u"13.12.2004 09:05:07"_s;
+        QTest::newRow("German midnight") << german << QDateTime(date, QTime(0, 0)) << u"13.12.2004"_s;
+        QTest::newRow("German, one second past midnight")
+            << german << QDateTime(date, QTime(0, 0, 1)) << u"13.12.2004 00:00:01"_s;
+        QTest::newRow("German, milliseconds are not shown")
+            << german << QDateTime(date, QTime(0, 0, 0, 500)) << u"13.12.2004"_s;
+        QTest::newRow("US: 12-hour clock, no leading zero")
+            << QLocale(QLocale::English, QLocale::UnitedStates) << QDateTime(date, QTime(13, 5, 7))
+            << u"12/13/2004 1:05:07 PM"_s;
+        QTest::newRow("British") << QLocale(QLocale::English, QLocale::UnitedKingdom)
+                                 << QDateTime(date, QTime(9, 5, 7)) << u"13/12/2004 09:05:07"_s;
+        QTest::newRow("Finnish time separator") << QLocale(QLocale::Finnish, QLocale::Finland)
+                                                << QDateTime(date, QTime(9, 5, 7)) << u"13.12.2004 9.05.07"_s;
+        QTest::newRow("Japanese: seconds after the minutes of the short form")
+            << QLocale(QLocale::Japanese, QLocale::Japan) << QDateTime(date, QTime(9, 5, 7))
+            << u"2004/12/13 9:05:07"_s;
+        // Digits the file cannot hold must not make every save fail.
+        QTest::newRow("Arabic digits") << QLocale(QLocale::Arabic, QLocale::Egypt)
+                                       << QDateTime(date, QTime(9, 5, 7)) << u"2004-12-13 09:05:07"_s;
+    }
+
+    void headerDateTime()
+    {
+        QFETCH(QLocale, locale);
+        QFETCH(QDateTime, moment);
+        QFETCH(QString, expected);
+        QCOMPARE(headerDateTimeText(moment, locale), expected);
+    }
+
+    void sourceDateEpoch()
+    {
+        qputenv("SOURCE_DATE_EPOCH", "1102925107"); // 13 Dec 2004 08:05:07 UTC
+        const QDateTime moment = headerMoment();
+        qunsetenv("SOURCE_DATE_EPOCH");
+        QCOMPARE(moment.toSecsSinceEpoch(), 1102925107);
+        // Shown in local time (the tests run in Europe/Berlin).
+        const Result<QByteArray> bytes = projectFileBytes(ProjectRecord{}, moment, german);
+        QVERIFY(bytes.ok());
+        QCOMPARE(bytes.value(), fixture("empty.txt"));
+    }
+
+    void refusesUnencodable_data()
+    {
+        QTest::addColumn<int>("field");
+        QTest::addColumn<QString>("character");
+        QTest::addColumn<QString>("label");
+        const QString arrow = u"→"_s;
+        QTest::newRow("fbnr") << 0 << arrow << u"Fachbereichsnummer"_s;
+        QTest::newRow("instkenn") << 1 << arrow << u"Institutskennbuchstaben"_s;
+        QTest::newRow("abkenn") << 2 << arrow << u"Arbeitsbereichkennbuchstaben"_s;
+        QTest::newRow("laufnr") << 3 << arrow << u"Laufende Projektnummer"_s;
+        QTest::newRow("drittmittel") << 4 << arrow << u"Drittmittelgeber"_s;
+        QTest::newRow("Name") << 5 << arrow << u"Projektname"_s;
+        QTest::newRow("Name, Greek letter") << 5 << u"α"_s << u"Projektname"_s;
+        QTest::newRow("Name, outside the BMP") << 5 << u"😀"_s << u"Projektname"_s;
+        QTest::newRow("Name, C1 control without a byte") << 5 << u"\u0080"_s << u"Projektname"_s;
+        QTest::newRow("description") << 6 << u"✓"_s << u"Projektbeschreibung"_s;
+        QTest::newRow("keyword") << 7 << arrow << u"Sachregister-Einträge"_s;
+        QTest::newRow("scientist") << 8 << arrow << u"Beteiligte Wissenschaftler"_s;
+        QTest::newRow("publication") << 9 << arrow << u"Veröffentlichungen"_s;
+    }
+
+    void refusesUnencodable()
+    {
+        QFETCH(int, field);
+        QFETCH(QString, character);
+        QFETCH(QString, label);
+        ProjectRecord r = fullRecord();
+        const QString value = u"vor "_s + character + u" nach"_s;
+        switch (field) {
+        case 0: r.fbnr = value; break;
+        case 1: r.instkenn = value; break;
+        case 2: r.abkenn = value; break;
+        case 3: r.laufnr = value; break;
+        case 4: r.drittmittel = value; break;
+        case 5: r.Name = value; break;
+        case 6: r.rtftext = Description::plain(value); break;
+        case 7: r.Register.append(value); break;
+        case 8: r.wissenschaftler.setCell(3, 5, value); break;
+        case 9: r.veroeffentlichungen.setCell(1, 4, value); break;
+        }
+        const Result<QByteArray> bytes = projectFileBytes(r, QDateTime(QDate(2004, 12, 13), QTime(9, 5, 7)), german);
+        QVERIFY(!bytes.ok());
+        QVERIFY2(bytes.error().startsWith(u"Das Zeichen „"_s + character), qPrintable(bytes.error()));
+        QVERIFY2(bytes.error().contains(u"im Feld „"_s + label + u"\" kann in der Projektdatei nicht gespeichert werden."_s),
+                 qPrintable(bytes.error()));
+    }
+
+    void refusalMessage()
+    {
+        ProjectRecord r;
+        r.Name = u"a → b"_s;
+        const Result<QByteArray> bytes = projectFileBytes(r, QDateTime(QDate(2004, 12, 13), QTime(9, 5, 7)), german);
+        QVERIFY(!bytes.ok());
+        QCOMPARE(bytes.error(), u"Das Zeichen „→\" im Feld „Projektname\" kann in der Projektdatei nicht gespeichert werden."_s);
+
+        // An invisible character is named by its number as well.
+        r.Name = u"a\u200Bb"_s;
+        const Result<QByteArray> zeroWidth =
+            projectFileBytes(r, QDateTime(QDate(2004, 12, 13), QTime(9, 5, 7)), german);
+        QVERIFY(!zeroWidth.ok());
+        QVERIFY2(zeroWidth.error().contains(u"(U+200B)"_s), qPrintable(zeroWidth.error()));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestWriter)
+#include "tst_writer.moc"
