@@ -235,15 +235,15 @@ std::pair<double, double> measureReaderCore(const Input &input, int repetitions)
 }
 
 // Starts a program with the probe and times it until the probe reports its window shown.
-std::optional<double> startUntilShown(const QString &program, const QProcessEnvironment &environment)
+std::optional<double> startUntilShown(const QString &program, const QStringList &arguments,
+                                      const QProcessEnvironment &environment)
 {
     QProcess process;
     process.setProcessEnvironment(environment);
-    process.setProcessChannelMode(QProcess::SeparateChannels);
     process.setStandardErrorFile(QProcess::nullDevice());
     QElapsedTimer timer;
     timer.start();
-    process.start(program, {});
+    process.start(program, arguments);
     QByteArray output;
     while (!output.contains("shown") && process.waitForReadyRead(20000))
         output += process.readAllStandardOutput();
@@ -254,32 +254,38 @@ std::optional<double> startUntilShown(const QString &program, const QProcessEnvi
     return elapsed;
 }
 
-std::optional<std::pair<double, double>> measureStart(int repetitions)
+struct StartTimes
+{
+    double ours;
+    double emptyWindow;
+    double menuWindow;
+};
+
+std::optional<StartTimes> measureStart(int repetitions)
 {
     const QString program = QStringLiteral(LUVE_PROGRAM);
     const QString baseline = QStringLiteral(LUVE_MINIMAL_WINDOW);
-    QTemporaryDir runtime; // a private XDG_RUNTIME_DIR keeps Qt from warning about it
-    QFile::setPermissions(runtime.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     const QString pluginPath = environment.value(QStringLiteral("QT_PLUGIN_PATH"));
     environment.insert(QStringLiteral("QT_PLUGIN_PATH"),
                        QStringLiteral(LUVE_PROBE_PLUGINS)
                            + (pluginPath.isEmpty() ? QString() : QLatin1Char(':') + pluginPath));
     environment.insert(QStringLiteral("QT_QPA_GENERIC_PLUGINS"), QStringLiteral("luvestartprobe"));
-    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
 
-    QList<double> ours, qt;
+    QList<double> ours, empty, menu;
     for (int i = 0; i <= repetitions; ++i) {
-        const std::optional<double> a = startUntilShown(program, environment);
-        const std::optional<double> b = startUntilShown(baseline, environment);
-        if (!a || !b)
+        const std::optional<double> a = startUntilShown(program, {}, environment);
+        const std::optional<double> b = startUntilShown(baseline, {}, environment);
+        const std::optional<double> c = startUntilShown(baseline, {QStringLiteral("--menu")}, environment);
+        if (!a || !b || !c)
             return std::nullopt;
         if (i > 0) {
             ours << *a;
-            qt << *b;
+            empty << *b;
+            menu << *c;
         }
     }
-    return std::pair{median(ours), median(qt)};
+    return StartTimes{median(ours), median(empty), median(menu)};
 }
 
 // Peak resident memory of a separate process that opens the file one way or the other.
@@ -343,6 +349,12 @@ int main(int argc, char *argv[])
     // Offscreen unless told otherwise: the same figures with or without a display.
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // A private runtime folder keeps Qt from warning about a missing one, here and in children.
+    QTemporaryDir runtime;
+    if (!qEnvironmentVariableIsSet("XDG_RUNTIME_DIR") && runtime.isValid()) {
+        QFile::setPermissions(runtime.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
+    }
     QApplication app(argc, argv);
 
     QCommandLineParser parser;
@@ -384,6 +396,12 @@ int main(int argc, char *argv[])
         printRow(f);
         figures << f;
     };
+    // Shown for comparison, not counted in the summary.
+    QList<Figure> references;
+    auto reference = [&references](Figure f) {
+        printRow(f);
+        references << f;
+    };
 
     Widgets widgets;
     const OpenSave s = measureOpenSave(widgets, small, repetitions, folder.path());
@@ -399,9 +417,12 @@ int main(int argc, char *argv[])
     add({QStringLiteral("growth open 4MB/1MB"), ms(l.openOurs), ms(s.openOurs), l.openOurs / s.openOurs, 4.5});
     add({QStringLiteral("growth save 4MB/1MB"), ms(l.saveOurs), ms(s.saveOurs), l.saveOurs / s.saveOurs, 4.5});
 
-    if (const auto start = measureStart(std::max(repetitions, 11)))
-        add({QStringLiteral("start"), ms(start->first), ms(start->second), start->first / start->second, 1.3});
-    else
+    if (const auto start = measureStart(std::max(repetitions, 11))) {
+        add({QStringLiteral("start"), ms(start->ours), ms(start->emptyWindow),
+             start->ours / start->emptyWindow, 1.3});
+        reference({QStringLiteral("start, menu baseline"), ms(start->ours), ms(start->menuWindow),
+                   start->ours / start->menuWindow, 1.3});
+    } else
         out() << "start: the program or the minimal window did not report a shown window" << Qt::endl;
 
     if (const auto memory = measureMemory(large, 3))
@@ -420,6 +441,11 @@ int main(int argc, char *argv[])
                           .arg(f.goal);
     }
     out() << Qt::endl;
+    for (const Figure &f : references) {
+        out() << "(" << f.name << " is for comparison only: its baseline's window draws text, so it"
+              << " loads the font database as every real window must; the empty window never does.)"
+              << Qt::endl;
+    }
     if (missed.isEmpty())
         out() << "Summary: every goal met (" << figures.size() << " figures)." << Qt::endl;
     else

@@ -17,7 +17,8 @@ int main(int argc, char *argv[])
     parser.setApplicationDescription(QStringLiteral("Projekteintrag für den Forschungsbericht"));
     parser.addHelpOption();
     parser.addVersionOption();
-    parser.addPositionalArgument(QStringLiteral("datei"), QStringLiteral("Projektdatei, die beim Start geöffnet wird"),
+    parser.addPositionalArgument(QStringLiteral("datei"),
+                                 QStringLiteral("Projektdatei, die beim Start geöffnet wird"),
                                  QStringLiteral("[datei]"));
     parser.process(app);
 

@@ -114,8 +114,9 @@ Description html2rtf(QStringView markup)
         if (c == kCR || c == kLF) {
             const bool pair = c == kCR && i + 1 < n && markup[i + 1] == kLF;
             if (pair && i > 0 && markup[i - 1] == u' ' && i - lineStart > kWrapLimit) {
-                // The export's own break. The space before it has already ended any pending
-                // tag or entity, so there is nothing to flush.
+                // The export's own break: for the description it is not there, so nothing is
+                // flushed. The space has ended any pending tag; an entity still pending goes on
+                // collecting, as it did in the text the export walked.
                 ++i;
                 lineStart = i + 1;
                 continue;

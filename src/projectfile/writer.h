@@ -14,7 +14,8 @@ namespace luve {
 QDateTime headerMoment();
 
 // The header's date and time in the locale's short date (four-digit year) and its time with
-// seconds; the time is left out at exactly midnight.
+// seconds; the time is left out at exactly midnight. A locale whose text Windows-1252 cannot
+// hold (other digits, other scripts) gets yyyy-MM-dd HH:mm:ss instead.
 QString headerDateTimeText(const QDateTime &moment, const QLocale &locale);
 
 // The whole project file, byte for byte. Fails, naming the field and the character, when a
@@ -23,7 +24,8 @@ Result<QByteArray> projectFileBytes(const ProjectRecord &record, const QDateTime
                                     const QLocale &locale = QLocale::system());
 
 // Writes bytes to path through a temporary file in the same folder that replaces the target
-// only when complete. On failure the old file is untouched.
+// only when complete. On failure the old file is untouched and the message names the path and
+// the system's reason.
 Result<void> writeFileAtomically(const QString &path, const QByteArray &bytes);
 
 // saveall without its questions: builds the file (headerMoment(), system locale) and writes it.

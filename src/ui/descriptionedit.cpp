@@ -5,6 +5,7 @@
 
 #include <QDataStream>
 #include <QIODevice>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QPalette>
@@ -173,9 +174,6 @@ DescriptionEdit::DescriptionEdit(QWidget *parent) : QTextEdit(parent)
     p.setBrush(QPalette::Inactive, QPalette::HighlightedText,
                p.brush(QPalette::Inactive, QPalette::Text));
     setPalette(p);
-
-    connect(document(), &QTextDocument::contentsChange, this,
-            &DescriptionEdit::noteContentsChange);
 }
 
 QString DescriptionEdit::descriptionMimeType()
@@ -491,61 +489,44 @@ QMimeData *DescriptionEdit::createMimeDataFromSelection() const
         readDescription(*document(), cursor.selectionStart(), cursor.selectionEnd()));
 }
 
-void DescriptionEdit::noteContentsChange(int position, int /*removed*/, int added)
+// A letter typed while the Symbol face is in force shows as Greek at once. The event's text is
+// made Greek before the text control inserts it, so typing and undo work as for any text. The
+// format that decides is the one the text control gives the typed text.
+bool DescriptionEdit::typingInGreek() const
 {
-    if (!m_tracking || added <= 0)
-        return;
-    m_changedFrom = m_changedFrom < 0 ? position : std::min(m_changedFrom, position);
-    m_changedTo = std::max(m_changedTo, position + added);
-}
-
-// A letter typed while the Symbol face is in force shows as Greek at once. The change joins
-// the typing's undo step, so one undo takes back the letter, not just its Greek look.
-void DescriptionEdit::showTypedGreek()
-{
-    const int from = m_changedFrom;
-    const int to = std::min(m_changedTo, document()->characterCount());
-    m_changedFrom = m_changedTo = -1;
-    if (from < 0 || from >= to)
-        return;
-    const QList<FormatRange> ranges = formatRanges(*document(), from, to);
-    const bool anyGreek = std::any_of(ranges.begin(), ranges.end(), [](const FormatRange &r) {
-        return isGreekFormat(r.format);
-    });
-    if (!anyGreek)
-        return;
-    QTextCursor writer(document());
-    writer.joinPreviousEditBlock();
-    convertSymbolLetters(writer, from, to, true);
-    writer.endEditBlock();
+    return isGreekFormat(textCursor().charFormat());
 }
 
 void DescriptionEdit::keyPressEvent(QKeyEvent *event)
 {
-    m_tracking = true;
-    m_changedFrom = m_changedTo = -1;
     const bool shiftEnter = (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
         && event->modifiers().testFlag(Qt::ShiftModifier);
-    if (shiftEnter) {
-        // The description knows one kind of line break; Shift+Enter makes the same one.
-        QKeyEvent plain(event->type(), event->key(), event->modifiers() & ~Qt::ShiftModifier,
-                        event->text(), event->isAutoRepeat(), ushort(event->count()));
-        QTextEdit::keyPressEvent(&plain);
-        event->setAccepted(plain.isAccepted());
-    } else {
+    const bool greek = !event->text().isEmpty() && typingInGreek();
+    if (!shiftEnter && !greek) {
         QTextEdit::keyPressEvent(event);
+        return;
     }
-    m_tracking = false;
-    showTypedGreek();
+    // The description knows one kind of line break; Shift+Enter makes the same one as Enter.
+    const Qt::KeyboardModifiers modifiers =
+        shiftEnter ? event->modifiers() & ~Qt::ShiftModifier : event->modifiers();
+    QKeyEvent replacement(event->type(), event->key(), modifiers,
+                          greek ? shownAsGreek(event->text()) : event->text(),
+                          event->isAutoRepeat(), ushort(event->count()));
+    QTextEdit::keyPressEvent(&replacement);
+    event->setAccepted(replacement.isAccepted());
 }
 
 void DescriptionEdit::inputMethodEvent(QInputMethodEvent *event)
 {
-    m_tracking = true;
-    m_changedFrom = m_changedTo = -1;
-    QTextEdit::inputMethodEvent(event);
-    m_tracking = false;
-    showTypedGreek();
+    if (event->commitString().isEmpty() || !typingInGreek()) {
+        QTextEdit::inputMethodEvent(event);
+        return;
+    }
+    QInputMethodEvent replacement(event->preeditString(), event->attributes());
+    replacement.setCommitString(shownAsGreek(event->commitString()), event->replacementStart(),
+                                event->replacementLength());
+    QTextEdit::inputMethodEvent(&replacement);
+    event->setAccepted(replacement.isAccepted());
 }
 
 } // namespace luve

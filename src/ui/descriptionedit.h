@@ -58,13 +58,7 @@ private:
     // Returns whether anything changed.
     bool convertSymbolLetters(QTextCursor &cursor, int from, int to, bool toGreek);
     void insertRichText(QTextCursor &cursor, const QString &html);
-    void noteContentsChange(int position, int removed, int added);
-    void showTypedGreek();
-
-    // Where typing changed the text during the key event being handled, if anywhere.
-    bool m_tracking = false;
-    int m_changedFrom = -1;
-    int m_changedTo = -1;
+    bool typingInGreek() const;
 };
 
 } // namespace luve

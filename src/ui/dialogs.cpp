@@ -119,7 +119,8 @@ QString lastMessage()
 QString getOpenFileName(QWidget *parent, const QString &proposedName, const QString &filter,
                         const QString &defaultSuffix)
 {
-    return runFileDialog(parent, QFileDialog::AcceptOpen, proposedName, filter, defaultSuffix, false);
+    return runFileDialog(parent, QFileDialog::AcceptOpen, proposedName, filter, defaultSuffix,
+                         false);
 }
 
 QString getSaveFileName(QWidget *parent, const QString &proposedName, const QString &filter,

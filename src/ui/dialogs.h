@@ -39,10 +39,10 @@ QString getSaveFileName(QWidget *parent, const QString &proposedName, const QStr
 void setNextFileName(const QString &path); // empty string: the next dialog is cancelled
 
 // What the program asked and proposed, for tests.
-QStringList questions();        // the texts of the questions asked, answered or not
-QStringList messages();         // the errors and warnings shown or captured
-QString lastProposedName();     // the file name the last file dialog started from
-QString lastFilter();           // the filter of the last file dialog
+QStringList questions();    // the texts of the questions asked, answered or not
+QStringList messages();     // the errors and warnings shown or captured
+QString lastProposedName(); // the file name the last file dialog started from
+QString lastFilter();       // the filter of the last file dialog
 // Disarms the next answer and the next file name and forgets what was recorded.
 void resetRecord();
 

@@ -28,8 +28,8 @@ QLabel *staticText(QWidget *parent, const char *name, const QString &text, const
 } // namespace
 
 Tinfo::Tinfo(QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                          | Qt::WindowCloseButtonHint)
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                          Qt::WindowCloseButtonHint)
 {
     setObjectName(QStringLiteral("info"));
     setWindowTitle(QStringLiteral("Informationen"));
@@ -41,17 +41,20 @@ Tinfo::Tinfo(QWidget *parent)
     move(257, 232);
 
     staticText(this, "StaticText1",
-               QStringLiteral("Wenn Sie Fragen zum technischen Ablauf, bzw. Programm"), {16, 24, 281, 17});
-    staticText(this, "StaticText2", QStringLiteral("haben, wenden Sie sich bitte an:"), {16, 40, 159, 17});
+               QStringLiteral("Wenn Sie Fragen zum technischen Ablauf, bzw. Programm"),
+               {16, 24, 281, 17});
+    staticText(this, "StaticText2", QStringLiteral("haben, wenden Sie sich bitte an:"),
+               {16, 40, 159, 17});
     staticText(this, "StaticText3",
-               QStringLiteral("Frau Dr. M. Brenner, Tel.: 05551 83-2417, EMail: m.brenner@uni-talbrunn.de"),
+               QStringLiteral("Frau Dr. M. Brenner, Tel.: 83-2417, EMail: brenner@uni-talbrunn.de"),
                {88, 64, 372, 17}, true);
     staticText(this, "StaticText7",
-               QStringLiteral("Herr K. Albers, Tel.: 05551 83-4711, EMail: k.albers@uni-talbrunn.de"),
+               QStringLiteral("Herr K. Albers, Tel.: 83-4711, EMail: albers@uni-talbrunn.de"),
                {88, 80, 383, 17}, true);
-    staticText(this, "StaticText6", QStringLiteral("(Fragen zum Ablauf oder Inhalt)"), {88, 96, 151, 17});
+    staticText(this, "StaticText6", QStringLiteral("(Fragen zum Ablauf oder Inhalt)"),
+               {88, 96, 151, 17});
     staticText(this, "StaticText4",
-               QStringLiteral("Herr Dipl.-Inf. T. Lindner, Tel.: 05551 83-3090, EMail: t.lindner@uni-talbrunn.de"),
+               QStringLiteral("Herr T. Lindner, Tel.: 83-3090, EMail: lindner@uni-talbrunn.de"),
                {88, 120, 388, 17}, true);
     staticText(this, "StaticText5", QStringLiteral("(technische Fragen)"), {88, 136, 98, 17});
 

@@ -44,9 +44,10 @@ const QString kProjectFilter = QStringLiteral("Textdateien (*.txt)");
 const QString kProjectSuffix = QStringLiteral("txt");
 const QString kDiscardQuestion =
     QStringLiteral("Sind Sie sicher? Seit dem letzten Speichern geänderte Daten gehen verloren.");
-const QString kExitQuestion = QStringLiteral("Sind Sie sicher? Eventuell geänderte Daten gehen verloren.");
-const QString kOverwriteQuestion =
-    QStringLiteral("Die Datei existiert bereits. Sind Sie sicher,\n daß Sie diese Datei überschreiben wollen?");
+const QString kExitQuestion =
+    QStringLiteral("Sind Sie sicher? Eventuell geänderte Daten gehen verloren.");
+const QString kOverwriteQuestion = QStringLiteral(
+    "Die Datei existiert bereits. Sind Sie sicher,\n daß Sie diese Datei überschreiben wollen?");
 
 constexpr int kCodeLimit = 2;
 
@@ -60,7 +61,8 @@ constexpr QSize kGroupBoxDesignSize(730, 249);
 class Anchors : public QObject
 {
 public:
-    Anchors(QWidget *parent, QSize designSize) : QObject(parent), m_parent(parent), m_design(designSize)
+    Anchors(QWidget *parent, QSize designSize)
+        : QObject(parent), m_parent(parent), m_design(designSize)
     {
         parent->installEventFilter(this);
     }
@@ -118,7 +120,8 @@ private:
 QRect labelRect(QLabel *label, const QRect &rect)
 {
     const QSize hint = label->sizeHint();
-    return {rect.x(), rect.y(), qMax(rect.width(), hint.width()), qMax(rect.height(), hint.height())};
+    return {rect.x(), rect.y(), qMax(rect.width(), hint.width()),
+            qMax(rect.height(), hint.height())};
 }
 
 QLabel *makeLabel(QWidget *parent, const char *name, const QString &text)
@@ -131,7 +134,8 @@ QLabel *makeLabel(QWidget *parent, const char *name, const QString &text)
 
 // Buttons that Tab skips and that leave the focus where it was when clicked, so the
 // description keeps its selection and caret.
-QPushButton *makeButton(QWidget *parent, const QString &name, const QString &caption, bool takesFocus)
+QPushButton *makeButton(QWidget *parent, const QString &name, const QString &caption,
+                        bool takesFocus)
 {
     auto *button = new QPushButton(caption, parent);
     button->setObjectName(name);
@@ -165,8 +169,8 @@ void limitTyping(QLineEdit *edit, int limit)
         while (prefix < before.size() && prefix < text.size() && before[prefix] == text[prefix])
             ++prefix;
         qsizetype suffix = 0;
-        while (suffix < before.size() - prefix && suffix < text.size() - prefix
-               && before[before.size() - 1 - suffix] == text[text.size() - 1 - suffix])
+        while (suffix < before.size() - prefix && suffix < text.size() - prefix &&
+               before[before.size() - 1 - suffix] == text[text.size() - 1 - suffix])
             ++suffix;
         const qsizetype removed = before.size() - prefix - suffix;
         const QString inserted = text.mid(prefix, text.size() - prefix - suffix);
@@ -206,8 +210,9 @@ QFrame *legendSquare(QWidget *parent, const char *name, const QColor &fill)
 {
     auto *shape = new QFrame(parent);
     shape->setObjectName(QLatin1StringView(name));
-    shape->setStyleSheet(QStringLiteral("QFrame#%1 { background-color: %2; border: 1px solid black; }")
-                             .arg(QLatin1StringView(name), fill.name()));
+    shape->setStyleSheet(
+        QStringLiteral("QFrame#%1 { background-color: %2; border: 1px solid black; }")
+            .arg(QLatin1StringView(name), fill.name()));
     return shape;
 }
 
@@ -282,8 +287,8 @@ TForm1::TForm1(QWidget *parent) : QMainWindow(parent)
     veroeffentlichungen->setObjectName(QStringLiteral("veroeffentlichungen"));
     veroeffentlichungen->setColumnWidths({108, 416});
     veroeffentlichungen->setAlwaysShowEditor(true);
-    buildGridPage(tab4, veroeffentlichungen, QStringLiteral("hinzuver"), QStringLiteral("einfuever"),
-                  QStringLiteral("loeschver"));
+    buildGridPage(tab4, veroeffentlichungen, QStringLiteral("hinzuver"),
+                  QStringLiteral("einfuever"), QStringLiteral("loeschver"));
 
     const auto button = [this](const char *name) {
         return findChild<QPushButton *>(QLatin1StringView(name));
@@ -314,7 +319,8 @@ void TForm1::buildMenu()
 
     QMenu *datei = menuBar->addMenu(QStringLiteral("&Datei"));
     datei->setObjectName(QStringLiteral("Datei1"));
-    const auto item = [this](QMenu *menu, const char *name, const QString &caption, void (TForm1::*handler)()) {
+    const auto item = [this](QMenu *menu, const char *name, const QString &caption,
+                             void (TForm1::*handler)()) {
         QAction *action = menu->addAction(caption);
         action->setObjectName(QLatin1StringView(name));
         connect(action, &QAction::triggered, this, handler);
@@ -322,7 +328,8 @@ void TForm1::buildMenu()
     item(datei, "Neu1", QStringLiteral("&Neu"), &TForm1::Neu1Click);
     item(datei, "Laden1", QStringLiteral("Ö&ffnen..."), &TForm1::Laden1Click);
     item(datei, "Speichern1", QStringLiteral("&Speichern"), &TForm1::Speichern1Click);
-    item(datei, "Speichernunter1", QStringLiteral("Speichern &unter..."), &TForm1::Speichernunter1Click);
+    item(datei, "Speichernunter1", QStringLiteral("Speichern &unter..."),
+         &TForm1::Speichernunter1Click);
     item(datei, "Drucken1", QStringLiteral("&Drucken"), &TForm1::Drucken1Click);
     item(datei, "AlsPdf1", QStringLiteral("Als &PDF speichern..."), &TForm1::AlsPdf1Click);
     item(datei, "Beenden1", QStringLiteral("&Beenden"), &TForm1::Beenden1Click);
@@ -345,23 +352,29 @@ void TForm1::buildProjectPage(QWidget *page)
         inGroup->place(l, labelRect(l, rect));
         return l;
     };
-    label("Label5", QStringLiteral("Die folgenden Angaben entnehmen Sie bitte der WWW-Seite:"), {16, 32, 293, 13});
-    QLabel *address = label("Label6", QStringLiteral("https://www.uni-talbrunn.de/forschungsbericht/kennungen.html"),
-                            {16, 48, 365, 13});
+    label("Label5", QStringLiteral("Die folgenden Angaben entnehmen Sie bitte der WWW-Seite:"),
+          {16, 32, 293, 13});
+    QLabel *address = label(
+        "Label6", QStringLiteral("https://www.uni-talbrunn.de/forschungsbericht/kennungen.html"),
+        {16, 48, 365, 13});
     address->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
-    const auto code = [&](const char *labelName, const QString &caption, int labelTop, const char *name, int top) {
+    const auto code = [&](const char *labelName, const QString &caption, const QRect &labelRect,
+                          const char *name, int top) {
         auto *edit = new QLineEdit(group);
         edit->setObjectName(QLatin1StringView(name));
         limitTyping(edit, kCodeLimit);
-        label(labelName, caption, {16, labelTop, 150, 13})->setBuddy(edit);
+        label(labelName, caption, labelRect)->setBuddy(edit);
         inGroup->place(edit, {208, top, 41, 21});
         return edit;
     };
-    fbnr = code("Label1", QStringLiteral("Fachbereichsnummer:"), 84, "fbnr", 80);
-    instkenn = code("Label2", QStringLiteral("Institutskennbuchstaben:"), 119, "instkenn", 115);
-    abkenn = code("Label3", QStringLiteral("Arbeitsbereichkennbuchstaben:"), 153, "abkenn", 149);
-    laufnr = code("Label4", QStringLiteral("Laufende Projektnummer:"), 188, "laufnr", 184);
+    fbnr = code("Label1", QStringLiteral("Fachbereichsnummer:"), {16, 84, 104, 13}, "fbnr", 80);
+    instkenn = code("Label2", QStringLiteral("Institutskennbuchstaben:"), {16, 119, 119, 13},
+                    "instkenn", 115);
+    abkenn = code("Label3", QStringLiteral("Arbeitsbereichkennbuchstaben:"), {16, 153, 150, 13},
+                  "abkenn", 149);
+    laufnr = code("Label4", QStringLiteral("Laufende Projektnummer:"), {16, 188, 121, 13}, "laufnr",
+                  184);
 
     setTabOrder(fbnr, instkenn);
     setTabOrder(instkenn, abkenn);
@@ -376,8 +389,8 @@ void TForm1::buildDescriptionPage(QWidget *page)
     const Qt::Edges leftBottom = Qt::LeftEdge | Qt::BottomEdge;
     const Qt::Edges leftRightBottom = Qt::LeftEdge | Qt::RightEdge | Qt::BottomEdge;
 
-    const auto label = [&](const char *name, const QString &text, const QRect &rect, Qt::Edges edges,
-                           QWidget *buddy) {
+    const auto label = [&](const char *name, const QString &text, const QRect &rect,
+                           Qt::Edges edges, QWidget *buddy) {
         QLabel *l = makeLabel(page, name, text);
         l->setBuddy(buddy);
         anchors->place(l, labelRect(l, rect), edges);
@@ -386,7 +399,8 @@ void TForm1::buildDescriptionPage(QWidget *page)
     Name = new QLineEdit(page);
     Name->setObjectName(QStringLiteral("Name"));
     anchors->place(Name, {8, 24, 729, 21}, leftTopRight);
-    label("Label8", QStringLiteral("Projektname:"), {8, 8, 62, 13}, Qt::LeftEdge | Qt::TopEdge, Name);
+    label("Label8", QStringLiteral("Projektname:"), {8, 8, 62, 13}, Qt::LeftEdge | Qt::TopEdge,
+          Name);
 
     struct ButtonSpec
     {
@@ -397,17 +411,30 @@ void TForm1::buildDescriptionPage(QWidget *page)
         void (TForm1::*handler)();
     };
     const ButtonSpec buttons[] = {
-        {"griechisch", QStringLiteral("&Griechische Zeichen"), {147, 56, 134, 21}, true, &TForm1::griechischClick},
-        {"paste", QStringLiteral("aus Zwischenablage &einfügen"), {314, 56, 185, 21}, false, &TForm1::pasteClick},
+        {"griechisch",
+         QStringLiteral("&Griechische Zeichen"),
+         {147, 56, 134, 21},
+         true,
+         &TForm1::griechischClick},
+        {"paste",
+         QStringLiteral("aus Zwischenablage &einfügen"),
+         {314, 56, 185, 21},
+         false,
+         &TForm1::pasteClick},
         {"hoch", QStringLiteral("&Hoch"), {530, 56, 49, 21}, true, &TForm1::hochClick},
         {"Fett", QStringLiteral("&Fett"), {147, 84, 41, 21}, false, &TForm1::FettClick},
         {"Kursiv", QStringLiteral("&Kursiv"), {226, 84, 55, 21}, false, &TForm1::KursivClick},
         {"Normal", QStringLiteral("&Normal"), {314, 84, 59, 21}, false, &TForm1::NormalClick},
-        {"absatz", QStringLiteral("&Absatz einfügen"), {388, 84, 111, 21}, true, &TForm1::absatzClick},
+        {"absatz",
+         QStringLiteral("&Absatz einfügen"),
+         {388, 84, 111, 21},
+         true,
+         &TForm1::absatzClick},
         {"tief", QStringLiteral("&Tief"), {530, 84, 49, 21}, true, &TForm1::tiefClick},
     };
     for (const ButtonSpec &spec : buttons) {
-        QPushButton *b = makeButton(page, QLatin1StringView(spec.name), spec.caption, spec.takesFocus);
+        QPushButton *b =
+            makeButton(page, QLatin1StringView(spec.name), spec.caption, spec.takesFocus);
         anchors->place(b, spec.rect);
         connect(b, &QPushButton::clicked, this, spec.handler);
     }
@@ -429,7 +456,8 @@ void TForm1::buildDescriptionPage(QWidget *page)
     rtftext->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     rtftext->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     anchors->place(rtftext, {8, 112, 732, 194}, allEdges);
-    label("Label9", QStringLiteral("Projektbeschreibung:"), {8, 96, 100, 13}, Qt::LeftEdge | Qt::TopEdge, rtftext);
+    label("Label9", QStringLiteral("Projektbeschreibung:"), {8, 96, 100, 13},
+          Qt::LeftEdge | Qt::TopEdge, rtftext);
 
     drittmittel = new QComboBox(page);
     drittmittel->setObjectName(QStringLiteral("drittmittel"));
@@ -439,11 +467,13 @@ void TForm1::buildDescriptionPage(QWidget *page)
     drittmittel->setInsertPolicy(QComboBox::NoInsert);
     // What the user types is the value; completing it to a list item would change it.
     drittmittel->setCompleter(nullptr);
+    // Without duplicates allowed, Enter would replace a typed "nato" by the item "NATO".
+    drittmittel->setDuplicatesEnabled(true);
     drittmittel->setCurrentIndex(-1);
     drittmittel->setEditText(QString());
     anchors->place(drittmittel, {8, 336, 732, 21}, leftRightBottom);
-    label("Label7", QStringLiteral("Drittmittelgeber (Angabe freigestellt):"), {8, 320, 169, 13}, leftBottom,
-          drittmittel);
+    label("Label7", QStringLiteral("Drittmittelgeber (Angabe freigestellt):"), {8, 320, 169, 13},
+          leftBottom, drittmittel);
 
     Register = new QPlainTextEdit(page);
     Register->setObjectName(QStringLiteral("Register"));
@@ -452,8 +482,8 @@ void TForm1::buildDescriptionPage(QWidget *page)
     Register->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Register->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     anchors->place(Register, {8, 384, 732, 74}, leftRightBottom);
-    label("Label10", QStringLiteral("Sachregister-Einträge: (ein Stichwort pro Zeile)"), {8, 369, 218, 13},
-          leftBottom, Register);
+    label("Label10", QStringLiteral("Sachregister-Einträge: (ein Stichwort pro Zeile)"),
+          {8, 369, 218, 13}, leftBottom, Register);
 
     QWidget *order[] = {Name,
                         drittmittel,
@@ -467,8 +497,8 @@ void TForm1::buildDescriptionPage(QWidget *page)
         setTabOrder(order[i], order[i + 1]);
 }
 
-void TForm1::buildGridPage(QWidget *page, StringGrid *grid, const QString &addName, const QString &insertName,
-                           const QString &deleteName)
+void TForm1::buildGridPage(QWidget *page, StringGrid *grid, const QString &addName,
+                           const QString &insertName, const QString &deleteName)
 {
     auto *anchors = new Anchors(page, kPageDesignSize);
     const bool scientists = grid == wissenschaftler;
@@ -576,7 +606,8 @@ void TForm1::Laden1Click()
 {
     if (enthaeltDaten() && dialogs::ask(this, kDiscardQuestion) != dialogs::Answer::Ok)
         return;
-    const QString chosen = dialogs::getOpenFileName(this, m_openDialogFileName, kProjectFilter, kProjectSuffix);
+    const QString chosen =
+        dialogs::getOpenFileName(this, m_openDialogFileName, kProjectFilter, kProjectSuffix);
     if (chosen.isEmpty())
         return;
     const QString path = QFileInfo(chosen).absoluteFilePath();
@@ -618,7 +649,8 @@ void TForm1::Speichern1Click()
 void TForm1::Speichernunter1Click()
 {
     setdeffilename();
-    const QString chosen = dialogs::getSaveFileName(this, m_currentFileName, kProjectFilter, kProjectSuffix);
+    const QString chosen =
+        dialogs::getSaveFileName(this, m_currentFileName, kProjectFilter, kProjectSuffix);
     if (chosen.isEmpty()) {
         m_currentFileName.clear();
         return;
@@ -629,8 +661,8 @@ void TForm1::Speichernunter1Click()
 
 void TForm1::saveall(int ask)
 {
-    if (ask == 1 && QFileInfo::exists(m_currentFileName)
-        && dialogs::ask(this, kOverwriteQuestion) != dialogs::Answer::Ok) {
+    if (ask == 1 && QFileInfo::exists(m_currentFileName) &&
+        dialogs::ask(this, kOverwriteQuestion) != dialogs::Answer::Ok) {
         m_currentFileName.clear();
         return;
     }
@@ -658,10 +690,11 @@ void TForm1::AlsPdf1Click()
     // Proposes the project file's name with the PDF's suffix, beside it.
     const QFileInfo project(m_currentFileName.isEmpty() ? defaultName() : m_currentFileName);
     const QString proposed = project.isAbsolute()
-        ? project.absolutePath() + QLatin1Char('/') + project.completeBaseName() + QStringLiteral(".pdf")
-        : project.completeBaseName() + QStringLiteral(".pdf");
-    const QString path = dialogs::getSaveFileName(this, proposed, QStringLiteral("PDF-Dateien (*.pdf)"),
-                                                  QStringLiteral("pdf"), true);
+                                 ? project.absolutePath() + QLatin1Char('/') +
+                                       project.completeBaseName() + QStringLiteral(".pdf")
+                                 : project.completeBaseName() + QStringLiteral(".pdf");
+    const QString path = dialogs::getSaveFileName(
+        this, proposed, QStringLiteral("PDF-Dateien (*.pdf)"), QStringLiteral("pdf"), true);
     if (path.isEmpty())
         return;
     const std::unique_ptr<QTextDocument> report = buildReport(record(), QDate::currentDate());
@@ -725,9 +758,10 @@ void TForm1::showEvent(QShowEvent *event)
 
 void TForm1::init()
 {
-    wissenschaftler->setHeaderTexts({QStringLiteral("Titel"), QStringLiteral("Vorname"), QStringLiteral("Nachname"),
-                                     QStringLiteral("Ggf. 2. Titel")});
-    veroeffentlichungen->setHeaderTexts({QStringLiteral("Autor(en)"), QStringLiteral("Titel, Erscheinungsort, Jahr")});
+    wissenschaftler->setHeaderTexts({QStringLiteral("Titel"), QStringLiteral("Vorname"),
+                                     QStringLiteral("Nachname"), QStringLiteral("Ggf. 2. Titel")});
+    veroeffentlichungen->setHeaderTexts(
+        {QStringLiteral("Autor(en)"), QStringLiteral("Titel, Erscheinungsort, Jahr")});
 }
 
 // ---- formatting buttons: each works on the description's selection and hands it the focus ----

@@ -4,6 +4,7 @@
 #include <QFocusEvent>
 #include <QHeaderView>
 #include <QItemSelection>
+#include <QRect>
 
 #include <algorithm>
 
@@ -273,9 +274,10 @@ void StringGrid::changeRows(const std::function<void()> &change, bool selectionM
     const QModelIndex before = currentIndex();
     const int column = before.isValid() ? before.column() : 0;
     const int row = before.isValid() ? before.row() : 0;
-    QList<QItemSelectionRange> ranges;
+    // Plain numbers: the selection's own indexes are persistent and would move with the rows.
+    QList<QRect> ranges;
     for (const QItemSelectionRange &range : selectionModel()->selection())
-        ranges.append(range);
+        ranges.append(QRect(QPoint(range.left(), range.top()), QPoint(range.right(), range.bottom())));
 
     m_quiet = true;
     change();
@@ -293,7 +295,7 @@ void StringGrid::changeRows(const std::function<void()> &change, bool selectionM
     QItemSelection selection;
     const bool moved = before.isValid() && newRow != row;
     if (!moved) {
-        for (const QItemSelectionRange &range : ranges) {
+        for (const QRect &range : ranges) {
             const int top = range.top();
             if (top >= rows || range.left() >= columns)
                 continue;
@@ -323,7 +325,9 @@ void StringGrid::currentChanged(const QModelIndex &current, const QModelIndex &p
     if (m_quiet || !current.isValid())
         return;
     m_model->growOnSelect(current.row() + 1);
-    openEditorIfShown();
+    // Leaving an editor with Tab, the view opens the next one itself once the move is done.
+    if (!m_inCloseEditor)
+        openEditorIfShown();
     emit cellSelected(current.column(), current.row() + 1);
 }
 

@@ -213,14 +213,8 @@ private slots:
     // show, then write what it printed: the same file again.
     void showThenWrite()
     {
-        QByteArray original = readAll(fixture("full.txt"));
-        // The description's JSON belongs to the markup; this is about the other fields.
-        const qsizetype inh = original.indexOf("<INH>") + 5;
-        original.remove(inh, original.indexOf("</INH>") - inh);
-        const QString source = m_dir.filePath(u"quelle.txt"_s);
-        QVERIFY(writeAll(source, original));
-
-        const CliRun shown = runCli({u"show"_s, source});
+        const QByteArray original = readAll(fixture("full.txt"));
+        const CliRun shown = runCli({u"show"_s, fixture("full.txt")});
         QCOMPARE(shown.exitCode, 0);
         const QString target = m_dir.filePath(u"kopie.txt"_s);
         const CliRun written = runCli({u"write"_s, u"-"_s, u"-o"_s, target}, shown.out);

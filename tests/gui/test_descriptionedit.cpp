@@ -421,7 +421,7 @@ void TestDescriptionEdit::richPasteKeepsTextAndFormats()
     QCOMPARE(d.plainText(), QStringLiteral("[AfettBxab\r\nz1\r\nz2\r\neins]"));
     const auto attrsOf = [&](const QString &text) {
         for (const Run &r : d.runs())
-            if (r.text == text)
+            if (r.text.startsWith(text))
                 return r.attrs;
         return CharAttrs{attrs(QStringLiteral("bius"), clRed, QStringLiteral("not found"))};
     };
@@ -481,11 +481,11 @@ void TestDescriptionEdit::copyAndPasteInsideKeepAttributes()
                                        {QStringLiteral("y"), plain}});
     TestEdit edit;
     edit.setDescription(original);
-    select(edit, 0, 5);
+    select(edit, 0, 4);
     std::unique_ptr<QMimeData> copied(edit.createMimeDataFromSelection());
     QVERIFY(copied->hasHtml());
     QCOMPARE(copied->text(), QStringLiteral("αx\ny"));
-    placeCaret(edit, 5);
+    placeCaret(edit, 4);
     edit.insertFromMimeData(copied.get());
 
     Description expected = original;

@@ -23,8 +23,8 @@ namespace {
 const QString kDiscard =
     QStringLiteral("Sind Sie sicher? Seit dem letzten Speichern geänderte Daten gehen verloren.");
 const QString kExit = QStringLiteral("Sind Sie sicher? Eventuell geänderte Daten gehen verloren.");
-const QString kOverwrite =
-    QStringLiteral("Die Datei existiert bereits. Sind Sie sicher,\n daß Sie diese Datei überschreiben wollen?");
+const QString kOverwrite = QStringLiteral(
+    "Die Datei existiert bereits. Sind Sie sicher,\n daß Sie diese Datei überschreiben wollen?");
 const QString kTitle = QStringLiteral("Lumaverbund");
 
 QByteArray withoutHeader(const QByteArray &bytes)
@@ -98,7 +98,8 @@ private slots:
         QTest::addColumn<bool>("asked");
         QTest::addColumn<bool>("reset");
         QTest::newRow("empty entry") << QString() << int(Answer::Cancel) << false << true;
-        QTest::newRow("one blank, Cancel") << QStringLiteral(" ") << int(Answer::Cancel) << true << false;
+        QTest::newRow("one blank, Cancel")
+            << QStringLiteral(" ") << int(Answer::Cancel) << true << false;
         QTest::newRow("data, OK") << QStringLiteral("Projekt") << int(Answer::Ok) << true << true;
     }
 
@@ -137,7 +138,8 @@ private slots:
         QCOMPARE(dialogs::lastFilter(), QStringLiteral("Textdateien (*.txt)"));
         QVERIFY(dialogs::questions().isEmpty());
         QVERIFY(dialogs::messages().isEmpty());
-        QVERIFY(fileBytes(path).contains("<FB>12</FB>\r\n<IN>ab</IN>\r\n<AB>cd</AB>\r\n<IND>01</IND>\r\n"));
+        QVERIFY(fileBytes(path).contains(
+            "<FB>12</FB>\r\n<IN>ab</IN>\r\n<AB>cd</AB>\r\n<IND>01</IND>\r\n"));
         QCOMPARE(w->windowTitle(), QStringLiteral("Lumaverbund - ") + path);
         QCOMPARE(w->currentFileName(), path);
         QCOMPARE(w->openDialogFileName(), path);
@@ -218,10 +220,12 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("relativePath");
         QTest::addColumn<QString>("messagePart");
-        QTest::newRow("missing folder") << QStringLiteral("Projekt") << QStringLiteral("fehlt/eintrag.txt")
-                                        << QStringLiteral("fehlt/eintrag.txt");
+        QTest::newRow("missing folder")
+            << QStringLiteral("Projekt") << QStringLiteral("fehlt/eintrag.txt")
+            << QStringLiteral("fehlt/eintrag.txt");
         QTest::newRow("character outside Windows-1252")
-            << QStringLiteral("Pfeil →") << QStringLiteral("eintrag.txt") << QStringLiteral("Projektname");
+            << QStringLiteral("Pfeil →") << QStringLiteral("eintrag.txt")
+            << QStringLiteral("Projektname");
     }
 
     void saveFailureKeepsState()
@@ -334,7 +338,8 @@ private slots:
         dialogs::setNextFileName(path);
         TRIGGER(w.get(), "Laden1");
         QCOMPARE(dialogs::messages().size(), 1);
-        QVERIFY2(dialogs::lastMessage().contains(QStringLiteral("PRO")), qPrintable(dialogs::lastMessage()));
+        QVERIFY2(dialogs::lastMessage().contains(QStringLiteral("PRO")),
+                 qPrintable(dialogs::lastMessage()));
         QCOMPARE(w->record().fbnr, QStringLiteral("07"));
         QCOMPARE(w->record().laufnr, QStringLiteral("03"));
         QVERIFY(w->record().Name.isEmpty());
@@ -376,7 +381,8 @@ private slots:
         open(source);
         FIND(rtftext, luve::DescriptionEdit, w.get(), "rtftext");
         const QString shown = rtftext->toPlainText();
-        QVERIFY2(shown.contains(u'α') && shown.contains(u'Ω') && shown.contains(u'β'), qPrintable(shown));
+        QVERIFY2(shown.contains(u'α') && shown.contains(u'Ω') && shown.contains(u'β'),
+                 qPrintable(shown));
 
         const QString copy = temp("kopie.txt");
         saveAs(copy);

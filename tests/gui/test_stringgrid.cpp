@@ -123,10 +123,17 @@ void TestStringGrid::tabIntoTypedLastRow_data()
     QTest::addColumn<int>("columns");
     QTest::addColumn<bool>("alwaysEditor");
     QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("leave"); // how the typed cell is left for the next one
 
-    QTest::newRow("scientists") << 4 << false << QStringLiteral("Dr.");
-    QTest::newRow("scientists, one blank") << 4 << false << QStringLiteral(" ");
-    QTest::newRow("publications, editor always open") << 2 << true << QStringLiteral("Autor");
+    const QString tab = QStringLiteral("tab");
+    const QString click = QStringLiteral("click");
+    const QString program = QStringLiteral("setCurrentIndex");
+    QTest::newRow("scientists") << 4 << false << QStringLiteral("Dr.") << tab;
+    QTest::newRow("scientists, one blank") << 4 << false << QStringLiteral(" ") << tab;
+    QTest::newRow("scientists, click") << 4 << false << QStringLiteral("Dr.") << click;
+    QTest::newRow("scientists, moved by the program") << 4 << false << QStringLiteral("Dr.") << program;
+    QTest::newRow("publications, editor always open") << 2 << true << QStringLiteral("Autor") << tab;
+    QTest::newRow("publications, click") << 2 << true << QStringLiteral("Autor") << click;
 }
 
 void TestStringGrid::tabIntoTypedLastRow()
@@ -134,6 +141,7 @@ void TestStringGrid::tabIntoTypedLastRow()
     QFETCH(int, columns);
     QFETCH(bool, alwaysEditor);
     QFETCH(QString, typed);
+    QFETCH(QString, leave);
 
     Window w(columns, alwaysEditor);
     QVERIFY(QTest::qWaitForWindowActive(&w.widget));
@@ -145,7 +153,12 @@ void TestStringGrid::tabIntoTypedLastRow()
     QWidget *editor = openEditor(grid);
     QVERIFY(editor);
     QTest::keyClicks(editor, typed);
-    pressTab(grid);
+    if (leave == u"click")
+        QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, grid.visualRect(at(grid, 1, 4)).center());
+    else if (leave == u"tab")
+        pressTab(grid);
+    else
+        makeCurrent(grid, 1, 4);
     QCOMPARE(grid.cell(0, 4), typed);
     QCOMPARE(current(grid), QPoint(1, 4));
     QCOMPARE(grid.rowCount(), 6);
@@ -163,15 +176,15 @@ void TestStringGrid::growthOnCellSelection_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QPoint>("from");
     QTest::addColumn<QPoint>("to");
-    QTest::addColumn<int>("rowCount");
+    QTest::addColumn<bool>("grows");
 
-    QTest::newRow("click into empty last row") << QStringLiteral("click") << QPoint(0, 2) << QStringLiteral("a") << QPoint(0, 1) << QPoint(2, 4) << 5;
-    QTest::newRow("click into filled other row") << QStringLiteral("click") << QPoint(1, 2) << QStringLiteral("a") << QPoint(0, 1) << QPoint(1, 2) << 5;
-    QTest::newRow("click into last row with text") << QStringLiteral("click") << QPoint(3, 4) << QStringLiteral("a") << QPoint(0, 1) << QPoint(0, 4) << 6;
-    QTest::newRow("arrow down into last row with text") << QStringLiteral("down") << QPoint(0, 4) << QStringLiteral("a") << QPoint(2, 3) << QPoint(2, 4) << 6;
-    QTest::newRow("arrow down into empty last row") << QStringLiteral("down") << QPoint(0, 3) << QStringLiteral("a") << QPoint(2, 3) << QPoint(2, 4) << 5;
-    QTest::newRow("tab into last row holding a blank") << QStringLiteral("tab") << QPoint(3, 4) << QStringLiteral(" ") << QPoint(3, 3) << QPoint(0, 4) << 6;
-    QTest::newRow("shift+tab back into last row") << QStringLiteral("backtab") << QPoint(3, 4) << QStringLiteral("x") << QPoint(0, 5) << QPoint(3, 4) << 6;
+    QTest::newRow("click into empty last row") << QStringLiteral("click") << QPoint(0, 2) << QStringLiteral("a") << QPoint(0, 1) << QPoint(2, 4) << false;
+    QTest::newRow("click into filled other row") << QStringLiteral("click") << QPoint(1, 2) << QStringLiteral("a") << QPoint(0, 1) << QPoint(1, 2) << false;
+    QTest::newRow("click into last row with text") << QStringLiteral("click") << QPoint(3, 4) << QStringLiteral("a") << QPoint(0, 1) << QPoint(0, 4) << true;
+    QTest::newRow("arrow down into last row with text") << QStringLiteral("down") << QPoint(0, 4) << QStringLiteral("a") << QPoint(2, 3) << QPoint(2, 4) << true;
+    QTest::newRow("arrow down into empty last row") << QStringLiteral("down") << QPoint(0, 3) << QStringLiteral("a") << QPoint(2, 3) << QPoint(2, 4) << false;
+    QTest::newRow("tab into last row holding a blank") << QStringLiteral("tab") << QPoint(3, 4) << QStringLiteral(" ") << QPoint(3, 3) << QPoint(0, 4) << true;
+    QTest::newRow("shift+tab within the last row") << QStringLiteral("backtab") << QPoint(3, 4) << QStringLiteral("x") << QPoint(1, 4) << QPoint(0, 4) << true;
 }
 
 void TestStringGrid::growthOnCellSelection()
@@ -181,14 +194,12 @@ void TestStringGrid::growthOnCellSelection()
     QFETCH(QString, text);
     QFETCH(QPoint, from);
     QFETCH(QPoint, to);
-    QFETCH(int, rowCount);
+    QFETCH(bool, grows);
 
     Window w(4);
     QVERIFY(QTest::qWaitForWindowActive(&w.widget));
     StringGrid &grid = *w.grid;
     grid.setFocus();
-    if (from.y() == 5) // start below the last row: the grid has one more, empty row
-        grid.setRowCount(6);
     makeCurrent(grid, from.x(), from.y());
     grid.setCell(filledCell.x(), filledCell.y(), text);
     const int before = grid.rowCount();
@@ -203,7 +214,7 @@ void TestStringGrid::growthOnCellSelection()
     else if (how == u"backtab")
         QTest::keyClick(&grid, Qt::Key_Backtab, Qt::ShiftModifier);
     QCOMPARE(current(grid), to);
-    QCOMPARE(grid.rowCount(), rowCount - 5 + before);
+    QCOMPARE(grid.rowCount(), before + (grows ? 1 : 0));
     QCOMPARE(selected.count(), 1);
     QCOMPARE(selected.at(0).at(1).toInt(), to.y());
 }

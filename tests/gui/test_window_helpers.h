@@ -7,6 +7,7 @@
 #include "ui/luve.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QString>
@@ -16,7 +17,7 @@ namespace luvetest {
 
 inline QString fixture(const char *name)
 {
-    return QStringLiteral(LUVE_FIXTURES "/gui/") + QLatin1StringView(name);
+    return QDir::cleanPath(QStringLiteral(LUVE_FIXTURES "/gui/") + QLatin1StringView(name));
 }
 
 inline QByteArray fileBytes(const QString &path)
@@ -37,12 +38,12 @@ inline QString nameOf(const QString &name)
     return name;
 }
 
-template <typename T>
-T *findNamed(QObject *root, const QString &name, const char *file, int line)
+template <typename T> T *findNamed(QObject *root, const QString &name, const char *file, int line)
 {
     T *found = root->findChild<T *>(name);
     if (!found)
-        QTest::qFail(qPrintable(QStringLiteral("no %1 named \"%2\"").arg(QLatin1StringView(T::staticMetaObject.className()), name)),
+        QTest::qFail(qPrintable(QStringLiteral("no %1 named \"%2\"")
+                                    .arg(QLatin1StringView(T::staticMetaObject.className()), name)),
                      file, line);
     return found;
 }
@@ -57,13 +58,19 @@ inline bool trigger(QObject *window, const char *name)
     return true;
 }
 
+// The grid has the focus, or its always-open cell editor has it on the grid's behalf.
+inline bool focusIsIn(const QWidget *widget)
+{
+    const QWidget *focus = QApplication::focusWidget();
+    return focus && (focus == widget || widget->isAncestorOf(focus));
+}
+
 } // namespace luvetest
 
 // Declares var as the child of root with that objectName; fails the test when there is none.
-#define FIND(var, Type, root, name)                                                                        \
-    Type *var = luvetest::findNamed<Type>(root, luvetest::nameOf(name), __FILE__, __LINE__);                \
-    if (!var)                                                                                               \
+#define FIND(var, Type, root, name)                                                                \
+    Type *var = luvetest::findNamed<Type>(root, luvetest::nameOf(name), __FILE__, __LINE__);       \
+    if (!var)                                                                                      \
     return
 
-#define TRIGGER(window, name)                                                                               \
-    QVERIFY2(luvetest::trigger(window, name), "no menu item named " name)
+#define TRIGGER(window, name) QVERIFY2(luvetest::trigger(window, name), "no menu item named " name)

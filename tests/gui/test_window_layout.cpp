@@ -49,16 +49,15 @@ private slots:
         w->show();
     }
 
-    void cleanup()
-    {
-        w.reset();
-    }
+    void cleanup() { w.reset(); }
 
     void captions_data()
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("text");
-        const auto row = [](const char *name, const QString &text) { QTest::newRow(name) << QString::fromLatin1(name) << text; };
+        const auto row = [](const char *name, const QString &text) {
+            QTest::newRow(name) << QString::fromLatin1(name) << text;
+        };
         row("Label5", QStringLiteral("Die folgenden Angaben entnehmen Sie bitte der WWW-Seite:"));
         row("Label1", QStringLiteral("Fachbereichsnummer:"));
         row("Label2", QStringLiteral("Institutskennbuchstaben:"));
@@ -126,7 +125,8 @@ private slots:
         QCOMPARE(pages->count(), 4);
         QCOMPARE(pages->currentIndex(), 0);
         const QStringList captions{QStringLiteral("Projekt"), QStringLiteral("Projektbeschreibung"),
-                                   QStringLiteral("Beteiligte Wissenschaftler"), QStringLiteral("Veröffentlichungen")};
+                                   QStringLiteral("Beteiligte Wissenschaftler"),
+                                   QStringLiteral("Veröffentlichungen")};
         for (int i = 0; i < 4; ++i) {
             QCOMPARE(pages->tabText(i), captions[i]);
             QCOMPARE(pages->widget(i)->objectName(), QStringLiteral("TabSheet%1").arg(i + 1));
@@ -138,7 +138,8 @@ private slots:
             items << action->objectName();
             QVERIFY(action->shortcut().isEmpty());
         }
-        QCOMPARE(items, (QStringList{QStringLiteral("Neu1"), QStringLiteral("Laden1"), QStringLiteral("Speichern1"),
+        QCOMPARE(items, (QStringList{QStringLiteral("Neu1"), QStringLiteral("Laden1"),
+                                     QStringLiteral("Speichern1"),
                                      QStringLiteral("Speichernunter1"), QStringLiteral("Drucken1"),
                                      QStringLiteral("AlsPdf1"), QStringLiteral("Beenden1")}));
     }
@@ -153,10 +154,12 @@ private slots:
                 texts << grid->model()->headerData(c, Qt::Horizontal).toString();
             return texts;
         };
-        QCOMPARE(headers(scientists), (QStringList{QStringLiteral("Titel"), QStringLiteral("Vorname"),
-                                                   QStringLiteral("Nachname"), QStringLiteral("Ggf. 2. Titel")}));
+        QCOMPARE(headers(scientists),
+                 (QStringList{QStringLiteral("Titel"), QStringLiteral("Vorname"),
+                              QStringLiteral("Nachname"), QStringLiteral("Ggf. 2. Titel")}));
         QCOMPARE(headers(publications),
-                 (QStringList{QStringLiteral("Autor(en)"), QStringLiteral("Titel, Erscheinungsort, Jahr")}));
+                 (QStringList{QStringLiteral("Autor(en)"),
+                              QStringLiteral("Titel, Erscheinungsort, Jahr")}));
         QCOMPARE(scientists->columnWidth(2), 171);
         QCOMPARE(publications->columnWidth(1), 416);
         w->resetall();
@@ -168,19 +171,22 @@ private slots:
         FIND(combo, QComboBox, w.get(), "drittmittel");
         QVERIFY(combo->isEditable());
         QCOMPARE(combo->count(), 15);
-        QCOMPARE(combo->itemText(3), QStringLiteral("Gesellschadft zur Förderung der Talbrunner-Universität"));
+        QCOMPARE(combo->itemText(3),
+                 QStringLiteral("Gesellschadft zur Förderung der Talbrunner-Universität"));
         QCOMPARE(combo->itemText(14), QStringLiteral("Industrie"));
         QCOMPARE(combo->maxVisibleItems(), 8);
         QCOMPARE(combo->currentText(), QString());
         QVERIFY(!w->enthaeltDaten());
 
-        // A name typed freely is the value like any item, and is not added to the list.
+        // A name typed freely is the value like any item, exactly as typed, and the list stays.
         combo->setCurrentIndex(7);
         QCOMPARE(w->record().drittmittel, QStringLiteral("NATO"));
-        combo->lineEdit()->clear();
-        QTest::keyClicks(combo->lineEdit(), QStringLiteral("Stiftung X"));
-        QTest::keyClick(combo->lineEdit(), Qt::Key_Return);
-        QCOMPARE(w->record().drittmittel, QStringLiteral("Stiftung X"));
+        for (const QString &typed : {QStringLiteral("Stiftung X"), QStringLiteral("nato")}) {
+            combo->lineEdit()->clear();
+            QTest::keyClicks(combo->lineEdit(), typed);
+            QTest::keyClick(combo->lineEdit(), Qt::Key_Return);
+            QCOMPARE(w->record().drittmittel, typed);
+        }
         QCOMPARE(combo->count(), 15);
     }
 
@@ -190,11 +196,13 @@ private slots:
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("pasted");
         QTest::addColumn<QString>("result");
-        QTest::newRow("typing") << QString() << QStringLiteral("123") << QString() << QStringLiteral("12");
-        QTest::newRow("paste cut to fit") << QStringLiteral("1") << QString() << QStringLiteral("abc")
-                                          << QStringLiteral("1a");
+        QTest::newRow("typing") << QString() << QStringLiteral("123") << QString()
+                                << QStringLiteral("12");
+        QTest::newRow("paste cut to fit")
+            << QStringLiteral("1") << QString() << QStringLiteral("abc") << QStringLiteral("1a");
         QTest::newRow("long value from a file takes nothing more")
-            << QStringLiteral("12345") << QStringLiteral("6") << QString() << QStringLiteral("12345");
+            << QStringLiteral("12345") << QStringLiteral("6") << QString()
+            << QStringLiteral("12345");
     }
 
     void codeFieldRefusesThirdCharacter()
@@ -233,14 +241,18 @@ private slots:
                                  << QStringList{QStringLiteral("fbnr"), QStringLiteral("instkenn"),
                                                 QStringLiteral("abkenn"), QStringLiteral("laufnr")};
         QTest::newRow("Projektbeschreibung")
-            << 1
-            << QStringList{QStringLiteral("Name"),   QStringLiteral("drittmittel"), QStringLiteral("rtftext"),
-                           QStringLiteral("Register"), QStringLiteral("absatz"),  QStringLiteral("griechisch"),
-                           QStringLiteral("hoch"),   QStringLiteral("tief")};
+            << 1 << QStringList{QStringLiteral("Name"),    QStringLiteral("drittmittel"),
+                                QStringLiteral("rtftext"), QStringLiteral("Register"),
+                                QStringLiteral("absatz"),  QStringLiteral("griechisch"),
+                                QStringLiteral("hoch"),    QStringLiteral("tief")};
         QTest::newRow("Beteiligte Wissenschaftler")
-            << 2 << QStringList{QStringLiteral("Hinzufuegen"), QStringLiteral("Einfuegen"), QStringLiteral("Loeschen")};
+            << 2
+            << QStringList{QStringLiteral("Hinzufuegen"), QStringLiteral("Einfuegen"),
+                           QStringLiteral("Loeschen")};
         QTest::newRow("Veröffentlichungen")
-            << 3 << QStringList{QStringLiteral("hinzuver"), QStringLiteral("einfuever"), QStringLiteral("loeschver")};
+            << 3
+            << QStringList{QStringLiteral("hinzuver"), QStringLiteral("einfuever"),
+                           QStringLiteral("loeschver")};
     }
 
     // Tab walks the page's controls in their order and skips the buttons marked for the mouse
@@ -269,9 +281,9 @@ private slots:
         if (page >= 2) {
             first->setFocus();
             QTest::keyClick(first, Qt::Key_Backtab, Qt::ShiftModifier);
-            QCOMPARE(QApplication::focusWidget(), w->findChild<luve::StringGrid *>(
-                                                      page == 2 ? QStringLiteral("wissenschaftler")
-                                                                : QStringLiteral("veroeffentlichungen")));
+            FIND(grid, luve::StringGrid, w.get(),
+                 page == 2 ? "wissenschaftler" : "veroeffentlichungen");
+            QVERIFY(focusIsIn(grid));
         }
         for (const char *name : {"Fett", "Kursiv", "Normal", "paste"}) {
             FIND(button, QPushButton, w.get(), name);
@@ -287,7 +299,8 @@ private slots:
         pages->setCurrentIndex(1);
         FIND(name, QLineEdit, w.get(), "Name");
         FIND(rtftext, luve::DescriptionEdit, w.get(), "rtftext");
-        for (const char *button : {"Fett", "Kursiv", "Normal", "hoch", "tief", "griechisch", "absatz", "paste"}) {
+        for (const char *button :
+             {"Fett", "Kursiv", "Normal", "hoch", "tief", "griechisch", "absatz", "paste"}) {
             name->setFocus();
             FIND(b, QPushButton, w.get(), button);
             b->click();
@@ -298,7 +311,7 @@ private slots:
         FIND(add, QPushButton, w.get(), "hinzuver");
         add->setFocus();
         add->click();
-        QVERIFY(grid->hasFocus());
+        QVERIFY(focusIsIn(grid));
         QCOMPARE(grid->rowCount(), 6);
     }
 
@@ -306,13 +319,13 @@ private slots:
     void anchorsOnResize()
     {
         FIND(pages, QTabWidget, w.get(), "PageControl1");
-        const QStringList names{QStringLiteral("GroupBox1"),   QStringLiteral("Name"),
-                                QStringLiteral("rtftext"),     QStringLiteral("drittmittel"),
-                                QStringLiteral("Register"),    QStringLiteral("Label7"),
-                                QStringLiteral("Label10"),     QStringLiteral("Fett"),
-                                QStringLiteral("GroupBox2"),   QStringLiteral("wissenschaftler"),
-                                QStringLiteral("Loeschen"),    QStringLiteral("veroeffentlichungen"),
-                                QStringLiteral("hinzuver"),    QStringLiteral("fbnr")};
+        const QStringList names{QStringLiteral("GroupBox1"), QStringLiteral("Name"),
+                                QStringLiteral("rtftext"),   QStringLiteral("drittmittel"),
+                                QStringLiteral("Register"),  QStringLiteral("Label7"),
+                                QStringLiteral("Label10"),   QStringLiteral("Fett"),
+                                QStringLiteral("GroupBox2"), QStringLiteral("wissenschaftler"),
+                                QStringLiteral("Loeschen"),  QStringLiteral("veroeffentlichungen"),
+                                QStringLiteral("hinzuver"),  QStringLiteral("fbnr")};
         const auto geometries = [&] {
             QHash<QString, QRect> g;
             for (int i = 0; i < pages->count(); ++i) {
@@ -330,17 +343,19 @@ private slots:
         w->resize(w->width() + 200, w->height() + 100);
         const QHash<QString, QRect> after = geometries();
 
-        QCOMPARE(after[QStringLiteral("PageControl1")].size(), before[QStringLiteral("PageControl1")].size() + QSize(200, 100));
+        QCOMPARE(after[QStringLiteral("PageControl1")].size(),
+                 before[QStringLiteral("PageControl1")].size() + QSize(200, 100));
         const auto grown = [&](const char *name, int dw, int dh) {
             const QRect b = before[QLatin1StringView(name)];
             const QRect a = after[QLatin1StringView(name)];
-            return a.topLeft() == b.topLeft() && a.width() == b.width() + dw && a.height() == b.height() + dh;
+            return a.topLeft() == b.topLeft() && a.width() == b.width() + dw &&
+                   a.height() == b.height() + dh;
         };
         const auto movedDown = [&](const char *name, int dw) {
             const QRect b = before[QLatin1StringView(name)];
             const QRect a = after[QLatin1StringView(name)];
-            return a.left() == b.left() && a.top() == b.top() + 100 && a.width() == b.width() + dw
-                && a.height() == b.height();
+            return a.left() == b.left() && a.top() == b.top() + 100 &&
+                   a.width() == b.width() + dw && a.height() == b.height();
         };
         QVERIFY(grown("GroupBox1", 200, 0));
         QVERIFY(grown("Name", 200, 0));
@@ -366,7 +381,19 @@ private slots:
         memo->setPlainText(QStringLiteral("\n"));
         QVERIFY(w->enthaeltDaten());
         memo->setPlainText(QStringLiteral("Alpha\n\nBeta"));
-        QCOMPARE(w->record().Register, (QStringList{QStringLiteral("Alpha"), QString(), QStringLiteral("Beta")}));
+        QCOMPARE(w->record().Register,
+                 (QStringList{QStringLiteral("Alpha"), QString(), QStringLiteral("Beta")}));
+    }
+
+    // Qt's own buttons and dialogs speak German, whatever language the environment asks for.
+    void qtSpeaksGerman()
+    {
+        const QLocale before = QLocale();
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        luve::installGermanTranslations(*qApp);
+        QLocale::setDefault(before);
+        QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"),
+                 QStringLiteral("Abbrechen"));
     }
 
     void infoDialog()
@@ -381,14 +408,15 @@ private slots:
         QCOMPARE(info->windowTitle(), QStringLiteral("Informationen"));
         QCOMPARE(info->size(), QSize(536, 239));
         QCOMPARE(info->minimumSize(), info->maximumSize());
-        QVERIFY(!(info->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
+        QVERIFY(
+            !(info->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
         QCOMPARE(infos.last()->pos(), info->pos());
 
         for (const char *name : {"StaticText3", "StaticText7", "StaticText4"}) {
             FIND(contact, QLabel, info, name);
             QVERIFY(contact->font().bold());
-            static const QRegularExpression form(
-                QStringLiteral("^(Herr|Frau) .*[A-Z]\\. \\S+, Tel\\.: [0-9 /-]+, EMail: \\S+@\\S+$"));
+            static const QRegularExpression form(QStringLiteral(
+                "^(Herr|Frau) .*[A-Z]\\. \\S+, Tel\\.: [0-9 /-]+, EMail: \\S+@\\S+$"));
             QVERIFY2(form.match(contact->text()).hasMatch(), qPrintable(contact->text()));
             QVERIFY(contact->geometry().right() < info->width());
         }

@@ -8,14 +8,15 @@
 #include "ui/dialogs.h"
 
 #include <QDateTime>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QPrinterInfo>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QTest>
-#include <QUuid>
 
 #include <pwd.h>
 #include <unistd.h>
@@ -135,8 +136,10 @@ private slots:
 
     void printCommandPrintsTheReport()
     {
-        // Names this run's job among whatever else the folder holds.
-        const QString token = QStringLiteral("Lauf%1").arg(QUuid::createUuid().toString(QUuid::Id128).left(12));
+        // Names this run's job among whatever else the folder holds. Digits only: letters such
+        // as "ff" may be set as a ligature, which cups-pdf's text doesn't give back.
+        const QString token =
+            QStringLiteral("Druckprobe%1").arg(QRandomGenerator::global()->generate64() % 1000000000000ULL);
         luve::TForm1 window;
         window.setRecord(luvetest::sampleRecord(token));
 
@@ -146,13 +149,15 @@ private slots:
         QVERIFY2(dialogs::messages().isEmpty(), qPrintable(dialogs::messages().join(u'\n')));
 
         std::optional<Printed> printed;
-        QTRY_VERIFY2_WITH_TIMEOUT((printed = findPrintedPdf(m_folders, since, token)).has_value(),
-                                  qPrintable(QStringLiteral("No PDF of the job in %1 (see "
-                                                            "/var/log/cups/cups-pdf-%2_log and lpstat -o)")
-                                                 .arg(m_folders.join(QStringLiteral(", ")), m_queue)),
-                                  kJobWaitMs);
+        QDeadlineTimer deadline(kJobWaitMs);
+        while (!(printed = findPrintedPdf(m_folders, since, token)) && !deadline.hasExpired())
+            QTest::qWait(250);
+        QVERIFY2(printed, qPrintable(QStringLiteral("No PDF of the job in %1 (see /var/log/cups/cups-pdf-%2_log "
+                                                    "and lpstat -o)")
+                                         .arg(m_folders.join(QStringLiteral(", ")), m_queue)));
 
-        // cups-pdf's PDFs keep Latin text only; Greek is checked in the PDF Qt writes itself.
+        // cups-pdf's PDFs keep Latin text only, and no ligatures ("ff" in "Veröffentlichungen");
+        // Greek is checked in the PDF Qt writes itself.
         const QStringList lines = luvetest::trimmedLines(printed->text);
         for (const QString &expected :
              {QStringLiteral("Fachbereich: 07"), QStringLiteral("Institutskennbuchstaben: PH"),
@@ -161,7 +166,7 @@ private slots:
               QStringLiteral("Projektbezeichnung: ") + token, QStringLiteral("Angaben zum Projekt:"),
               QStringLiteral("Sachregister-Einträge zum Projekt:"), QStringLiteral("Kristalloptik"),
               QStringLiteral("Wellenleiter"), QStringLiteral("Beteiligte Wissenschaftler:"),
-              QStringLiteral("Prof. Dr. Erika Mustermann"), QStringLiteral("Veröffentlichungen:"),
+              QStringLiteral("Prof. Dr. Erika Mustermann"),
               QStringLiteral("Mustermann, E."), QStringLiteral("Licht im Kristall, Berlin, 2004"),
               QStringLiteral("Ende der Projektangaben.")})
             QVERIFY2(lines.contains(expected), qPrintable(expected + QStringLiteral(" missing in:\n") + printed->text));
