@@ -25,8 +25,8 @@ public:
     QStringList row(int row) const;
     bool isRowEmpty(int row) const;
 
-    // Row commands of the two grids (add, insert at, delete at, growth on entering a cell).
-    // Each returns whether the row count changed.
+    // Row commands of the two grids: add, insert at, delete at, and the growth on entering a
+    // cell, which returns whether it added a row.
     void addRow();
     void insertRow(int top);
     void deleteRow(int top);

@@ -194,7 +194,7 @@ std::unique_ptr<QTextDocument> buildReport(const ProjectRecord &record, const QD
         for (int column = 0; column < kScientistColumns; ++column)
             cells += scientists.cell(column, row) + u' ';
         // Only a row of four empty cells is left out; a cell holding a blank counts.
-        if (!cells.trimmed().isEmpty())
+        if (cells != QStringLiteral("    "))
             appendLine(cursor, QStringLiteral("   ") + cells);
     }
 

@@ -47,8 +47,8 @@ std::optional<Description> deserialize(const QByteArray &bytes)
     for (quint32 i = 0; i < count; ++i) {
         QString text;
         CharAttrs a;
-        in >> text >> a.bold >> a.italic >> a.underline >> a.strikeout >> a.color.automatic
-            >> a.color.red >> a.color.green >> a.color.blue >> a.face;
+        in >> text >> a.bold >> a.italic >> a.underline >> a.strikeout >> a.color.automatic >>
+            a.color.red >> a.color.green >> a.color.blue >> a.face;
         if (in.status() != QDataStream::Ok)
             return std::nullopt;
         description.append(text, a);
@@ -144,8 +144,8 @@ bool isGreekFormat(const QTextCharFormat &format)
 void removeObjectCharacters(QString &text)
 {
     text.removeIf([](QChar c) {
-        return c == QChar::ObjectReplacementCharacter || c.unicode() == 0xfdd0
-            || c.unicode() == 0xfdd1;
+        return c == QChar::ObjectReplacementCharacter || c.unicode() == 0xfdd0 ||
+               c.unicode() == 0xfdd1;
     });
 }
 
@@ -170,7 +170,8 @@ DescriptionEdit::DescriptionEdit(QWidget *parent) : QTextEdit(parent)
     // The selection stays while another control has the focus (the buttons work on it) but
     // is not drawn then; it shows again when the description gets the focus back.
     QPalette p = palette();
-    p.setBrush(QPalette::Inactive, QPalette::Highlight, p.brush(QPalette::Inactive, QPalette::Base));
+    p.setBrush(QPalette::Inactive, QPalette::Highlight,
+               p.brush(QPalette::Inactive, QPalette::Base));
     p.setBrush(QPalette::Inactive, QPalette::HighlightedText,
                p.brush(QPalette::Inactive, QPalette::Text));
     setPalette(p);
@@ -451,8 +452,8 @@ void DescriptionEdit::insertRichText(QTextCursor &cursor, const QString &html)
         // A table or frame ends with an empty paragraph of the document's structure, not of
         // the pasted text.
         const QTextBlock previous = block.previous();
-        if (block.length() == 1 && previous.isValid()
-            && scratch.frameAt(block.position()) != scratch.frameAt(previous.position()))
+        if (block.length() == 1 && previous.isValid() &&
+            scratch.frameAt(block.position()) != scratch.frameAt(previous.position()))
             continue;
         if (!first)
             cursor.insertBlock(cursor.blockFormat(), breakFormat);
@@ -499,8 +500,8 @@ bool DescriptionEdit::typingInGreek() const
 
 void DescriptionEdit::keyPressEvent(QKeyEvent *event)
 {
-    const bool shiftEnter = (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
-        && event->modifiers().testFlag(Qt::ShiftModifier);
+    const bool shiftEnter = (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+                            event->modifiers().testFlag(Qt::ShiftModifier);
     const bool greek = !event->text().isEmpty() && typingInGreek();
     if (!shiftEnter && !greek) {
         QTextEdit::keyPressEvent(event);

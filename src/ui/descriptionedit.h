@@ -20,16 +20,16 @@ public:
 
     Description description() const;
     void setDescription(const Description &description); // replaces the content, caret at start
-    bool isEmptyText() const;                             // no character at all
+    bool isEmptyText() const;                            // no character at all
 
     // The formatting commands. Each reads the one value reported for the selection (or the
     // cursor) and writes the attribute back, as the buttons do.
     void toggleBold();
     void toggleItalic();
-    void makeNormal();         // no style, face "Times New Roman", explicit black; size stays
-    void toggleSuperscript();  // red <-> explicit black; green becomes red
-    void toggleSubscript();    // green <-> explicit black; red becomes green
-    void toggleGreek();        // face "Symbol" <-> "Times New Roman"
+    void makeNormal();          // no style, face "Times New Roman", explicit black; size stays
+    void toggleSuperscript();   // red <-> explicit black; green becomes red
+    void toggleSubscript();     // green <-> explicit black; red becomes green
+    void toggleGreek();         // face "Symbol" <-> "Times New Roman"
     void insertParagraphMark(); // "<p>" CR LF over the selection
     void pasteFromClipboard();
 

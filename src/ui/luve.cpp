@@ -132,8 +132,8 @@ QLabel *makeLabel(QWidget *parent, const char *name, const QString &text)
     return label;
 }
 
-// Buttons that Tab skips and that leave the focus where it was when clicked, so the
-// description keeps its selection and caret.
+// A button meant for the mouse and its Alt letter only takes no focus at all: Tab skips it,
+// and clicking it leaves the focus (and the description's caret) where it was.
 QPushButton *makeButton(QWidget *parent, const QString &name, const QString &caption,
                         bool takesFocus)
 {
@@ -225,12 +225,15 @@ bool gridHasData(const Grid &grid)
     return false;
 }
 
+// The memo's lines as typed, one per Enter (or Shift+Enter). The raw text, because the plain
+// text would turn a typed non-breaking space into an ordinary one.
 QStringList memoLines(const QPlainTextEdit *memo)
 {
-    const QString text = memo->toPlainText();
+    QString text = memo->document()->toRawText();
     if (text.isEmpty())
         return {};
-    return text.split(QLatin1Char('\n'));
+    text.replace(QChar::LineSeparator, QChar::ParagraphSeparator);
+    return text.split(QChar::ParagraphSeparator);
 }
 
 } // namespace
@@ -402,7 +405,7 @@ void TForm1::buildDescriptionPage(QWidget *page)
     label("Label8", QStringLiteral("Projektname:"), {8, 8, 62, 13}, Qt::LeftEdge | Qt::TopEdge,
           Name);
 
-    struct ButtonSpec
+    struct FormatButton
     {
         const char *name;
         QString caption;
@@ -410,7 +413,7 @@ void TForm1::buildDescriptionPage(QWidget *page)
         bool takesFocus;
         void (TForm1::*handler)();
     };
-    const ButtonSpec buttons[] = {
+    const FormatButton buttons[] = {
         {"griechisch",
          QStringLiteral("&Griechische Zeichen"),
          {147, 56, 134, 21},
@@ -432,11 +435,11 @@ void TForm1::buildDescriptionPage(QWidget *page)
          &TForm1::absatzClick},
         {"tief", QStringLiteral("&Tief"), {530, 84, 49, 21}, true, &TForm1::tiefClick},
     };
-    for (const ButtonSpec &spec : buttons) {
+    for (const FormatButton &button : buttons) {
         QPushButton *b =
-            makeButton(page, QLatin1StringView(spec.name), spec.caption, spec.takesFocus);
-        anchors->place(b, spec.rect);
-        connect(b, &QPushButton::clicked, this, spec.handler);
+            makeButton(page, QLatin1StringView(button.name), button.caption, button.takesFocus);
+        anchors->place(b, button.rect);
+        connect(b, &QPushButton::clicked, this, button.handler);
     }
 
     auto *legend = new QGroupBox(QStringLiteral("Ausrichtung in Zeile"), page);
@@ -467,8 +470,6 @@ void TForm1::buildDescriptionPage(QWidget *page)
     drittmittel->setInsertPolicy(QComboBox::NoInsert);
     // What the user types is the value; completing it to a list item would change it.
     drittmittel->setCompleter(nullptr);
-    // Without duplicates allowed, Enter would replace a typed "nato" by the item "NATO".
-    drittmittel->setDuplicatesEnabled(true);
     drittmittel->setCurrentIndex(-1);
     drittmittel->setEditText(QString());
     anchors->place(drittmittel, {8, 336, 732, 21}, leftRightBottom);

@@ -28,8 +28,8 @@ public:
 
     QVariant data(const QModelIndex &index, int role) const override
     {
-        if (!checkIndex(index, CheckIndexOption::IndexIsValid)
-            || (role != Qt::DisplayRole && role != Qt::EditRole))
+        if (!checkIndex(index, CheckIndexOption::IndexIsValid) ||
+            (role != Qt::DisplayRole && role != Qt::EditRole))
             return {};
         return grid.cell(index.column(), index.row() + 1);
     }
@@ -159,8 +159,8 @@ StringGrid::StringGrid(int columns, QWidget *parent)
 
     setSelectionMode(QAbstractItemView::ContiguousSelection);
     setSelectionBehavior(QAbstractItemView::SelectItems);
-    setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked
-                    | QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
+    setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked |
+                    QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
     setTabKeyNavigation(true);
     setShowGrid(true);
     setWordWrap(false);
@@ -277,7 +277,8 @@ void StringGrid::changeRows(const std::function<void()> &change, bool selectionM
     // Plain numbers: the selection's own indexes are persistent and would move with the rows.
     QList<QRect> ranges;
     for (const QItemSelectionRange &range : selectionModel()->selection())
-        ranges.append(QRect(QPoint(range.left(), range.top()), QPoint(range.right(), range.bottom())));
+        ranges.append(
+            QRect(QPoint(range.left(), range.top()), QPoint(range.right(), range.bottom())));
 
     m_quiet = true;
     change();
@@ -343,9 +344,8 @@ void StringGrid::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint
     m_inCloseEditor = false;
     // Enter and Esc end the edit but leave the cell current: with the editor always shown it
     // opens again at once. Leaving the cell or the grid is handled where that happens.
-    if (!m_inCurrentChanged
-        && (hint == QAbstractItemDelegate::SubmitModelCache
-            || hint == QAbstractItemDelegate::RevertModelCache))
+    if (!m_inCurrentChanged && (hint == QAbstractItemDelegate::SubmitModelCache ||
+                                hint == QAbstractItemDelegate::RevertModelCache))
         openEditorIfShown();
 }
 

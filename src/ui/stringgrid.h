@@ -59,7 +59,7 @@ private:
 
     GridModel *m_model;
     bool m_alwaysEditor = false;
-    bool m_quiet = false;             // moves of the current cell made by the grid's own bookkeeping
+    bool m_quiet = false; // moves of the current cell made by the grid's own bookkeeping
     bool m_inCurrentChanged = false;
     bool m_inCloseEditor = false;
 };

@@ -144,7 +144,7 @@ void TestDescriptionEdit::roundTrip_data()
     QTest::addColumn<Description>("description");
 
     QTest::newRow("empty") << Description();
-    QTest::newRow("plain") << Description::plain(QStringLiteral("Hallo Welt, ÄÖÜ äöü ß € \t ."));
+    QTest::newRow("plain") << Description::plain(QStringLiteral("Hallo Welt, ÄÖÜ äöü ß € \t .\u00a0!"));
     QTest::newRow("styles and colours") << desc({
         {QStringLiteral("fett"), attrs(QStringLiteral("b"))},
         {QStringLiteral("kursiv"), attrs(QStringLiteral("i"))},
@@ -166,12 +166,13 @@ void TestDescriptionEdit::roundTrip_data()
         {QStringLiteral("default"), plain},
     });
     QTest::newRow("greek") << desc({
-        {QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"), attrs({}, {}, kSym)},
+        {QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"),
+         attrs({}, {}, kSym)},
         {QStringLiteral(" und "), attrs({}, {}, kTnr)},
         {QStringLiteral("a"), attrs(QStringLiteral("bi"), clRed, kSym)},
         {QStringLiteral("b"), attrs({}, clGreen, kSym)},
         {QStringLiteral("12 ä.;"), attrs({}, {}, kSym)}, // no letters: shown as they are
-        {QStringLiteral("αω"), plain},                  // typed Greek stays Unicode
+        {QStringLiteral("αω"), plain},                   // typed Greek stays Unicode
     });
     QTest::newRow("line breaks with attributes") << desc({
         {QStringLiteral("erste\r\nzweite"), attrs(QStringLiteral("b"))},
@@ -205,13 +206,14 @@ void TestDescriptionEdit::lineBreaksBecomeCrLf_data()
     QTest::addColumn<Description>("description");
     QTest::addColumn<QString>("text");
 
-    QTest::newRow("lone CR and LF inside") << Description::plain(QStringLiteral("a\rb\nc\r"))
-                                           << QStringLiteral("a\r\nb\r\nc\r");
+    QTest::newRow("lone CR and LF inside")
+        << Description::plain(QStringLiteral("a\rb\nc\r")) << QStringLiteral("a\r\nb\r\nc\r");
     QTest::newRow("CR LF split over two runs")
-        << desc({{QStringLiteral("a\r"), attrs(QStringLiteral("b"))}, {QStringLiteral("\nb"), plain}})
+        << desc({{QStringLiteral("a\r"), attrs(QStringLiteral("b"))},
+                 {QStringLiteral("\nb"), plain}})
         << QStringLiteral("a\r\nb");
-    QTest::newRow("LF CR is two breaks") << Description::plain(QStringLiteral("a\n\rb"))
-                                         << QStringLiteral("a\r\n\r\nb");
+    QTest::newRow("LF CR is two breaks")
+        << Description::plain(QStringLiteral("a\n\rb")) << QStringLiteral("a\r\n\r\nb");
 }
 
 void TestDescriptionEdit::lineBreaksBecomeCrLf()
@@ -250,10 +252,12 @@ void TestDescriptionEdit::commands_data()
     // The value read for a selection is its first character's.
     QTest::newRow("fett: partly bold, first bold -> all plain")
         << desc({{QStringLiteral("ab"), bold}, {QStringLiteral("cd"), plain}}) << 0 << 4
-        << QStringLiteral("fett") << desc({{QStringLiteral("abcd"), plain}}) << QStringLiteral("abcd");
+        << QStringLiteral("fett") << desc({{QStringLiteral("abcd"), plain}})
+        << QStringLiteral("abcd");
     QTest::newRow("fett: partly bold, first plain -> all bold")
         << desc({{QStringLiteral("ab"), plain}, {QStringLiteral("cd"), bold}}) << 0 << 4
-        << QStringLiteral("fett") << desc({{QStringLiteral("abcd"), bold}}) << QStringLiteral("abcd");
+        << QStringLiteral("fett") << desc({{QStringLiteral("abcd"), bold}})
+        << QStringLiteral("abcd");
     QTest::newRow("fett writes the whole style as read")
         << desc({{QStringLiteral("ab"), underlined},
                  {QStringLiteral("cd"), attrs(QStringLiteral("is"), clRed, kTnr)}})
@@ -275,13 +279,15 @@ void TestDescriptionEdit::commands_data()
         << desc({{QStringLiteral("x2"), attrs({}, clBlack)}}) << QStringLiteral("x2");
     QTest::newRow("tief on superscript")
         << desc({{QStringLiteral("x2"), attrs(QStringLiteral("b"), clRed)}}) << 0 << 2
-        << QStringLiteral("tief") << desc({{QStringLiteral("x2"), attrs(QStringLiteral("b"), clGreen)}})
+        << QStringLiteral("tief")
+        << desc({{QStringLiteral("x2"), attrs(QStringLiteral("b"), clGreen)}})
         << QStringLiteral("x2");
     QTest::newRow("tief on a darker red")
         << desc({{QStringLiteral("x"), attrs({}, darkRed)}}) << 0 << 1 << QStringLiteral("tief")
         << desc({{QStringLiteral("x"), attrs({}, clGreen)}}) << QStringLiteral("x");
     QTest::newRow("griechisch on a pasted face, then back")
-        << desc({{QStringLiteral("ab"), attrs({}, {}, QStringLiteral("Arial"))}, {QStringLiteral("c"), plain}})
+        << desc({{QStringLiteral("ab"), attrs({}, {}, QStringLiteral("Arial"))},
+                 {QStringLiteral("c"), plain}})
         << 0 << 2 << QStringLiteral("griechisch")
         << desc({{QStringLiteral("ab"), attrs({}, {}, kSym)}, {QStringLiteral("c"), plain}})
         << QStringLiteral("αβc");
@@ -299,17 +305,21 @@ void TestDescriptionEdit::commands_data()
         << 1 << 3 << QStringLiteral("normal")
         << desc({{QStringLiteral("a"), plain}, {QStringLiteral("pq"), attrs({}, clBlack, kTnr)}})
         << QStringLiteral("apq");
-    QTest::newRow("absatz over a selected word")
-        << desc({{QStringLiteral("ein "), plain}, {QStringLiteral("Wort"), bold}, {QStringLiteral(" hier"), plain}})
-        << 4 << 8 << QStringLiteral("absatz")
-        << desc({{QStringLiteral("ein "), plain}, {QStringLiteral("<p>\r\n"), bold}, {QStringLiteral(" hier"), plain}})
-        << QStringLiteral("ein <p>\n hier");
+    QTest::newRow("absatz over a selected word") << desc({{QStringLiteral("ein "), plain},
+                                                          {QStringLiteral("Wort"), bold},
+                                                          {QStringLiteral(" hier"), plain}})
+                                                 << 4 << 8 << QStringLiteral("absatz")
+                                                 << desc({{QStringLiteral("ein "), plain},
+                                                          {QStringLiteral("<p>\r\n"), bold},
+                                                          {QStringLiteral(" hier"), plain}})
+                                                 << QStringLiteral("ein <p>\n hier");
     QTest::newRow("absatz in an empty description")
         << Description() << 0 << 0 << QStringLiteral("absatz")
         << Description::plain(QStringLiteral("<p>\r")) << QStringLiteral("<p>\n");
     QTest::newRow("absatz in the Symbol face")
         << desc({{QStringLiteral("a"), attrs({}, {}, kSym)}}) << 1 << 1 << QStringLiteral("absatz")
-        << desc({{QStringLiteral("a<p>"), attrs({}, {}, kSym)}, {QStringLiteral("\r"), attrs({}, {}, kSym)}})
+        << desc({{QStringLiteral("a<p>"), attrs({}, {}, kSym)},
+                 {QStringLiteral("\r"), attrs({}, {}, kSym)}})
         << QStringLiteral("α<π>\n");
 }
 
@@ -343,17 +353,19 @@ void TestDescriptionEdit::typingAfterCommand_data()
 
     QTest::newRow("fett then plain again")
         << QStringLiteral("ab|+fett|cd|+fett|e")
-        << desc({{QStringLiteral("ab"), plain}, {QStringLiteral("cd"), attrs(QStringLiteral("b"))},
+        << desc({{QStringLiteral("ab"), plain},
+                 {QStringLiteral("cd"), attrs(QStringLiteral("b"))},
                  {QStringLiteral("e"), plain}})
         << QStringLiteral("abcde");
-    QTest::newRow("greek while typing")
-        << QStringLiteral("x|+griechisch|ab 1|+griechisch|c")
-        << desc({{QStringLiteral("x"), plain}, {QStringLiteral("ab 1"), attrs({}, {}, kSym)},
-                 {QStringLiteral("c"), attrs({}, {}, kTnr)}})
-        << QStringLiteral("xαβ 1c");
+    QTest::newRow("greek while typing") << QStringLiteral("x|+griechisch|ab 1|+griechisch|c")
+                                        << desc({{QStringLiteral("x"), plain},
+                                                 {QStringLiteral("ab 1"), attrs({}, {}, kSym)},
+                                                 {QStringLiteral("c"), attrs({}, {}, kTnr)}})
+                                        << QStringLiteral("xαβ 1c");
     QTest::newRow("hoch then tief at the caret")
         << QStringLiteral("+hoch|2|+tief|3")
-        << desc({{QStringLiteral("2"), attrs({}, clRed)}, {QStringLiteral("3"), attrs({}, clGreen)}})
+        << desc(
+               {{QStringLiteral("2"), attrs({}, clRed)}, {QStringLiteral("3"), attrs({}, clGreen)}})
         << QStringLiteral("23");
     QTest::newRow("normal at the caret after bold greek")
         << QStringLiteral("+fett|+griechisch|a|+normal|a")
@@ -426,7 +438,8 @@ void TestDescriptionEdit::richPasteKeepsTextAndFormats()
         return CharAttrs{attrs(QStringLiteral("bius"), clRed, QStringLiteral("not found"))};
     };
     QCOMPARE(attrsOf(QStringLiteral("fett")).bold, true);
-    QCOMPARE(attrsOf(QStringLiteral("B")), attrs(QStringLiteral("u"), blue, QStringLiteral("Arial")));
+    QCOMPARE(attrsOf(QStringLiteral("B")),
+             attrs(QStringLiteral("u"), blue, QStringLiteral("Arial")));
     // <sup> in another colour is not superscript here: only red is, and it is not shown raised.
     QCOMPARE(attrsOf(QStringLiteral("x")).color, Color());
     QCOMPARE(attrsOf(QStringLiteral("ab")), attrs({}, {}, kSym));
@@ -454,7 +467,8 @@ void TestDescriptionEdit::plainPasteTakesCaretAttributes_data()
     QTest::newRow("over a selection")
         << desc({{QStringLiteral("ab"), attrs(QStringLiteral("i"))}, {QStringLiteral("cd"), plain}})
         << 1 << 3 << QStringLiteral("XY")
-        << desc({{QStringLiteral("aXY"), attrs(QStringLiteral("i"))}, {QStringLiteral("d"), plain}});
+        << desc(
+               {{QStringLiteral("aXY"), attrs(QStringLiteral("i"))}, {QStringLiteral("d"), plain}});
 }
 
 void TestDescriptionEdit::plainPasteTakesCaretAttributes()
@@ -476,9 +490,10 @@ void TestDescriptionEdit::plainPasteTakesCaretAttributes()
 
 void TestDescriptionEdit::copyAndPasteInsideKeepAttributes()
 {
-    const Description original = desc({{QStringLiteral("a"), attrs(QStringLiteral("b"), clRed, kSym)},
-                                       {QStringLiteral("x\r\n"), attrs({}, {}, kTnr)},
-                                       {QStringLiteral("y"), plain}});
+    const Description original =
+        desc({{QStringLiteral("a"), attrs(QStringLiteral("b"), clRed, kSym)},
+              {QStringLiteral("x\r\n"), attrs({}, {}, kTnr)},
+              {QStringLiteral("y"), plain}});
     TestEdit edit;
     edit.setDescription(original);
     select(edit, 0, 4);

@@ -76,7 +76,6 @@ class TestStringGrid : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase();
     void shape();
     void tabIntoTypedLastRow_data();
     void tabIntoTypedLastRow();
@@ -92,13 +91,6 @@ private slots:
     void setGridKeepsHeadersAndDoesNotGrow();
 };
 
-void TestStringGrid::initTestCase()
-{
-    Window probe(2);
-    if (!QTest::qWaitForWindowActive(&probe.widget))
-        QSKIP("windows can't be activated on this platform");
-}
-
 void TestStringGrid::shape()
 {
     StringGrid grid(4);
@@ -107,7 +99,8 @@ void TestStringGrid::shape()
     grid.setColumnWidths({74, 136, 171, 132});
     QCOMPARE(grid.rowCount(), 5);
     QCOMPARE(grid.model()->rowCount(), 4);
-    QCOMPARE(grid.model()->headerData(3, Qt::Horizontal).toString(), QStringLiteral("Ggf. 2. Titel"));
+    QCOMPARE(grid.model()->headerData(3, Qt::Horizontal).toString(),
+             QStringLiteral("Ggf. 2. Titel"));
     QCOMPARE(grid.columnWidth(1), 136);
     QCOMPARE(grid.rowHeight(3), 24);
     QVERIFY(grid.verticalHeader()->isHidden());
@@ -131,8 +124,10 @@ void TestStringGrid::tabIntoTypedLastRow_data()
     QTest::newRow("scientists") << 4 << false << QStringLiteral("Dr.") << tab;
     QTest::newRow("scientists, one blank") << 4 << false << QStringLiteral(" ") << tab;
     QTest::newRow("scientists, click") << 4 << false << QStringLiteral("Dr.") << click;
-    QTest::newRow("scientists, moved by the program") << 4 << false << QStringLiteral("Dr.") << program;
-    QTest::newRow("publications, editor always open") << 2 << true << QStringLiteral("Autor") << tab;
+    QTest::newRow("scientists, moved by the program")
+        << 4 << false << QStringLiteral("Dr.") << program;
+    QTest::newRow("publications, editor always open")
+        << 2 << true << QStringLiteral("Autor") << tab;
     QTest::newRow("publications, click") << 2 << true << QStringLiteral("Autor") << click;
 }
 
@@ -154,7 +149,8 @@ void TestStringGrid::tabIntoTypedLastRow()
     QVERIFY(editor);
     QTest::keyClicks(editor, typed);
     if (leave == u"click")
-        QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, grid.visualRect(at(grid, 1, 4)).center());
+        QTest::mouseClick(grid.viewport(), Qt::LeftButton, {},
+                          grid.visualRect(at(grid, 1, 4)).center());
     else if (leave == u"tab")
         pressTab(grid);
     else
@@ -178,13 +174,27 @@ void TestStringGrid::growthOnCellSelection_data()
     QTest::addColumn<QPoint>("to");
     QTest::addColumn<bool>("grows");
 
-    QTest::newRow("click into empty last row") << QStringLiteral("click") << QPoint(0, 2) << QStringLiteral("a") << QPoint(0, 1) << QPoint(2, 4) << false;
-    QTest::newRow("click into filled other row") << QStringLiteral("click") << QPoint(1, 2) << QStringLiteral("a") << QPoint(0, 1) << QPoint(1, 2) << false;
-    QTest::newRow("click into last row with text") << QStringLiteral("click") << QPoint(3, 4) << QStringLiteral("a") << QPoint(0, 1) << QPoint(0, 4) << true;
-    QTest::newRow("arrow down into last row with text") << QStringLiteral("down") << QPoint(0, 4) << QStringLiteral("a") << QPoint(2, 3) << QPoint(2, 4) << true;
-    QTest::newRow("arrow down into empty last row") << QStringLiteral("down") << QPoint(0, 3) << QStringLiteral("a") << QPoint(2, 3) << QPoint(2, 4) << false;
-    QTest::newRow("tab into last row holding a blank") << QStringLiteral("tab") << QPoint(3, 4) << QStringLiteral(" ") << QPoint(3, 3) << QPoint(0, 4) << true;
-    QTest::newRow("shift+tab within the last row") << QStringLiteral("backtab") << QPoint(3, 4) << QStringLiteral("x") << QPoint(1, 4) << QPoint(0, 4) << true;
+    QTest::newRow("click into empty last row")
+        << QStringLiteral("click") << QPoint(0, 2) << QStringLiteral("a") << QPoint(0, 1)
+        << QPoint(2, 4) << false;
+    QTest::newRow("click into filled other row")
+        << QStringLiteral("click") << QPoint(1, 2) << QStringLiteral("a") << QPoint(0, 1)
+        << QPoint(1, 2) << false;
+    QTest::newRow("click into last row with text")
+        << QStringLiteral("click") << QPoint(3, 4) << QStringLiteral("a") << QPoint(0, 1)
+        << QPoint(0, 4) << true;
+    QTest::newRow("arrow down into last row with text")
+        << QStringLiteral("down") << QPoint(0, 4) << QStringLiteral("a") << QPoint(2, 3)
+        << QPoint(2, 4) << true;
+    QTest::newRow("arrow down into empty last row")
+        << QStringLiteral("down") << QPoint(0, 3) << QStringLiteral("a") << QPoint(2, 3)
+        << QPoint(2, 4) << false;
+    QTest::newRow("tab into last row holding a blank")
+        << QStringLiteral("tab") << QPoint(3, 4) << QStringLiteral(" ") << QPoint(3, 3)
+        << QPoint(0, 4) << true;
+    QTest::newRow("shift+tab within the last row")
+        << QStringLiteral("backtab") << QPoint(3, 4) << QStringLiteral("x") << QPoint(1, 4)
+        << QPoint(0, 4) << true;
 }
 
 void TestStringGrid::growthOnCellSelection()
@@ -206,7 +216,8 @@ void TestStringGrid::growthOnCellSelection()
 
     QSignalSpy selected(&grid, &StringGrid::cellSelected);
     if (how == u"click")
-        QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, grid.visualRect(at(grid, to.x(), to.y())).center());
+        QTest::mouseClick(grid.viewport(), Qt::LeftButton, {},
+                          grid.visualRect(at(grid, to.x(), to.y())).center());
     else if (how == u"down")
         QTest::keyClick(&grid, Qt::Key_Down);
     else if (how == u"tab")
@@ -227,23 +238,40 @@ void TestStringGrid::rowCommands_data()
     QTest::addColumn<int>("bottom");
     QTest::addColumn<QStringList>("expected");
 
-    const QStringList four{QStringLiteral("r1"), QStringLiteral("r2"), QStringLiteral("r3"), QStringLiteral("r4")};
+    const QStringList four{QStringLiteral("r1"), QStringLiteral("r2"), QStringLiteral("r3"),
+                           QStringLiteral("r4")};
     QTest::newRow("insert with rows 2-4 selected")
-        << QStringLiteral("insert") << four << 2 << 4 << QStringList{QStringLiteral("r1"), QStringLiteral(""), QStringLiteral("r2"), QStringLiteral("r3"), QStringLiteral("r4")};
+        << QStringLiteral("insert") << four << 2 << 4
+        << QStringList{QStringLiteral("r1"), QStringLiteral(""), QStringLiteral("r2"),
+                       QStringLiteral("r3"), QStringLiteral("r4")};
     QTest::newRow("insert on the last data row")
-        << QStringLiteral("insert") << four << 4 << 4 << QStringList{QStringLiteral("r1"), QStringLiteral("r2"), QStringLiteral("r3"), QStringLiteral(""), QStringLiteral("r4")};
+        << QStringLiteral("insert") << four << 4 << 4
+        << QStringList{QStringLiteral("r1"), QStringLiteral("r2"), QStringLiteral("r3"),
+                       QStringLiteral(""), QStringLiteral("r4")};
     QTest::newRow("insert on the first row")
-        << QStringLiteral("insert") << four << 1 << 1 << QStringList{QStringLiteral(""), QStringLiteral("r1"), QStringLiteral("r2"), QStringLiteral("r3"), QStringLiteral("r4")};
+        << QStringLiteral("insert") << four << 1 << 1
+        << QStringList{QStringLiteral(""), QStringLiteral("r1"), QStringLiteral("r2"),
+                       QStringLiteral("r3"), QStringLiteral("r4")};
     QTest::newRow("delete with rows 2-4 selected")
-        << QStringLiteral("delete") << four << 2 << 4 << QStringList{QStringLiteral("r1"), QStringLiteral("r3"), QStringLiteral("r4")};
+        << QStringLiteral("delete") << four << 2 << 4
+        << QStringList{QStringLiteral("r1"), QStringLiteral("r3"), QStringLiteral("r4")};
     QTest::newRow("delete the first row")
-        << QStringLiteral("delete") << four << 1 << 2 << QStringList{QStringLiteral("r2"), QStringLiteral("r3"), QStringLiteral("r4")};
+        << QStringLiteral("delete") << four << 1 << 2
+        << QStringList{QStringLiteral("r2"), QStringLiteral("r3"), QStringLiteral("r4")};
     QTest::newRow("delete the only data row empties it")
-        << QStringLiteral("delete") << QStringList{QStringLiteral("x")} << 1 << 1 << QStringList{QStringLiteral("")};
+        << QStringLiteral("delete") << QStringList{QStringLiteral("x")} << 1 << 1
+        << QStringList{QStringLiteral("")};
     QTest::newRow("add with an empty last row")
-        << QStringLiteral("add") << QStringList{QStringLiteral("a"), QStringLiteral(""), QStringLiteral(""), QStringLiteral("")} << 2 << 3 << QStringList{QStringLiteral("a"), QStringLiteral(""), QStringLiteral(""), QStringLiteral(""), QStringLiteral("")};
-    QTest::newRow("add twice")
-        << QStringLiteral("add,add") << QStringList{QStringLiteral("a")} << 1 << 1 << QStringList{QStringLiteral("a"), QStringLiteral(""), QStringLiteral("")};
+        << QStringLiteral("add")
+        << QStringList{QStringLiteral("a"), QStringLiteral(""), QStringLiteral(""),
+                       QStringLiteral("")}
+        << 2 << 3
+        << QStringList{QStringLiteral("a"), QStringLiteral(""), QStringLiteral(""),
+                       QStringLiteral(""), QStringLiteral("")};
+    QTest::newRow("add twice") << QStringLiteral("add,add") << QStringList{QStringLiteral("a")} << 1
+                               << 1
+                               << QStringList{QStringLiteral("a"), QStringLiteral(""),
+                                              QStringLiteral("")};
 }
 
 void TestStringGrid::rowCommands()
@@ -365,7 +393,8 @@ void TestStringGrid::editorAlwaysOpenInPublications()
     // Typing into the open editor, then clicking another cell: the text is kept, the editor
     // moves along.
     QTest::keyClicks(grid.indexWidget(grid.currentIndex()), QStringLiteral("Meier"));
-    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, grid.visualRect(at(grid, 1, 2)).center());
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {},
+                      grid.visualRect(at(grid, 1, 2)).center());
     QCOMPARE(grid.cell(0, 1), QStringLiteral("Meier"));
     QCOMPARE(current(grid), QPoint(1, 2));
     QVERIFY(grid.indexWidget(grid.currentIndex()));
@@ -385,7 +414,8 @@ void TestStringGrid::editorAlwaysOpenInPublications()
 void TestStringGrid::setGridKeepsHeadersAndDoesNotGrow()
 {
     StringGrid grid(2);
-    grid.setHeaderTexts({QStringLiteral("Autor(en)"), QStringLiteral("Titel, Erscheinungsort, Jahr")});
+    grid.setHeaderTexts(
+        {QStringLiteral("Autor(en)"), QStringLiteral("Titel, Erscheinungsort, Jahr")});
     makeCurrent(grid, 1, 4);
     Grid loaded(2, 3);
     loaded.setCell(0, 1, QStringLiteral("A"));

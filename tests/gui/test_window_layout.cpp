@@ -383,6 +383,9 @@ private slots:
         memo->setPlainText(QStringLiteral("Alpha\n\nBeta"));
         QCOMPARE(w->record().Register,
                  (QStringList{QStringLiteral("Alpha"), QString(), QStringLiteral("Beta")}));
+        // A non-breaking space stays one (Windows-1252 holds it).
+        memo->setPlainText(QStringLiteral("Gro\u00DF\u00A0Stadt"));
+        QCOMPARE(w->record().Register, QStringList{QStringLiteral("Gro\u00DF\u00A0Stadt")});
     }
 
     // Qt's own buttons and dialogs speak German, whatever language the environment asks for.

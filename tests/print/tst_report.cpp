@@ -54,7 +54,8 @@ CharAttrs attrs(bool bold, bool italic, luve::Color color = {}, const QString &f
     return a;
 }
 
-// "Die Wirkung von α-Strahlung auf H₂O bei 10³ K." with bold, italic, Greek, sub and super.
+// "Die Wirkung von α-Strahlung auf H₂O bei 10³" with bold, italic, Greek, sub and super; it
+// ends in a bold raised character, which the lines after it must not take on.
 Description formattedDescription()
 {
     Description d;
@@ -66,8 +67,7 @@ Description formattedDescription()
     d.append(u" auf H", attrs(false, false));
     d.append(u"2", attrs(false, false, luve::clGreen));
     d.append(u"O bei 10", attrs(false, false, luve::clBlack));
-    d.append(u"3", attrs(true, false, luve::clRed));
-    d.append(u" K.\r", attrs(false, false));
+    d.append(u"3\r", attrs(true, false, luve::clRed));
     return d;
 }
 
@@ -249,7 +249,7 @@ private slots:
         QCOMPARE(report->defaultFont().pointSizeF(), 11.0);
         QCOMPARE(between(luve::reportLines(record, kDate, kGerman), QStringLiteral("Angaben zum Projekt: "),
                          QStringLiteral("Sachregister-Einträge zum Projekt:")),
-                 (QStringList{QStringLiteral("Die Wirkung von α-Strahlung auf H2O bei 103 K."), QString()}));
+                 (QStringList{QStringLiteral("Die Wirkung von α-Strahlung auf H2O bei 103"), QString()}));
 
         const QString text = report->toRawText();
         qsizetype searchFrom = text.indexOf(QStringLiteral("Die Wirkung"));

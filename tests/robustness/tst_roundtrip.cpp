@@ -1,5 +1,6 @@
 // Write, read, and the same entry comes back: over ten thousand generated entries.
 
+#include "carried.h"
 #include "entrygenerator.h"
 
 #include "markup/export.h"
@@ -15,78 +16,6 @@ namespace {
 
 constexpr int kEntries = 10000;
 const QDateTime kMoment = QDateTime(QDate(2004, 12, 13), QTime(9, 5, 7));
-
-// The Unicode Greek letters the generator types, with the letter the Symbol face stores
-// for each (the Greek entity table, read from the other side).
-constexpr std::array<std::pair<char16_t, char16_t>, 12> kTypedGreek = {{
-    {u'\u03B1', u'a'}, {u'\u03B2', u'b'}, {u'\u03B3', u'g'}, {u'\u03B4', u'd'},
-    {u'\u03A9', u'W'}, {u'\u0394', u'D'}, {u'\u03D1', u'J'}, {u'\u03D5', u'j'},
-    {u'\u03C2', u'V'}, {u'\u03D6', u'v'}, {u'\u03B8', u'q'}, {u'\u03C6', u'f'},
-}};
-
-// What the markup carries of one character.
-struct Carried
-{
-    QChar c;
-    bool bold = false;
-    bool italic = false;
-    ScriptLevel level = ScriptLevel::Normal;
-    bool greek = false;
-
-    bool operator==(const Carried &) const = default;
-};
-
-QString describe(const Carried &c)
-{
-    static const char *const levels[] = {"normal", "sup", "sub"};
-    return QStringLiteral("'%1' (U+%2)%3%4 %5%6")
-        .arg(c.c)
-        .arg(c.c.unicode(), 4, 16, QLatin1Char('0'))
-        .arg(c.bold ? QStringLiteral(" bold") : QString(), c.italic ? QStringLiteral(" italic") : QString(),
-             QLatin1StringView(levels[int(c.level)]), c.greek ? QStringLiteral(" greek") : QString());
-}
-
-QList<Carried> carried(const Description &d)
-{
-    QList<Carried> out;
-    for (const Run &run : d.runs()) {
-        for (QChar c : run.text) {
-            Carried one{c, run.attrs.bold, run.attrs.italic, scriptLevel(run.attrs.color),
-                        run.attrs.isGreek()};
-            for (const auto &[unicode, letter] : kTypedGreek) {
-                if (c == QChar(unicode)) {
-                    one.c = QChar(letter);
-                    one.greek = true;
-                }
-            }
-            out.append(one);
-        }
-    }
-    return out;
-}
-
-// The description that comes back carries the same characters with the same meaning, and the
-// lone CR that opening leaves at the end (whose attributes mean nothing).
-QString descriptionDifference(const Description &written, const Description &read)
-{
-    QList<Carried> expected = carried(written);
-    QList<Carried> actual = carried(read);
-    if (!expected.isEmpty()) {
-        if (actual.isEmpty() || actual.last().c != u'\r')
-            return QStringLiteral("no final CR after opening");
-        actual.removeLast();
-    }
-    const qsizetype n = std::min(expected.size(), actual.size());
-    for (qsizetype i = 0; i < n; ++i) {
-        if (!(expected.at(i) == actual.at(i)))
-            return QStringLiteral("character %1: wrote %2, read %3")
-                .arg(i)
-                .arg(describe(expected.at(i)), describe(actual.at(i)));
-    }
-    if (expected.size() != actual.size())
-        return QStringLiteral("wrote %1 characters, read %2").arg(expected.size()).arg(actual.size());
-    return {};
-}
 
 // The grid as it comes back: filled rows close up from row 1, followed by three empty rows.
 Grid closedUp(const Grid &grid)
@@ -186,7 +115,7 @@ void tst_RoundTrip::entriesComeBack()
                  qPrintable(QStringLiteral("entry %1: %2").arg(i).arg(opened.warnings.join(u' '))));
         QString difference = fieldDifference(entry, opened.record);
         if (difference.isEmpty())
-            difference = descriptionDifference(entry.rtftext, opened.record.rtftext);
+            difference = carried::difference(entry.rtftext, opened.record.rtftext);
         QVERIFY2(difference.isEmpty(),
                  qPrintable(QStringLiteral("entry %1: %2\nmarkup: %3")
                                 .arg(i)

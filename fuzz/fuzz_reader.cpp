@@ -1,0 +1,34 @@
+// Bytes to entry: any file opens, and whatever opens can be saved again.
+
+#include "fuzzcheck.h"
+
+#include "projectfile/reader.h"
+#include "projectfile/writer.h"
+
+#include <QLocale>
+
+#include <cstddef>
+#include <cstdint>
+
+using namespace luve;
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+{
+    static const QLocale german(QLocale::German, QLocale::Germany);
+    static const QDateTime moment(QDate(2004, 12, 13), QTime(9, 5, 7));
+
+    const OpenedFile opened = parseProjectFile(QByteArrayView(reinterpret_cast<const char *>(data), qsizetype(size)));
+    const ProjectRecord &r = opened.record;
+    // After opening, a grid has its five rows, or n + 4 for n groups.
+    fuzz::check(r.wissenschaftler.rowCount() >= Grid::kInitialRowCount, "scientist rows below five");
+    fuzz::check(r.veroeffentlichungen.rowCount() >= Grid::kInitialRowCount, "publication rows below five");
+    for (const QString *single : {&r.fbnr, &r.instkenn, &r.abkenn, &r.laufnr, &r.drittmittel, &r.Name}) {
+        fuzz::check(!single->contains(u'\r') && !single->contains(u'\n') && !single->contains(QChar(0)),
+                    "line break or NUL left in a single-line field");
+    }
+
+    const Result<QByteArray> saved = projectFileBytes(r, moment, german);
+    if (!saved)
+        fuzz::fail(QStringLiteral("an opened entry cannot be saved: ") + saved.error());
+    return 0;
+}
