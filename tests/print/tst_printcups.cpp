@@ -171,6 +171,9 @@ private slots:
               QStringLiteral("Ende der Projektangaben.")})
             QVERIFY2(lines.contains(expected), qPrintable(expected + QStringLiteral(" missing in:\n") + printed->text));
         QVERIFY(lines.first().startsWith(QStringLiteral("Lumaverbund ")));
+        // cups-pdf names the file after the job's title.
+        QVERIFY2(QFileInfo(printed->path).fileName().startsWith(QStringLiteral("Lumaverbund")),
+                 qPrintable(printed->path));
         QVERIFY(printed->text.contains(QStringLiteral("Wirkung")));
 
         QFile::remove(printed->path);
