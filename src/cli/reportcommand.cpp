@@ -58,7 +58,8 @@ int runReportCommand(int argc, char *argv[])
     if (args.size() != 2)
         return usageError(QStringLiteral("Es muss genau eine Projektdatei angegeben werden."));
     if (toPdf == toText)
-        return usageError(QStringLiteral("Es muss entweder -o AUSGABE.pdf oder --text angegeben werden."));
+        return usageError(
+            QStringLiteral("Es muss entweder -o AUSGABE.pdf oder --text angegeben werden."));
     if (toPdf && parser.values(outputOption).size() != 1)
         return usageError(QStringLiteral("Es darf nur eine Ausgabedatei angegeben werden."));
 

@@ -159,7 +159,8 @@ std::unique_ptr<QTextDocument> buildReport(const ProjectRecord &record, const QD
     report->setDefaultFont(font);
 
     QTextCursor cursor(report.get());
-    appendLine(cursor, QStringLiteral("Lumaverbund ") + locale.toString(date, QLocale::ShortFormat));
+    appendLine(cursor,
+               QStringLiteral("Lumaverbund ") + locale.toString(date, QLocale::ShortFormat));
     appendLine(cursor, QString());
     appendLine(cursor, QStringLiteral("Fachbereich: ") + record.fbnr);
     appendLine(cursor, QStringLiteral("Institutskennbuchstaben: ") + record.instkenn);
@@ -215,9 +216,10 @@ Result<void> printReport(const QTextDocument &report)
 {
     const QPrinterInfo info = QPrinterInfo::defaultPrinter();
     if (info.isNull()) {
-        return Error{QStringLiteral(
-            "Es ist kein Standarddrucker eingerichtet. Bitte richten Sie in den Druckereinstellungen "
-            "des Systems einen Standarddrucker ein und drucken Sie dann erneut.")};
+        return Error{
+            QStringLiteral("Es ist kein Standarddrucker eingerichtet. Bitte richten Sie in den "
+                           "Druckereinstellungen "
+                           "des Systems einen Standarddrucker ein und drucken Sie dann erneut.")};
     }
     const QString name = info.printerName();
 
@@ -225,22 +227,26 @@ Result<void> printReport(const QTextDocument &report)
     printer.setDocName(kReportTitle);
     printer.setCreator(kReportTitle);
     if (!printer.isValid()) {
-        return Error{QStringLiteral("Der Standarddrucker „%1“ ist nicht erreichbar. Der Bericht wurde "
-                                    "nicht gedruckt.")
-                         .arg(name)};
+        return Error{
+            QStringLiteral("Der Standarddrucker „%1“ ist nicht erreichbar. Der Bericht wurde "
+                           "nicht gedruckt.")
+                .arg(name)};
     }
     if (!paintReport(report, printer)) {
-        return Error{QStringLiteral("Der Druckauftrag für den Drucker „%1“ konnte nicht ausgeführt "
-                                    "werden. Der Bericht wurde nicht oder nicht vollständig gedruckt.")
-                         .arg(name)};
+        return Error{
+            QStringLiteral("Der Druckauftrag für den Drucker „%1“ konnte nicht ausgeführt "
+                           "werden. Der Bericht wurde nicht oder nicht vollständig gedruckt.")
+                .arg(name)};
     }
     switch (printer.printerState()) {
     case QPrinter::Error:
-        return Error{QStringLiteral("Der Drucker „%1“ meldet einen Fehler. Der Bericht wurde nicht oder "
-                                    "nicht vollständig gedruckt.")
-                         .arg(name)};
+        return Error{
+            QStringLiteral("Der Drucker „%1“ meldet einen Fehler. Der Bericht wurde nicht oder "
+                           "nicht vollständig gedruckt.")
+                .arg(name)};
     case QPrinter::Aborted:
-        return Error{QStringLiteral("Der Druckauftrag für den Drucker „%1“ wurde abgebrochen.").arg(name)};
+        return Error{
+            QStringLiteral("Der Druckauftrag für den Drucker „%1“ wurde abgebrochen.").arg(name)};
     case QPrinter::Idle:
     case QPrinter::Active:
         break;
@@ -267,12 +273,14 @@ Result<void> writeReportPdf(const QTextDocument &report, const QString &path)
     }
     file.close();
     if (file.error() != QFileDevice::NoError) {
-        return Error{QStringLiteral("Die PDF-Datei „%1“ konnte nicht vollständig geschrieben werden: %2")
-                         .arg(pathText(path), file.errorString())};
+        return Error{
+            QStringLiteral("Die PDF-Datei „%1“ konnte nicht vollständig geschrieben werden: %2")
+                .arg(pathText(path), file.errorString())};
     }
     if (!painted) {
-        return Error{QStringLiteral("Der Bericht konnte nicht in die PDF-Datei „%1“ gezeichnet werden.")
-                         .arg(pathText(path))};
+        return Error{
+            QStringLiteral("Der Bericht konnte nicht in die PDF-Datei „%1“ gezeichnet werden.")
+                .arg(pathText(path))};
     }
     return {};
 }

@@ -25,7 +25,8 @@ inline constexpr qreal kReportPointSize = 11;
 
 // The report's lines as plain text, exactly as buildReport lays them out: the description
 // as it is shown (Greek letters as Greek), without its final paragraph end. The line break
-// after "Ende der Projektangaben." ends that line and gives no further line.
+// after "Ende der Projektangaben." ends that line and gives no further line. Needs a
+// QGuiApplication, as buildReport does.
 QStringList reportLines(const ProjectRecord &record, const QDate &date,
                         const QLocale &locale = QLocale::system());
 

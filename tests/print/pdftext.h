@@ -15,15 +15,15 @@ namespace luvetest {
 inline std::optional<QString> pdfText(const QString &path)
 {
     QProcess process;
-    process.start(QStringLiteral("pdftotext"), {QStringLiteral("-enc"), QStringLiteral("UTF-8"), path,
-                                                QStringLiteral("-")});
-    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit
-        || process.exitCode() != 0)
+    process.start(QStringLiteral("pdftotext"),
+                  {QStringLiteral("-enc"), QStringLiteral("UTF-8"), path, QStringLiteral("-")});
+    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit ||
+        process.exitCode() != 0)
         return std::nullopt;
     QString text = QString::fromUtf8(process.readAllStandardOutput());
-    for (const auto &[ligature, letters] : {std::pair{u'\xFB00', u"ff"}, std::pair{u'\xFB01', u"fi"},
-                                            std::pair{u'\xFB02', u"fl"}, std::pair{u'\xFB03', u"ffi"},
-                                            std::pair{u'\xFB04', u"ffl"}})
+    for (const auto &[ligature, letters] :
+         {std::pair{u'\xFB00', u"ff"}, std::pair{u'\xFB01', u"fi"}, std::pair{u'\xFB02', u"fl"},
+          std::pair{u'\xFB03', u"ffi"}, std::pair{u'\xFB04', u"ffl"}})
         text.replace(QChar(ligature), QString::fromUtf16(letters));
     return text;
 }

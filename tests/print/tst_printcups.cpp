@@ -47,7 +47,8 @@ QString outSetting(const QString &configPath)
     static const QRegularExpression outLine(QStringLiteral("^Out\\s+(\\S.*)$"));
     QString out;
     while (!file.atEnd()) {
-        const QRegularExpressionMatch match = outLine.match(QString::fromLocal8Bit(file.readLine()).trimmed());
+        const QRegularExpressionMatch match =
+            outLine.match(QString::fromLocal8Bit(file.readLine()).trimmed());
         if (match.hasMatch())
             out = match.captured(1).trimmed();
     }
@@ -64,7 +65,8 @@ QStringList outputFolders(const QString &queue)
         return {fromEnvironment};
 
     const passwd *user = getpwuid(getuid());
-    const QString userName = user ? QString::fromLocal8Bit(user->pw_name) : qEnvironmentVariable("USER");
+    const QString userName =
+        user ? QString::fromLocal8Bit(user->pw_name) : qEnvironmentVariable("USER");
     const QString home = user ? QString::fromLocal8Bit(user->pw_dir) : QDir::homePath();
     QStringList settings = {outSetting(QStringLiteral("/etc/cups/cups-pdf.conf")),
                             outSetting(QStringLiteral("/etc/cups/cups-pdf-%1.conf").arg(queue)),
@@ -73,7 +75,8 @@ QStringList outputFolders(const QString &queue)
     for (QString setting : settings) {
         if (setting.isEmpty())
             continue;
-        setting.replace(QStringLiteral("${HOME}"), home).replace(QStringLiteral("${USER}"), userName);
+        setting.replace(QStringLiteral("${HOME}"), home)
+            .replace(QStringLiteral("${USER}"), userName);
         if (!folders.contains(setting))
             folders.append(setting);
     }
@@ -87,7 +90,8 @@ struct Printed
 };
 
 // The PDF, written after `since`, whose text holds token, once it is complete.
-std::optional<Printed> findPrintedPdf(const QStringList &folders, const QDateTime &since, const QString &token)
+std::optional<Printed> findPrintedPdf(const QStringList &folders, const QDateTime &since,
+                                      const QString &token)
 {
     for (const QString &folder : folders) {
         const QFileInfoList files =
@@ -96,7 +100,8 @@ std::optional<Printed> findPrintedPdf(const QStringList &folders, const QDateTim
             if (file.lastModified() < since)
                 break;
             const std::optional<QString> text = luvetest::pdfText(file.absoluteFilePath());
-            if (text && text->contains(token) && text->contains(QStringLiteral("Ende der Projektangaben.")))
+            if (text && text->contains(token) &&
+                text->contains(QStringLiteral("Ende der Projektangaben.")))
                 return Printed{file.absoluteFilePath(), *text};
         }
     }
@@ -118,13 +123,16 @@ private slots:
     {
         const QPrinterInfo printer = QPrinterInfo::defaultPrinter();
         if (printer.isNull())
-            QSKIP("No default printer. tests/setup-cups.sh sets up the cups-pdf queue this test prints on.");
+            QSKIP("No default printer. tests/setup-cups.sh sets up the cups-pdf queue this test "
+                  "prints on.");
         m_queue = printer.printerName();
-        const QString device = commandOutput(QStringLiteral("lpstat"), {QStringLiteral("-v"), m_queue});
+        const QString device =
+            commandOutput(QStringLiteral("lpstat"), {QStringLiteral("-v"), m_queue});
         if (!device.contains(QStringLiteral("cups-pdf:")))
-            QSKIP(qPrintable(QStringLiteral("The default printer %1 is no cups-pdf queue, and this test prints "
-                                            "for real. tests/setup-cups.sh sets one up.")
-                                 .arg(m_queue)));
+            QSKIP(qPrintable(
+                QStringLiteral("The default printer %1 is no cups-pdf queue, and this test prints "
+                               "for real. tests/setup-cups.sh sets one up.")
+                    .arg(m_queue)));
         m_folders = outputFolders(m_queue);
     }
 
@@ -138,8 +146,8 @@ private slots:
     {
         // Names this run's job among whatever else the folder holds. Digits only: letters such
         // as "ff" may be set as a ligature, which cups-pdf's text doesn't give back.
-        const QString token =
-            QStringLiteral("Druckprobe%1").arg(QRandomGenerator::global()->generate64() % 1000000000000ULL);
+        const QString token = QStringLiteral("Druckprobe%1")
+                                  .arg(QRandomGenerator::global()->generate64() % 1000000000000ULL);
         luve::TForm1 window;
         window.setRecord(luvetest::sampleRecord(token));
 
@@ -152,24 +160,29 @@ private slots:
         QDeadlineTimer deadline(kJobWaitMs);
         while (!(printed = findPrintedPdf(m_folders, since, token)) && !deadline.hasExpired())
             QTest::qWait(250);
-        QVERIFY2(printed, qPrintable(QStringLiteral("No PDF of the job in %1 (see /var/log/cups/cups-pdf-%2_log "
-                                                    "and lpstat -o)")
-                                         .arg(m_folders.join(QStringLiteral(", ")), m_queue)));
+        QVERIFY2(
+            printed,
+            qPrintable(QStringLiteral("No PDF of the job in %1 (see /var/log/cups/cups-pdf-%2_log "
+                                      "and lpstat -o)")
+                           .arg(m_folders.join(QStringLiteral(", ")), m_queue)));
 
         // cups-pdf's PDFs keep Latin text only, and no ligatures ("ff" in "Veröffentlichungen");
         // Greek is checked in the PDF Qt writes itself.
         const QStringList lines = luvetest::trimmedLines(printed->text);
         for (const QString &expected :
              {QStringLiteral("Fachbereich: 07"), QStringLiteral("Institutskennbuchstaben: PH"),
-              QStringLiteral("Arbeitsbereichskennbuchstaben: QO"), QStringLiteral("Projektnummer: 42"),
+              QStringLiteral("Arbeitsbereichskennbuchstaben: QO"),
+              QStringLiteral("Projektnummer: 42"),
               QStringLiteral("Drittmittelgeber: Deutsche Forschungsgemeinschaft"),
-              QStringLiteral("Projektbezeichnung: ") + token, QStringLiteral("Angaben zum Projekt:"),
+              QStringLiteral("Projektbezeichnung: ") + token,
+              QStringLiteral("Angaben zum Projekt:"),
               QStringLiteral("Sachregister-Einträge zum Projekt:"), QStringLiteral("Kristalloptik"),
               QStringLiteral("Wellenleiter"), QStringLiteral("Beteiligte Wissenschaftler:"),
-              QStringLiteral("Prof. Dr. Erika Mustermann"),
-              QStringLiteral("Mustermann, E."), QStringLiteral("Licht im Kristall, Berlin, 2004"),
+              QStringLiteral("Prof. Dr. Erika Mustermann"), QStringLiteral("Mustermann, E."),
+              QStringLiteral("Licht im Kristall, Berlin, 2004"),
               QStringLiteral("Ende der Projektangaben.")})
-            QVERIFY2(lines.contains(expected), qPrintable(expected + QStringLiteral(" missing in:\n") + printed->text));
+            QVERIFY2(lines.contains(expected),
+                     qPrintable(expected + QStringLiteral(" missing in:\n") + printed->text));
         QVERIFY(lines.first().startsWith(QStringLiteral("Lumaverbund ")));
         // cups-pdf names the file after the job's title.
         QVERIFY2(QFileInfo(printed->path).fileName().startsWith(QStringLiteral("Lumaverbund")),

@@ -49,8 +49,9 @@ private slots:
         const auto report = luve::buildReport({}, QDate(2004, 12, 13));
         const luve::Result<void> printed = luve::printReport(*report);
         QVERIFY(!printed.ok());
-        QVERIFY2(printed.error().startsWith(QStringLiteral("Es ist kein Standarddrucker eingerichtet.")),
-                 qPrintable(printed.error()));
+        QVERIFY2(
+            printed.error().startsWith(QStringLiteral("Es ist kein Standarddrucker eingerichtet.")),
+            qPrintable(printed.error()));
     }
 
     void pdfThroughTheWindow()

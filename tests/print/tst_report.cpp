@@ -122,10 +122,14 @@ private slots:
             QStringLiteral("Beteiligte Wissenschaftler:"),
             QString(),
             QStringLiteral("Veröffentlichungen:"),
-            QStringLiteral("  "), QStringLiteral("      "),
-            QStringLiteral("  "), QStringLiteral("      "),
-            QStringLiteral("  "), QStringLiteral("      "),
-            QStringLiteral("  "), QStringLiteral("      "),
+            QStringLiteral("  "),
+            QStringLiteral("      "),
+            QStringLiteral("  "),
+            QStringLiteral("      "),
+            QStringLiteral("  "),
+            QStringLiteral("      "),
+            QStringLiteral("  "),
+            QStringLiteral("      "),
             QString(),
             QStringLiteral("Ende der Projektangaben."),
         };
@@ -169,36 +173,41 @@ private slots:
         const QString end = QStringLiteral("Ende der Projektangaben.");
         const QString none;
 
-        QTest::newRow("empty description") << ProjectRecord() << description << keywords
-                                           << QStringList{none, none};
-        QTest::newRow("one character") << withDescription(QStringLiteral("X")) << description << keywords
-                                       << QStringList{QStringLiteral("X"), none};
-        QTest::newRow("the import's final CR") << withDescription(QStringLiteral("abc\r")) << description
-                                               << keywords << QStringList{QStringLiteral("abc"), none};
-        QTest::newRow("only the import's final CR") << withDescription(QStringLiteral("\r")) << description
-                                                    << keywords << QStringList{none, none};
-        QTest::newRow("closing CR LF") << withDescription(QStringLiteral("abc\r\n")) << description << keywords
-                                       << QStringList{QStringLiteral("abc"), none};
+        QTest::newRow("empty description")
+            << ProjectRecord() << description << keywords << QStringList{none, none};
+        QTest::newRow("one character") << withDescription(QStringLiteral("X")) << description
+                                       << keywords << QStringList{QStringLiteral("X"), none};
+        QTest::newRow("the import's final CR")
+            << withDescription(QStringLiteral("abc\r")) << description << keywords
+            << QStringList{QStringLiteral("abc"), none};
+        QTest::newRow("only the import's final CR")
+            << withDescription(QStringLiteral("\r")) << description << keywords
+            << QStringList{none, none};
+        QTest::newRow("closing CR LF") << withDescription(QStringLiteral("abc\r\n")) << description
+                                       << keywords << QStringList{QStringLiteral("abc"), none};
         QTest::newRow("own line break before the final CR")
             << withDescription(QStringLiteral("abc\r\n\r")) << description << keywords
             << QStringList{QStringLiteral("abc"), none, none};
         QTest::newRow("own line break before a closing CR LF")
             << withDescription(QStringLiteral("abc\r\n\r\n")) << description << keywords
             << QStringList{QStringLiteral("abc"), none, none};
-        QTest::newRow("two paragraphs") << withDescription(QStringLiteral("eins\r\nzwei\r")) << description
-                                        << keywords
-                                        << QStringList{QStringLiteral("eins"), QStringLiteral("zwei"), none};
+        QTest::newRow("two paragraphs")
+            << withDescription(QStringLiteral("eins\r\nzwei\r")) << description << keywords
+            << QStringList{QStringLiteral("eins"), QStringLiteral("zwei"), none};
 
         ProjectRecord record;
-        record.Register = {QStringLiteral("Alpha"), QString(), QStringLiteral("Beta"), QStringLiteral(" ")};
+        record.Register = {QStringLiteral("Alpha"), QString(), QStringLiteral("Beta"),
+                           QStringLiteral(" ")};
         QTest::newRow("keywords: empty line left out, blank line kept")
             << record << keywords << scientists
-            << QStringList{QStringLiteral("   Alpha"), QStringLiteral("   Beta"), QStringLiteral("    "), none};
+            << QStringList{QStringLiteral("   Alpha"), QStringLiteral("   Beta"),
+                           QStringLiteral("    "), none};
 
         record = ProjectRecord();
         record.wissenschaftler.setCell(1, 2, QStringLiteral(" "));
         QTest::newRow("scientist: a cell holding one blank is printed")
-            << record << scientists << publications << QStringList{QStringLiteral("        "), none};
+            << record << scientists << publications
+            << QStringList{QStringLiteral("        "), none};
 
         record = ProjectRecord();
         record.wissenschaftler.setRowCount(6);
@@ -209,7 +218,8 @@ private slots:
         record.wissenschaftler.setCell(3, 5, QStringLiteral("M.A."));
         QTest::newRow("scientists: empty rows left out, a blank after every cell")
             << record << scientists << publications
-            << QStringList{QStringLiteral("   Dr. Erika Muster  "), QStringLiteral("     Schmidt M.A. "), none};
+            << QStringList{QStringLiteral("   Dr. Erika Muster  "),
+                           QStringLiteral("     Schmidt M.A. "), none};
 
         record = ProjectRecord();
         record.veroeffentlichungen.setRowCount(4);
@@ -218,9 +228,13 @@ private slots:
         record.veroeffentlichungen.setCell(1, 3, QStringLiteral("Nur Titel"));
         QTest::newRow("publications: every row, empty ones too")
             << record << publications << end
-            << QStringList{QStringLiteral("  Muster, E."), QStringLiteral("      Licht, Berlin, 2004"),
-                           QStringLiteral("  "), QStringLiteral("      "),
-                           QStringLiteral("  "), QStringLiteral("      Nur Titel"), none};
+            << QStringList{QStringLiteral("  Muster, E."),
+                           QStringLiteral("      Licht, Berlin, 2004"),
+                           QStringLiteral("  "),
+                           QStringLiteral("      "),
+                           QStringLiteral("  "),
+                           QStringLiteral("      Nur Titel"),
+                           none};
     }
     void sections()
     {
@@ -247,9 +261,11 @@ private slots:
         const auto report = luve::buildReport(record, kDate, kGerman);
 
         QCOMPARE(report->defaultFont().pointSizeF(), 11.0);
-        QCOMPARE(between(luve::reportLines(record, kDate, kGerman), QStringLiteral("Angaben zum Projekt: "),
+        QCOMPARE(between(luve::reportLines(record, kDate, kGerman),
+                         QStringLiteral("Angaben zum Projekt: "),
                          QStringLiteral("Sachregister-Einträge zum Projekt:")),
-                 (QStringList{QStringLiteral("Die Wirkung von α-Strahlung auf H2O bei 103"), QString()}));
+                 (QStringList{QStringLiteral("Die Wirkung von α-Strahlung auf H2O bei 103"),
+                              QString()}));
 
         const QString text = report->toRawText();
         qsizetype searchFrom = text.indexOf(QStringLiteral("Die Wirkung"));
@@ -278,10 +294,11 @@ private slots:
         }
 
         // The lines after the description are plain again.
-        const QTextCharFormat after = report->findBlock(int(text.indexOf(QStringLiteral("Sachregister"))))
-                                          .begin()
-                                          .fragment()
-                                          .charFormat();
+        const QTextCharFormat after =
+            report->findBlock(int(text.indexOf(QStringLiteral("Sachregister"))))
+                .begin()
+                .fragment()
+                .charFormat();
         QCOMPARE(after.verticalAlignment(), QTextCharFormat::AlignNormal);
         QVERIFY(!after.font().resolve(report->defaultFont()).bold());
         QCOMPARE(after.font().resolve(report->defaultFont()).pointSizeF(), 11.0);
@@ -306,7 +323,8 @@ private slots:
 
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("bericht.pdf"));
-        const luve::Result<void> written = luve::writeReportPdf(*luve::buildReport(record, kDate, kGerman), path);
+        const luve::Result<void> written =
+            luve::writeReportPdf(*luve::buildReport(record, kDate, kGerman), path);
         QVERIFY2(written.ok(), written ? "" : qPrintable(written.error()));
 
         const std::optional<QString> text = luvetest::pdfText(path);
@@ -335,7 +353,8 @@ private slots:
     {
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("fehlt/bericht.pdf"));
-        const luve::Result<void> written = luve::writeReportPdf(*luve::buildReport({}, kDate, kGerman), path);
+        const luve::Result<void> written =
+            luve::writeReportPdf(*luve::buildReport({}, kDate, kGerman), path);
         QVERIFY(!written.ok());
         QVERIFY2(written.error().contains(path), qPrintable(written.error()));
         QVERIFY(!QFile::exists(path));

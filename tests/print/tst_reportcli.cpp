@@ -79,7 +79,8 @@ private slots:
     {
         QTemporaryDir dir;
         const QString pdf = dir.filePath(QStringLiteral("bericht.pdf"));
-        const Run written = runCli({QStringLiteral("report"), kProjectFile, QStringLiteral("-o"), pdf});
+        const Run written =
+            runCli({QStringLiteral("report"), kProjectFile, QStringLiteral("-o"), pdf});
         QVERIFY2(written.exitCode == 0, qPrintable(written.err));
         const Run text = runCli({QStringLiteral("report"), kProjectFile, QStringLiteral("--text")});
         QCOMPARE(text.exitCode, 0);
@@ -101,18 +102,20 @@ private slots:
         const QString missing = QStringLiteral("/nonexistent-folder/fehlt.txt");
         const QString unwritable = QStringLiteral("/nonexistent-folder/bericht.pdf");
         QTest::newRow("project file missing")
-            << QStringList{QStringLiteral("report"), missing, QStringLiteral("--text")} << 1 << missing;
+            << QStringList{QStringLiteral("report"), missing, QStringLiteral("--text")} << 1
+            << missing;
         QTest::newRow("PDF can't be written")
-            << QStringList{QStringLiteral("report"), kProjectFile, QStringLiteral("-o"), unwritable} << 1
-            << unwritable;
+            << QStringList{QStringLiteral("report"), kProjectFile, QStringLiteral("-o"), unwritable}
+            << 1 << unwritable;
         QTest::newRow("neither -o nor --text")
             << QStringList{QStringLiteral("report"), kProjectFile} << 2 << QStringLiteral("--text");
         QTest::newRow("both -o and --text")
-            << QStringList{QStringLiteral("report"), kProjectFile, QStringLiteral("--text"), QStringLiteral("-o"),
-                           QStringLiteral("x.pdf")}
+            << QStringList{QStringLiteral("report"), kProjectFile, QStringLiteral("--text"),
+                           QStringLiteral("-o"), QStringLiteral("x.pdf")}
             << 2 << QStringLiteral("--text");
         QTest::newRow("no project file")
-            << QStringList{QStringLiteral("report"), QStringLiteral("--text")} << 2 << QStringLiteral("Projektdatei");
+            << QStringList{QStringLiteral("report"), QStringLiteral("--text")} << 2
+            << QStringLiteral("Projektdatei");
     }
     void failures()
     {

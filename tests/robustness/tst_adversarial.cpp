@@ -32,9 +32,10 @@ constexpr bool kSanitized = false;
 constexpr bool kSanitized = false;
 #endif
 
-// A model that keeps a record per character, or copies the text per element, needs far more.
+// Opening holds the file's bytes, its text and the description at once: about eight bytes per
+// input byte. A model that keeps a record per character needs several times that.
 // (AddressSanitizer's redzones and quarantine make the figure meaningless there.)
-constexpr qint64 kPeakBytesPerInputByte = 40;
+constexpr qint64 kPeakBytesPerInputByte = 24;
 
 QByteArray repeated(QByteArrayView unit, qsizetype totalSize)
 {
@@ -65,7 +66,7 @@ public:
         if (!m_active)
             return true;
         const qint64 used = peakmemory::peakBytes() - m_before;
-        const qint64 bound = kPeakBytesPerInputByte * inputBytes + 32 * 1024 * 1024;
+        const qint64 bound = kPeakBytesPerInputByte * inputBytes + 16 * 1024 * 1024;
         if (used <= bound)
             return true;
         qWarning("peak grew by %lld bytes for %lld input bytes (bound %lld)", used,
