@@ -203,8 +203,15 @@ OpenSave measureOpenSave(Widgets &w, const Input &input, int repetitions, const 
         settle();
         const double c = saveOurs(w.ours, input, ourTarget);
         const double d = saveQt(w.qt, qtTarget);
-        if (i == 0)
-            continue; // warming up: caches, fonts, first allocations
+        if (i == 0) {
+            // Warming up: caches, fonts, first allocations. And a figure of a broken open
+            // would mean nothing: the description must have arrived whole.
+            if (w.ours.description().length() != input.entry.rtftext.length() + 1)
+                qFatal("the opened description has %lld characters, not %lld",
+                       static_cast<long long>(w.ours.description().length()),
+                       static_cast<long long>(input.entry.rtftext.length() + 1));
+            continue;
+        }
         oo << a;
         oq << b;
         so << c;
