@@ -144,7 +144,15 @@ private slots:
     void failedOpen();
 };
 
-enum class SaveFault { ReadOnlyFolder, ReadOnlyFile, SystemFolder, FileSizeLimit, FolderRemoved, Unencodable };
+enum class SaveFault {
+    ReadOnlyFolder,
+    ReadOnlyFile,
+    SystemFolder,
+    FileSizeLimit,
+    SmallFileSizeLimit,
+    FolderRemoved,
+    Unencodable
+};
 Q_DECLARE_METATYPE(SaveFault)
 
 void tst_Faults::failedSave_data()
@@ -157,6 +165,8 @@ void tst_Faults::failedSave_data()
     // A folder in which even root cannot create a file.
     QTest::newRow("system folder") << SaveFault::SystemFolder << QStringLiteral("<path>");
     QTest::newRow("file-size limit cuts the write") << SaveFault::FileSizeLimit << QStringLiteral("<path>");
+    // Small enough to sit in a write buffer, so the cut shows only when the buffer is flushed.
+    QTest::newRow("file-size limit cuts a small file") << SaveFault::SmallFileSizeLimit << QStringLiteral("<path>");
     QTest::newRow("folder removed since the last save") << SaveFault::FolderRemoved << QStringLiteral("<path>");
     QTest::newRow("character the code page lacks") << SaveFault::Unencodable << QStringLiteral("Projektname");
 }
@@ -194,6 +204,10 @@ void tst_Faults::failedSave()
     case SaveFault::FileSizeLimit:
         record = someEntry(256 * 1024);
         fileSizeLimit = 64 * 1024;
+        break;
+    case SaveFault::SmallFileSizeLimit:
+        record = someEntry(3000);
+        fileSizeLimit = 1024;
         break;
     case SaveFault::FolderRemoved:
         QVERIFY(QDir(folder).removeRecursively());
