@@ -119,6 +119,21 @@ bool isEncodable(QStringView text)
     return cp1252::firstUnencodable(text) < 0;
 }
 
+// Byte 0x1A ends a project file for every reader, so a value holding it would cut off
+// everything written after it; it is refused like a character without a byte.
+constexpr QChar kEndOfFile = QChar(0x1A);
+
+qsizetype firstUnstorable(QStringView value)
+{
+    const qsizetype unencodable = cp1252::firstUnencodable(value);
+    const qsizetype endOfFile = value.indexOf(kEndOfFile);
+    if (unencodable < 0)
+        return endOfFile;
+    if (endOfFile < 0)
+        return unencodable;
+    return std::min(unencodable, endOfFile);
+}
+
 // The character at index, whole even when it is a surrogate pair.
 QString characterAt(QStringView text, qsizetype index)
 {
@@ -172,7 +187,7 @@ public:
 private:
     bool check(QStringView value, const QString &label)
     {
-        const qsizetype bad = cp1252::firstUnencodable(value);
+        const qsizetype bad = firstUnstorable(value);
         if (bad < 0)
             return true;
         m_error = unencodableError(label, value, bad);

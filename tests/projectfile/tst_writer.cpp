@@ -134,6 +134,9 @@ private slots:
         QTest::newRow("Name, outside the BMP") << 5 << u"😀"_s << u"Projektname"_s;
         QTest::newRow("Name, C1 control without a byte") << 5 << u"\u0080"_s << u"Projektname"_s;
         QTest::newRow("description") << 6 << u"✓"_s << u"Projektbeschreibung"_s;
+        // Stored, this byte would end the file when it is opened again.
+        QTest::newRow("Name, end-of-file byte") << 5 << u"\u001A"_s << u"Projektname"_s;
+        QTest::newRow("description, end-of-file byte") << 6 << u"\u001A"_s << u"Projektbeschreibung"_s;
         QTest::newRow("keyword") << 7 << arrow << u"Sachregister-Einträge"_s;
         QTest::newRow("scientist") << 8 << arrow << u"Beteiligte Wissenschaftler"_s;
         QTest::newRow("publication") << 9 << arrow << u"Veröffentlichungen"_s;
