@@ -1,8 +1,8 @@
+#include "ui/lazyicon.h"
 #include "ui/luve.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
-#include <QIcon>
 
 int main(int argc, char *argv[])
 {
@@ -10,7 +10,8 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(QStringLiteral("Lumaverbund"));
     QApplication::setApplicationVersion(QStringLiteral(LUVE_VERSION));
     QGuiApplication::setDesktopFileName(QStringLiteral("lumaverbund"));
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/lumaverbund/lumaverbund.png")));
+    QApplication::setWindowIcon(
+        luve::lazyIcon(QStringLiteral(":/lumaverbund/lumaverbund.png"), QSize(128, 128)));
     luve::installGermanTranslations(app);
 
     QCommandLineParser parser;

@@ -23,11 +23,14 @@ void Description::append(QStringView text, const CharAttrs &attrs)
     if (text.isEmpty())
         return;
     m_length += text.size();
-    if (!m_runs.isEmpty() && m_runs.last().attrs == attrs) {
-        m_runs.last().text += text;
-        return;
+    if (!m_runs.isEmpty()) {
+        Run &last = m_runs.last();
+        if (last.attrs == attrs) {
+            last.text += text;
+            return;
+        }
     }
-    m_runs.append(Run{text.toString(), attrs});
+    m_runs.emplaceBack(Run{text.toString(), attrs});
 }
 
 void Description::clear()

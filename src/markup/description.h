@@ -50,7 +50,15 @@ struct CharAttrs
     QString face;
 
     bool isGreek() const { return face == kSymbolFace; }
-    bool operator==(const CharAttrs &other) const = default;
+    bool operator==(const CharAttrs &other) const
+    {
+        // Faces are nearly always copies of one another, and then the characters need no
+        // comparing.
+        return bold == other.bold && italic == other.italic && underline == other.underline &&
+               strikeout == other.strikeout && color == other.color &&
+               face.size() == other.face.size() &&
+               (face.constData() == other.face.constData() || face == other.face);
+    }
 };
 
 struct Run
@@ -88,3 +96,8 @@ private:
 };
 
 } // namespace luve
+
+// Both hold only implicitly shared strings and plain values, so a growing list may move them
+// as bytes.
+Q_DECLARE_TYPEINFO(luve::CharAttrs, Q_RELOCATABLE_TYPE);
+Q_DECLARE_TYPEINFO(luve::Run, Q_RELOCATABLE_TYPE);

@@ -1,63 +1,67 @@
 #include "markup/entities.h"
 
 #include <array>
+#include <string_view>
 
 namespace luve::entities {
 
 namespace {
 
+using namespace std::string_view_literals;
+
+// The names carry their lengths, so comparing one costs no search for its end.
 struct Umlaut
 {
     char16_t character;
-    const char16_t *entity;
+    std::u16string_view entity;
 };
 
 constexpr std::array<Umlaut, 7> kUmlauts{{
-    {u'\u00C4', u"&Auml;"},
-    {u'\u00D6', u"&Ouml;"},
-    {u'\u00DC', u"&Uuml;"},
-    {u'\u00DF', u"&szlig;"},
-    {u'\u00E4', u"&auml;"},
-    {u'\u00F6', u"&ouml;"},
-    {u'\u00FC', u"&uuml;"},
+    {u'\u00C4', u"&Auml;"sv},
+    {u'\u00D6', u"&Ouml;"sv},
+    {u'\u00DC', u"&Uuml;"sv},
+    {u'\u00DF', u"&szlig;"sv},
+    {u'\u00E4', u"&auml;"sv},
+    {u'\u00F6', u"&ouml;"sv},
+    {u'\u00FC', u"&uuml;"sv},
 }};
 
 struct Greek
 {
     char16_t letter; // what the description stores, in the face "Symbol"
     char16_t drawn;  // what the Symbol font shows for it
-    const char16_t *entity;
+    std::u16string_view entity;
 };
 
 // The names are this program's own vocabulary, not HTML's: note theta on J but thetasym on q,
 // phi on j but phi2 on f, and the final sigma and the omega with a bar on V and v.
 constexpr std::array<Greek, 52> kGreek{{
-    {u'A', u'\u0391', u"&Alpha;"},   {u'a', u'\u03B1', u"&alpha;"},
-    {u'B', u'\u0392', u"&Beta;"},    {u'b', u'\u03B2', u"&beta;"},
-    {u'C', u'\u03A7', u"&Chi;"},     {u'c', u'\u03C7', u"&chi;"},
-    {u'D', u'\u0394', u"&Delta;"},   {u'd', u'\u03B4', u"&delta;"},
-    {u'E', u'\u0395', u"&Epsilon;"}, {u'e', u'\u03B5', u"&epsilon;"},
-    {u'F', u'\u03A6', u"&Phi;"},     {u'f', u'\u03C6', u"&phi2;"},
-    {u'G', u'\u0393', u"&Gamma;"},   {u'g', u'\u03B3', u"&gamma;"},
-    {u'H', u'\u0397', u"&Eta;"},     {u'h', u'\u03B7', u"&eta;"},
-    {u'I', u'\u0399', u"&Iota;"},    {u'i', u'\u03B9', u"&iota;"},
-    {u'J', u'\u03D1', u"&theta;"},   {u'j', u'\u03D5', u"&phi;"},
-    {u'K', u'\u039A', u"&Kappa;"},   {u'k', u'\u03BA', u"&kappa;"},
-    {u'L', u'\u039B', u"&Lambda;"},  {u'l', u'\u03BB', u"&lambda;"},
-    {u'M', u'\u039C', u"&My;"},      {u'm', u'\u03BC', u"&my;"},
-    {u'N', u'\u039D', u"&Ny;"},      {u'n', u'\u03BD', u"&ny;"},
-    {u'O', u'\u039F', u"&Omikron;"}, {u'o', u'\u03BF', u"&omikron;"},
-    {u'P', u'\u03A0', u"&Pi;"},      {u'p', u'\u03C0', u"&pi;"},
-    {u'Q', u'\u0398', u"&Theta;"},   {u'q', u'\u03B8', u"&thetasym;"},
-    {u'R', u'\u03A1', u"&Rho;"},     {u'r', u'\u03C1', u"&rho;"},
-    {u'S', u'\u03A3', u"&Sigma;"},   {u's', u'\u03C3', u"&sigma;"},
-    {u'T', u'\u03A4', u"&Tau;"},     {u't', u'\u03C4', u"&tau;"},
-    {u'U', u'\u03A5', u"&Ypsilon;"}, {u'u', u'\u03C5', u"&ypsilon;"},
-    {u'V', u'\u03C2', u"&sigma2;"},  {u'v', u'\u03D6', u"&omegaquer;"},
-    {u'W', u'\u03A9', u"&Omega;"},   {u'w', u'\u03C9', u"&omega;"},
-    {u'X', u'\u039E', u"&Xi;"},      {u'x', u'\u03BE', u"&xi;"},
-    {u'Y', u'\u03A8', u"&Psi;"},     {u'y', u'\u03C8', u"&psi;"},
-    {u'Z', u'\u0396', u"&Zeta;"},    {u'z', u'\u03B6', u"&zeta;"},
+    {u'A', u'\u0391', u"&Alpha;"sv},   {u'a', u'\u03B1', u"&alpha;"sv},
+    {u'B', u'\u0392', u"&Beta;"sv},    {u'b', u'\u03B2', u"&beta;"sv},
+    {u'C', u'\u03A7', u"&Chi;"sv},     {u'c', u'\u03C7', u"&chi;"sv},
+    {u'D', u'\u0394', u"&Delta;"sv},   {u'd', u'\u03B4', u"&delta;"sv},
+    {u'E', u'\u0395', u"&Epsilon;"sv}, {u'e', u'\u03B5', u"&epsilon;"sv},
+    {u'F', u'\u03A6', u"&Phi;"sv},     {u'f', u'\u03C6', u"&phi2;"sv},
+    {u'G', u'\u0393', u"&Gamma;"sv},   {u'g', u'\u03B3', u"&gamma;"sv},
+    {u'H', u'\u0397', u"&Eta;"sv},     {u'h', u'\u03B7', u"&eta;"sv},
+    {u'I', u'\u0399', u"&Iota;"sv},    {u'i', u'\u03B9', u"&iota;"sv},
+    {u'J', u'\u03D1', u"&theta;"sv},   {u'j', u'\u03D5', u"&phi;"sv},
+    {u'K', u'\u039A', u"&Kappa;"sv},   {u'k', u'\u03BA', u"&kappa;"sv},
+    {u'L', u'\u039B', u"&Lambda;"sv},  {u'l', u'\u03BB', u"&lambda;"sv},
+    {u'M', u'\u039C', u"&My;"sv},      {u'm', u'\u03BC', u"&my;"sv},
+    {u'N', u'\u039D', u"&Ny;"sv},      {u'n', u'\u03BD', u"&ny;"sv},
+    {u'O', u'\u039F', u"&Omikron;"sv}, {u'o', u'\u03BF', u"&omikron;"sv},
+    {u'P', u'\u03A0', u"&Pi;"sv},      {u'p', u'\u03C0', u"&pi;"sv},
+    {u'Q', u'\u0398', u"&Theta;"sv},   {u'q', u'\u03B8', u"&thetasym;"sv},
+    {u'R', u'\u03A1', u"&Rho;"sv},     {u'r', u'\u03C1', u"&rho;"sv},
+    {u'S', u'\u03A3', u"&Sigma;"sv},   {u's', u'\u03C3', u"&sigma;"sv},
+    {u'T', u'\u03A4', u"&Tau;"sv},     {u't', u'\u03C4', u"&tau;"sv},
+    {u'U', u'\u03A5', u"&Ypsilon;"sv}, {u'u', u'\u03C5', u"&ypsilon;"sv},
+    {u'V', u'\u03C2', u"&sigma2;"sv},  {u'v', u'\u03D6', u"&omegaquer;"sv},
+    {u'W', u'\u03A9', u"&Omega;"sv},   {u'w', u'\u03C9', u"&omega;"sv},
+    {u'X', u'\u039E', u"&Xi;"sv},      {u'x', u'\u03BE', u"&xi;"sv},
+    {u'Y', u'\u03A8', u"&Psi;"sv},     {u'y', u'\u03C8', u"&psi;"sv},
+    {u'Z', u'\u0396', u"&Zeta;"sv},    {u'z', u'\u03B6', u"&zeta;"sv},
 }};
 
 // Every drawn letter lies in this block, so the reverse map is a small direct table.
@@ -99,23 +103,51 @@ bool entityShaped(QStringView entity)
            entity.back() == u';';
 }
 
+QStringView viewOf(std::u16string_view s)
+{
+    return QStringView(s.data(), qsizetype(s.size()));
+}
+
+std::u16string_view viewOf(QStringView s)
+{
+    return std::u16string_view(s.utf16(), std::size_t(s.size()));
+}
+
 } // namespace
 
 std::optional<QStringView> umlautEntity(QChar c)
 {
     for (const Umlaut &u : kUmlauts)
         if (c.unicode() == u.character)
-            return QStringView(u.entity);
+            return viewOf(u.entity);
     return std::nullopt;
 }
 
 std::optional<QChar> umlautFor(QStringView entity)
 {
-    if (!entityShaped(entity))
-        return std::nullopt;
-    for (const Umlaut &u : kUmlauts)
-        if (entity == QStringView(u.entity))
-            return QChar(u.character);
+    // Looked up for every entity of a description, so the seven shapes are taken apart by
+    // hand: "&" letter "uml;", or "&szlig;".
+    const std::u16string_view name = viewOf(entity);
+    if (name.size() == 6 && name[0] == u'&' && name.substr(2) == u"uml;"sv) {
+        switch (name[1]) {
+        case u'A':
+            return QChar(u'\u00C4');
+        case u'O':
+            return QChar(u'\u00D6');
+        case u'U':
+            return QChar(u'\u00DC');
+        case u'a':
+            return QChar(u'\u00E4');
+        case u'o':
+            return QChar(u'\u00F6');
+        case u'u':
+            return QChar(u'\u00FC');
+        default:
+            return std::nullopt;
+        }
+    }
+    if (name == u"&szlig;"sv)
+        return QChar(u'\u00DF');
     return std::nullopt;
 }
 
@@ -124,7 +156,7 @@ std::optional<QStringView> greekEntity(QChar symbolLetter)
     const int row = greekRowForLetter(symbolLetter);
     if (row < 0)
         return std::nullopt;
-    return QStringView(kGreek[row].entity);
+    return viewOf(kGreek[row].entity);
 }
 
 std::optional<QChar> greekLetterFor(QStringView entity)
@@ -132,9 +164,10 @@ std::optional<QChar> greekLetterFor(QStringView entity)
     if (!entityShaped(entity))
         return std::nullopt;
     // The second character narrows the search to the few rows that share it.
-    const char16_t second = entity[1].unicode();
+    const std::u16string_view name = viewOf(entity);
+    const char16_t second = name[1];
     for (const Greek &g : kGreek)
-        if (g.entity[1] == second && entity == QStringView(g.entity))
+        if (g.entity[1] == second && name == g.entity)
             return QChar(g.letter);
     return std::nullopt;
 }

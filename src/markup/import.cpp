@@ -3,6 +3,8 @@
 #include "markup/entities.h"
 #include "markup/export.h"
 
+#include <string>
+
 namespace luve {
 
 namespace {
@@ -10,21 +12,21 @@ namespace {
 constexpr QChar kCR = u'\r';
 constexpr QChar kLF = u'\n';
 
-bool endsPlainText(QChar c, bool inEntity)
+// Every character a rule of the import looks at lies below 64, so one mask answers for all.
+constexpr quint64 bitFor(char16_t c)
 {
-    switch (c.unicode()) {
-    case u'\r':
-    case u'\n':
-    case u'<':
-    case u'>':
-    case u'&':
-    case u';':
-        return true;
-    case u' ':
-        return inEntity;
-    default:
-        return false;
-    }
+    return quint64(1) << c;
+}
+constexpr quint64 kEndsPlainText =
+    bitFor(u'\r') | bitFor(u'\n') | bitFor(u'<') | bitFor(u'>') | bitFor(u'&') | bitFor(u';');
+constexpr quint64 kEndsEntityText = kEndsPlainText | bitFor(u' ');
+constexpr quint64 kEndsTag =
+    bitFor(u'\r') | bitFor(u'\n') | bitFor(u'<') | bitFor(u'>') | bitFor(u' ');
+
+bool endsPlainText(QChar c, quint64 mask)
+{
+    const char16_t u = c.unicode();
+    return u < 64 && (mask >> u) & 1;
 }
 
 // Builds the description the way typing at a caret would: text goes in with the caret's
@@ -32,8 +34,21 @@ bool endsPlainText(QChar c, bool inEntity)
 class Caret
 {
 public:
-    void insert(QStringView text) { m_description.append(text, m_attrs); }
-    void insert(QChar c) { m_description.append(c, m_attrs); }
+    void insert(QStringView text)
+    {
+        // Text is gathered here while the attributes stay the same and goes into the
+        // description once per change: a word broken up by an umlaut entity is then one
+        // append, not three.
+        if (m_attrsChanged) {
+            m_attrsChanged = false;
+            if (m_attrs != m_pendingAttrs) {
+                flush();
+                m_pendingAttrs = m_attrs;
+            }
+        }
+        m_pending.append(reinterpret_cast<const char16_t *>(text.data()), std::size_t(text.size()));
+    }
+    void insert(QChar c) { insert(QStringView(&c, 1)); }
 
     // Returns false if the text is none of the eight tags.
     bool applyTag(QStringView tag)
@@ -54,26 +69,43 @@ public:
             m_attrs.color = clBlack; // whatever level was in force
         else
             return false;
+        m_attrsChanged = true;
         return true;
     }
 
     void insertGreek(QChar letter)
     {
         m_attrs.face = kSymbolFace;
+        m_attrsChanged = true;
         insert(letter);
         m_attrs.face = kPlainFace;
+        m_attrsChanged = true;
     }
 
     // The CR that stands at the end from the start keeps the attributes it was given then.
     Description finish()
     {
+        flush();
         m_description.append(kCR, CharAttrs{});
         return std::move(m_description);
     }
 
 private:
+    void flush()
+    {
+        if (m_pending.empty())
+            return;
+        m_description.append(QStringView(m_pending.data(), qsizetype(m_pending.size())),
+                             m_pendingAttrs);
+        m_pending.clear(); // keeps the capacity for the next run
+    }
+
     Description m_description;
     CharAttrs m_attrs;
+    bool m_attrsChanged = false;
+    // Inserted but not yet appended, all with m_pendingAttrs.
+    std::u16string m_pending;
+    CharAttrs m_pendingAttrs;
 };
 
 } // namespace
@@ -84,24 +116,25 @@ Description html2rtf(QStringView markup)
         return {};
 
     Caret caret;
-    // A run that began with "<" or "&" and has not ended yet. Both are flushed at the latest
-    // when they end, so each markup character is copied a bounded number of times. They are
-    // emptied with resize(0), which keeps their capacity: a markup made of nothing but "<"
-    // must not cost an allocation per character.
-    QString pendingTag;
+    // An entity that began with "&" and has not ended yet. It is not always one stretch of the
+    // markup (tags and the export's breaks can stand inside it), so it is collected. It is
+    // emptied with resize(0), which keeps its capacity: a markup made of nothing but "&" must
+    // not cost an allocation per character.
     QString pendingEntity;
 
-    auto flushTag = [&] {
-        if (!pendingTag.isEmpty()) {
-            caret.insert(pendingTag);
-            pendingTag.resize(0);
-        }
-    };
     auto flushEntity = [&] {
         if (!pendingEntity.isEmpty()) {
             caret.insert(pendingEntity);
             pendingEntity.resize(0);
         }
+    };
+    auto insertEntity = [&](QStringView entity) {
+        if (const auto umlaut = entities::umlautFor(entity))
+            caret.insert(*umlaut);
+        else if (const auto letter = entities::greekLetterFor(entity))
+            caret.insertGreek(*letter);
+        else
+            caret.insert(entity);
     };
 
     // Where the export's line count restarted: the start, or just behind its last break.
@@ -115,13 +148,12 @@ Description html2rtf(QStringView markup)
             const bool pair = c == kCR && i + 1 < n && markup[i + 1] == kLF;
             if (pair && i > 0 && markup[i - 1] == u' ' && i - lineStart > kWrapLimit) {
                 // The export's own break: for the description it is not there, so nothing is
-                // flushed. The space has ended any pending tag; an entity still pending goes on
+                // flushed. The space has ended any tag; an entity still pending goes on
                 // collecting, as it did in the text the export walked.
                 ++i;
                 lineStart = i + 1;
                 continue;
             }
-            flushTag();
             flushEntity();
             // A lone CR or LF is a line break too, and line breaks in a description are CR LF.
             caret.insert(u"\r\n");
@@ -131,27 +163,42 @@ Description html2rtf(QStringView markup)
         }
 
         if (c == u'<') {
-            flushTag();
-            pendingTag = c;
+            // A tag runs up to '>' or a space, which belong to it. A line break, the next '<'
+            // or the end of the markup cuts it off short, and it goes in as text. Neither
+            // touches an entity that is pending.
+            qsizetype end = i + 1;
+            while (end < n && !endsPlainText(markup[end], kEndsTag))
+                ++end;
+            if (end < n && (markup[end] == u'>' || markup[end] == u' ')) {
+                const QStringView tag = markup.sliced(i, end + 1 - i);
+                if (!caret.applyTag(tag))
+                    caret.insert(tag);
+                i = end;
+            } else {
+                caret.insert(markup.sliced(i, end - i));
+                i = end - 1;
+            }
             continue;
         }
 
-        if (c == u'>' || (c == u' ' && !pendingTag.isEmpty())) {
-            pendingTag += c;
-            if (caret.applyTag(pendingTag))
-                pendingTag.resize(0);
-            flushTag();
-            continue;
-        }
-
-        if (!pendingTag.isEmpty()) {
-            pendingTag += c;
+        if (c == u'>') {
+            caret.insert(c); // no tag is only its end
             continue;
         }
 
         if (c == u'&') {
             flushEntity();
-            pendingEntity = c;
+            qsizetype end = i + 1;
+            while (end < n && !endsPlainText(markup[end], kEndsEntityText))
+                ++end;
+            if (end < n && (markup[end] == u';' || markup[end] == u' ')) {
+                // The common case: the entity ends before anything else happens.
+                insertEntity(markup.sliced(i, end + 1 - i));
+                i = end;
+            } else {
+                pendingEntity += markup.sliced(i, end - i); // empty: flushed above
+                i = end - 1;
+            }
             continue;
         }
 
@@ -161,12 +208,7 @@ Description html2rtf(QStringView markup)
                 continue;
             }
             pendingEntity += c;
-            if (const auto umlaut = entities::umlautFor(pendingEntity))
-                caret.insert(*umlaut);
-            else if (const auto letter = entities::greekLetterFor(pendingEntity))
-                caret.insertGreek(*letter);
-            else
-                caret.insert(pendingEntity);
+            insertEntity(pendingEntity);
             pendingEntity.resize(0);
             continue;
         }
@@ -174,8 +216,9 @@ Description html2rtf(QStringView markup)
         // Plain text up to the next character that any rule above looks at goes in as one
         // piece; a space only matters here while an entity is pending.
         const bool inEntity = !pendingEntity.isEmpty();
+        const quint64 mask = inEntity ? kEndsEntityText : kEndsPlainText;
         qsizetype end = i + 1;
-        while (end < n && !endsPlainText(markup[end], inEntity))
+        while (end < n && !endsPlainText(markup[end], mask))
             ++end;
         if (inEntity)
             pendingEntity += markup.sliced(i, end - i);
@@ -184,7 +227,6 @@ Description html2rtf(QStringView markup)
         i = end - 1;
     }
 
-    flushTag();
     flushEntity();
     return caret.finish();
 }

@@ -1,6 +1,7 @@
 #include "projectfile/cp1252.h"
 
 #include <array>
+#include <cstring>
 
 namespace luve::cp1252 {
 
@@ -27,15 +28,45 @@ int byteFor(char16_t c)
     return -1;
 }
 
+// True if any byte lies in 0x80 to 0x9F. Files are mostly ASCII and Latin-1 letters, so
+// eight bytes are tested at a time: a byte is in the range exactly when its top three bits
+// are 100, and the XOR below turns such a byte into zero.
+bool hasHighControls(QByteArrayView bytes)
+{
+    constexpr quint64 kOnes = 0x0101010101010101ULL;
+    constexpr quint64 kHighs = 0x8080808080808080ULL;
+    constexpr quint64 kTopThree = 0xE0E0E0E0E0E0E0E0ULL;
+    const char *p = bytes.data();
+    const qsizetype n = bytes.size();
+    qsizetype i = 0;
+    for (; i + 8 <= n; i += 8) {
+        quint64 word;
+        std::memcpy(&word, p + i, sizeof word);
+        const quint64 v = (word & kTopThree) ^ kHighs;
+        if ((v - kOnes) & ~v & kHighs)
+            return true;
+    }
+    for (; i < n; ++i) {
+        const auto b = static_cast<unsigned char>(p[i]);
+        if (b >= 0x80 && b < 0xA0)
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 QString decode(QByteArrayView bytes)
 {
-    QString text(bytes.size(), Qt::Uninitialized);
-    QChar *out = text.data();
-    for (qsizetype i = 0; i < bytes.size(); ++i) {
-        const auto b = static_cast<unsigned char>(bytes[i]);
-        out[i] = (b >= 0x80 && b < 0xA0) ? QChar(kHighControls[b - 0x80]) : QChar(char16_t(b));
+    // Latin-1 agrees with the code page everywhere but 0x80 to 0x9F, and Qt's conversion of it
+    // is far faster than a table; those few bytes are put right afterwards.
+    QString text = QString::fromLatin1(bytes);
+    if (!hasHighControls(bytes))
+        return text;
+    char16_t *out = reinterpret_cast<char16_t *>(text.data());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (out[i] >= 0x80 && out[i] < 0xA0)
+            out[i] = kHighControls[out[i] - 0x80];
     }
     return text;
 }

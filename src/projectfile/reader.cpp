@@ -6,6 +6,7 @@
 #include <QFile>
 
 #include <array>
+#include <cstring>
 
 namespace luve {
 
@@ -65,7 +66,7 @@ class Delivery
 public:
     explicit Delivery(ProjectRecord &record) : m_record(record) {}
 
-    void deliver(Element element, const QString &content)
+    void deliver(Element element, QStringView content)
     {
         if (element == Element::INH) {
             // An empty description element leaves the description as it was.
@@ -108,38 +109,64 @@ private:
     int m_publicationRow = 1;
 };
 
+// True if every line already ends with CR LF, the last one included: joining such a text
+// changes nothing. CR and LF are single bytes in the code page, so the bytes can be asked.
+bool joinedAlready(QByteArrayView bytes)
+{
+    const qsizetype n = bytes.size();
+    if (n == 0)
+        return true;
+    if (n < 2 || bytes[n - 2] != '\r' || bytes[n - 1] != '\n')
+        return false;
+    const char *p = bytes.data();
+    const char *end = p + n;
+    while (const void *found = std::memchr(p, '\r', std::size_t(end - p))) {
+        const char *cr = static_cast<const char *>(found);
+        if (cr + 1 == end || cr[1] != '\n')
+            return false;
+        p = cr + 2;
+    }
+    return true;
+}
+
 } // namespace
 
 QString stripnewlines(QStringView text)
 {
-    QString result;
-    result.reserve(text.size());
+    QString result(text.size(), Qt::Uninitialized);
+    QChar *out = result.data();
     for (QChar c : text) {
         if (c != u'\r' && c != u'\n' && c != u'\0')
-            result += c;
+            *out++ = c;
     }
+    result.resize(out - result.constData());
     return result;
 }
 
 QString joinedFileText(QByteArrayView bytes)
 {
-    const qsizetype end = bytes.indexOf('\x1A');
-    const QString decoded = cp1252::decode(end < 0 ? bytes : bytes.first(end));
+    const qsizetype eof = bytes.indexOf('\x1A');
+    if (eof >= 0)
+        bytes = bytes.first(eof);
+    QString decoded = cp1252::decode(bytes);
+    // A file this program wrote is already joined; copying it again would only cost time.
+    if (joinedAlready(bytes))
+        return decoded;
 
+    const QStringView view(decoded);
+    const qsizetype n = view.size();
     QString text;
-    text.reserve(decoded.size() + decoded.size() / 16 + 2);
+    text.reserve(n + n / 16 + 2);
     qsizetype lineStart = 0;
-    for (qsizetype i = 0; i < decoded.size(); ++i) {
-        if (decoded.at(i) != u'\r')
-            continue;
-        text += QStringView(decoded).mid(lineStart, i - lineStart);
+    for (qsizetype cr = view.indexOf(u'\r'); cr >= 0; cr = view.indexOf(u'\r', lineStart)) {
+        text += view.sliced(lineStart, cr - lineStart);
         text += u"\r\n";
-        if (i + 1 < decoded.size() && decoded.at(i + 1) == u'\n')
-            ++i;
-        lineStart = i + 1;
+        lineStart = cr + 1;
+        if (lineStart < n && view[lineStart] == u'\n')
+            ++lineStart;
     }
-    if (lineStart < decoded.size()) {
-        text += QStringView(decoded).mid(lineStart);
+    if (lineStart < n) {
+        text += view.sliced(lineStart);
         text += u"\r\n";
     }
     return text;
@@ -150,40 +177,35 @@ OpenedFile scanProjectText(QStringView text)
     OpenedFile result;
     Delivery delivery(result.record);
 
-    // The tag buffer is always a stretch of the text, from its '<' up to the current character,
-    // so it is kept as a start index: no copying, however long a tag runs.
-    qsizetype tagStart = -1;
+    // An element's content is always one stretch of the text: from just behind the ending
+    // character of its opening tag (or from the '<' that ended it) up to the '<' of its closing
+    // tag, whatever tags stand between. So only tags need looking at, and the scanner jumps
+    // from one '<' to the next.
     const ElementName *open = nullptr;
-    QString content;
+    qsizetype contentStart = 0;
 
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        if (tagStart < 0) {
-            if (c == u'<')
-                tagStart = i;
-            else if (open)
-                content += c;
-            continue;
-        }
-        if (c != u'>' && c != u' ' && c != u'<')
-            continue; // still inside the tag
+    const qsizetype n = text.size();
+    const QChar *chars = text.data();
+    qsizetype tagStart = text.indexOf(u'<');
+    while (tagStart >= 0) {
+        qsizetype end = tagStart + 1;
+        while (end < n && chars[end] != u'>' && chars[end] != u' ' && chars[end] != u'<')
+            ++end;
+        if (end == n)
+            break; // the text ends inside a tag
 
-        const QStringView tag = text.mid(tagStart, i - tagStart); // without its ending character
-        const QStringView name = tag.mid(1);
+        const QStringView name = text.sliced(tagStart + 1, end - tagStart - 1);
+        const bool endedByTag = chars[end] == u'<';
         if (!open) {
             open = elementNamed(name);
-        } else if (name.startsWith(u'/') && sameName(name.mid(1), open->name)) {
-            delivery.deliver(open->element, content);
-            content.clear();
+            contentStart = endedByTag ? end : end + 1;
+        } else if (name.startsWith(u'/') && sameName(name.sliced(1), open->name)) {
+            delivery.deliver(open->element, text.sliced(contentStart, tagStart - contentStart));
             open = nullptr;
-        } else {
-            content += tag;
-            if (c != u'<')
-                content += c;
         }
         // A '<' that ends a tag starts the next one, so a value such as a<b cannot swallow the
         // closing tag after it.
-        tagStart = c == u'<' ? i : -1;
+        tagStart = endedByTag ? end : text.indexOf(u'<', end + 1);
     }
 
     if (open) {

@@ -3,6 +3,7 @@
 #include "markup/entities.h"
 #include "ui/descriptionformat.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QDataStream>
 #include <QIODevice>
 #include <QInputMethodEvent>
@@ -189,12 +190,37 @@ Description DescriptionEdit::description() const
 
 void DescriptionEdit::setDescription(const Description &description)
 {
-    QTextDocument *doc = document();
+    // Inserted into the shown document, a long description would be laid out (and shaped)
+    // whole as it arrives. A document no view knows of is filled without any layout; once
+    // shown, it is laid out as far as it is seen, and the rest in idle time.
+    QTextDocument *old = document();
+    auto *doc = new QTextDocument(this);
+    doc->setDefaultFont(old->defaultFont());
+    doc->setDefaultTextOption(old->defaultTextOption());
+    doc->setDefaultStyleSheet(old->defaultStyleSheet());
+    doc->setDefaultCursorMoveStyle(old->defaultCursorMoveStyle());
+    doc->setDocumentMargin(old->documentMargin());
+    doc->setIndentWidth(old->indentWidth());
+    doc->setUseDesignMetrics(old->useDesignMetrics());
+    doc->setMaximumBlockCount(old->maximumBlockCount());
+    // The opened text is where the history begins: undo must not take it away.
     doc->setUndoRedoEnabled(false);
-    clear();
     QTextCursor cursor(doc);
     insertDescription(cursor, description);
-    doc->setUndoRedoEnabled(true);
+    doc->setUndoRedoEnabled(old->isUndoRedoEnabled());
+    doc->setModified(false);
+    // No width until the view gives it one, so that making the layout lays nothing out; it
+    // measures for the viewport, as the view's first document did.
+    doc->setPageSize(QSizeF(0, 0));
+    doc->documentLayout()->setPaintDevice(viewport());
+
+    // The view forgets the old document's history without a word; say it is gone.
+    old->clearUndoRedoStacks();
+    // The view deletes a document of its own, not one of ours from an earlier load.
+    const bool oursToDelete = old->parent() == this;
+    setDocument(doc);
+    if (oursToDelete)
+        delete old;
     setTextCursor(QTextCursor(doc));
 }
 

@@ -23,6 +23,7 @@
 #include <QLocale>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPalette>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSessionManager>
@@ -206,13 +207,19 @@ const QStringList &fundingBodies()
     return items;
 }
 
+// Filled and framed through the palette: a style sheet would bring the style sheet machinery
+// into the window's construction for two small squares.
 QFrame *legendSquare(QWidget *parent, const char *name, const QColor &fill)
 {
     auto *shape = new QFrame(parent);
     shape->setObjectName(QLatin1StringView(name));
-    shape->setStyleSheet(
-        QStringLiteral("QFrame#%1 { background-color: %2; border: 1px solid black; }")
-            .arg(QLatin1StringView(name), fill.name()));
+    shape->setFrameStyle(QFrame::Box | QFrame::Plain);
+    shape->setLineWidth(1);
+    QPalette palette = shape->palette();
+    palette.setColor(QPalette::Window, fill);
+    palette.setColor(QPalette::WindowText, Qt::black);
+    shape->setPalette(palette);
+    shape->setAutoFillBackground(true);
     return shape;
 }
 

@@ -3,8 +3,11 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QScrollBar>
 #include <QMimeData>
+#include <QSignalSpy>
 #include <QTest>
+#include <QTextDocument>
 
 using namespace luve;
 
@@ -123,6 +126,8 @@ class TestDescriptionEdit : public QObject
 private slots:
     void roundTrip_data();
     void roundTrip();
+    void openedTextIsWhereHistoryBegins();
+    void openingKeepsTheWidgetsSettings();
     void lineBreaksBecomeCrLf_data();
     void lineBreaksBecomeCrLf();
     void greekShownAsUnicode();
@@ -199,6 +204,65 @@ void TestDescriptionEdit::roundTrip()
     QCOMPARE(edit.description(), description);
     QCOMPARE(edit.isEmptyText(), description.isEmpty());
     QCOMPARE(edit.textCursor().position(), 0);
+}
+
+// Undo after opening must not take the opened text away, nor bring back what was typed
+// before it; what is typed afterwards undoes as usual.
+void TestDescriptionEdit::openedTextIsWhereHistoryBegins()
+{
+    const Description opened = desc({{QStringLiteral("geöffnet "), attrs(QStringLiteral("b"))},
+                                     {QStringLiteral("a"), attrs({}, {}, kSym)}});
+    DescriptionEdit edit;
+    QSignalSpy undoAvailable(&edit, &QTextEdit::undoAvailable);
+    QTest::keyClicks(&edit, QStringLiteral("vorher"));
+    QVERIFY(edit.document()->isUndoAvailable());
+
+    edit.setDescription(opened);
+    QVERIFY(!edit.document()->isUndoAvailable());
+    QVERIFY(!undoAvailable.isEmpty());
+    QCOMPARE(undoAvailable.constLast().constFirst().toBool(), false);
+    QVERIFY(!edit.document()->isModified());
+    edit.undo();
+    QCOMPARE(edit.description(), opened);
+
+    // Typing in the Symbol face after the opened text still shows Greek.
+    placeCaret(edit, int(edit.toPlainText().size()));
+    QTest::keyClicks(&edit, QStringLiteral("b"));
+    QCOMPARE(edit.toPlainText(), QStringLiteral("geöffnet αβ"));
+    edit.undo();
+    QCOMPARE(edit.description(), opened);
+    edit.undo();
+    QCOMPARE(edit.description(), opened);
+}
+
+// Opening hands the widget a new document: it must get the font and width the widget gave
+// its own, and earlier documents must not pile up.
+void TestDescriptionEdit::openingKeepsTheWidgetsSettings()
+{
+    DescriptionEdit edit;
+    QFont font = edit.font();
+    font.setPixelSize(11);
+    edit.setFont(font);
+    edit.resize(400, 200);
+    edit.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&edit));
+
+    QString text;
+    for (int i = 0; i < 200; ++i)
+        text += QStringLiteral("Ein Absatz der Beschreibung, lang genug zum Umbrechen.\r\n");
+    for (int i = 0; i < 3; ++i)
+        edit.setDescription(Description::plain(text));
+
+    QCOMPARE(edit.document()->defaultFont(), edit.font());
+    QCOMPARE(edit.document()->pageSize().width(), qreal(edit.viewport()->width()));
+    QCOMPARE(edit.findChildren<QTextDocument *>().size(), 1);
+    QCOMPARE(edit.textCursor().position(), 0);
+    QCOMPARE(edit.verticalScrollBar()->value(), 0);
+    QVERIFY(edit.verticalScrollBar()->maximum() > 0);
+
+    font.setPixelSize(14);
+    edit.setFont(font);
+    QCOMPARE(edit.document()->defaultFont().pixelSize(), 14);
 }
 
 void TestDescriptionEdit::lineBreaksBecomeCrLf_data()

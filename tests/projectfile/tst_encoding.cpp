@@ -3,6 +3,7 @@
 #include <QTest>
 
 using namespace luve;
+using namespace Qt::StringLiterals;
 
 class TestEncoding : public QObject
 {
@@ -48,6 +49,25 @@ private slots:
         const QByteArray bytes(1, char(byte));
         QCOMPARE(cp1252::decode(bytes), QString(QChar(char16_t(character))));
         QCOMPARE(cp1252::encode(QString(QChar(char16_t(character)))), bytes);
+    }
+
+    // Text is looked at eight bytes at a time: a lone special byte must be found wherever it
+    // stands, in a block or in the bytes left over, next to bytes that resemble it.
+    void specialByteAnywhere_data()
+    {
+        QTest::addColumn<int>("position");
+        for (int position : {0, 7, 8, 15, 16, 17})
+            QTest::addRow("at %d", position) << position;
+    }
+
+    void specialByteAnywhere()
+    {
+        QFETCH(int, position);
+        QByteArray bytes = "\x7F\xA0\xE0\xC0\x60\x40xyz\x7F\xA0\xE0\xC0\x60\x40xyz"_ba;
+        QString expected = QString::fromLatin1(bytes);
+        bytes[position] = '\x80';
+        expected[position] = QChar(0x20AC);
+        QCOMPARE(cp1252::decode(bytes), expected);
     }
 
     void refusal_data()

@@ -70,6 +70,8 @@ private slots:
         QTest::newRow("last line without end") << "a\r\nb"_ba << u"a\r\nb\r\n"_s;
         QTest::newRow("lone CR ends a line") << "a\rb\r"_ba << u"a\r\nb\r\n"_s;
         QTest::newRow("empty lines") << "\r\r\n\r"_ba << u"\r\n\r\n\r\n"_s;
+        QTest::newRow("lone CR after CR LF lines") << "a\r\nb\rc\r\n"_ba << u"a\r\nb\r\nc\r\n"_s;
+        QTest::newRow("CR before the final CR LF") << "a\r\nb\r\r\n"_ba << u"a\r\nb\r\n\r\n"_s;
         QTest::newRow("LF only is one long line") << "a\nb\n"_ba << u"a\nb\n\r\n"_s;
         QTest::newRow("LF CR") << "a\n\rb"_ba << u"a\n\r\nb\r\n"_s;
         QTest::newRow("0x1A ends the file") << "a\r\nb\x1A\r\nc"_ba << u"a\r\nb\r\n"_s;
