@@ -38,4 +38,15 @@ inline QStringList trimmedLines(const QString &text)
     return lines;
 }
 
+// The lines that hold anything but blanks, trimmed: what a PDF's text can be compared on.
+inline QStringList nonEmptyTrimmed(const QStringList &lines)
+{
+    QStringList result;
+    for (const QString &line : lines) {
+        if (!line.trimmed().isEmpty())
+            result.append(line.trimmed());
+    }
+    return result;
+}
+
 } // namespace luvetest

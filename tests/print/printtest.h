@@ -62,14 +62,4 @@ inline QString descriptionHtml(luve::TForm1 &window)
     return edit ? edit->toHtml() : QString();
 }
 
-inline QStringList nonEmptyTrimmed(const QStringList &lines)
-{
-    QStringList result;
-    for (const QString &line : lines) {
-        if (!line.trimmed().isEmpty())
-            result.append(line.trimmed());
-    }
-    return result;
-}
-
 } // namespace luvetest

@@ -71,16 +71,6 @@ Description formattedDescription()
     return d;
 }
 
-QStringList nonEmptyTrimmed(const QStringList &lines)
-{
-    QStringList result;
-    for (const QString &line : lines) {
-        if (!line.trimmed().isEmpty())
-            result.append(line.trimmed());
-    }
-    return result;
-}
-
 } // namespace
 
 class ReportTest : public QObject
@@ -330,7 +320,7 @@ private slots:
         const std::optional<QString> text = luvetest::pdfText(path);
         QVERIFY2(text, "pdftotext (poppler-utils) could not read the PDF");
         QVERIFY(text->contains(QStringLiteral("Winkel α und Ω.")));
-        QCOMPARE(nonEmptyTrimmed(luvetest::trimmedLines(*text)), nonEmptyTrimmed(lines(record)));
+        QCOMPARE(luvetest::nonEmptyTrimmed(luvetest::trimmedLines(*text)), luvetest::nonEmptyTrimmed(lines(record)));
     }
 
     // A long report flows over several pages and loses no line at a page break.
@@ -346,7 +336,7 @@ private slots:
         const std::optional<QString> text = luvetest::pdfText(path);
         QVERIFY(text);
         QVERIFY2(text->count(u'\f') >= 3, qPrintable(QString::number(text->count(u'\f'))));
-        QCOMPARE(nonEmptyTrimmed(luvetest::trimmedLines(*text)), nonEmptyTrimmed(lines(record)));
+        QCOMPARE(luvetest::nonEmptyTrimmed(luvetest::trimmedLines(*text)), luvetest::nonEmptyTrimmed(lines(record)));
     }
 
     void pdfThatCannotBeWrittenNamesThePath()

@@ -40,16 +40,6 @@ QString headerFor(const QDate &date)
     return QStringLiteral("Lumaverbund ") + QLocale::system().toString(date, QLocale::ShortFormat);
 }
 
-QStringList nonEmptyTrimmed(const QStringList &lines)
-{
-    QStringList result;
-    for (const QString &line : lines) {
-        if (!line.trimmed().isEmpty())
-            result.append(line.trimmed());
-    }
-    return result;
-}
-
 } // namespace
 
 class ReportCliTest : public QObject
@@ -89,8 +79,8 @@ private slots:
         QVERIFY2(pdfText, "pdftotext (poppler-utils) could not read the PDF");
         QVERIFY(pdfText->contains(QStringLiteral("α-Strahlung")));
         QVERIFY(pdfText->contains(QStringLiteral("Ω")));
-        QCOMPARE(nonEmptyTrimmed(luvetest::trimmedLines(*pdfText)),
-                 nonEmptyTrimmed(QString::fromUtf8(text.out).split(u'\n')));
+        QCOMPARE(luvetest::nonEmptyTrimmed(luvetest::trimmedLines(*pdfText)),
+                 luvetest::nonEmptyTrimmed(QString::fromUtf8(text.out).split(u'\n')));
     }
 
     void failures_data()
