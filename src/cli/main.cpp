@@ -2,6 +2,7 @@
 // and for scripted checks. `show` and `write` go through exactly the functions the window's
 // Open and Save use, so what the tool reads and writes is what the window would.
 
+#include "cli/console.h"
 #include "cli/reportcommand.h"
 #include "markup/descriptionjson.h"
 #include "projectfile/reader.h"
@@ -30,20 +31,10 @@ using luve::Grid;
 using luve::ProjectRecord;
 using luve::Result;
 
-constexpr int kExitFailure = 1;
-constexpr int kExitUsage = 2;
-
-void printErr(const QString &message)
-{
-    const QByteArray bytes = message.toLocal8Bit() + '\n';
-    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stderr);
-}
-
-void printOut(const QByteArray &bytes)
-{
-    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
-    std::fflush(stdout);
-}
+using luve::cli::kExitFailure;
+using luve::cli::kExitUsage;
+using luve::cli::printErr;
+using luve::cli::printOut;
 
 QString helpText()
 {

@@ -1,5 +1,7 @@
 #include "cli/reportcommand.h"
 
+#include "cli/console.h"
+
 #include "print/report.h"
 #include "projectfile/reader.h"
 
@@ -15,15 +17,6 @@
 namespace luve::cli {
 
 namespace {
-
-constexpr int kExitFailure = 1;
-constexpr int kExitUsage = 2;
-
-void printErr(const QString &message)
-{
-    const QByteArray bytes = message.toLocal8Bit() + '\n';
-    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stderr);
-}
 
 int usageError(const QString &message)
 {

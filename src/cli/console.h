@@ -1,0 +1,27 @@
+#pragma once
+
+// What every command of lumaverbund-cli writes to the terminal, and its exit codes.
+
+#include <QByteArray>
+#include <QString>
+
+#include <cstdio>
+
+namespace luve::cli {
+
+inline constexpr int kExitFailure = 1; // the file could not be read, written or converted
+inline constexpr int kExitUsage = 2;   // the command line itself is wrong
+
+inline void printErr(const QString &message)
+{
+    const QByteArray bytes = message.toLocal8Bit() + '\n';
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stderr);
+}
+
+inline void printOut(const QByteArray &bytes)
+{
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
+    std::fflush(stdout);
+}
+
+} // namespace luve::cli
