@@ -276,23 +276,19 @@ bool DescriptionEdit::convertSymbolLetters(QTextCursor &cursor, int from, int to
         QTextCharFormat format;
     };
     QList<Change> changes;
-    for (QTextBlock block = document()->findBlock(from); block.isValid(); block = block.next()) {
-        if (block.position() >= to)
-            break;
-        for (auto it = block.begin(); !it.atEnd(); ++it) {
-            const QTextFragment fragment = it.fragment();
-            const int start = std::max(from, fragment.position());
-            const int end = std::min(to, fragment.position() + fragment.length());
-            if (start >= end || !isGreekFormat(fragment.charFormat()))
-                continue;
-            const QString text = fragment.text().mid(start - fragment.position(), end - start);
-            QString converted = text;
-            for (QChar &c : converted)
-                c = toGreek ? entities::unicodeGreekFor(c).value_or(c)
-                            : entities::symbolLetterForUnicode(c).value_or(c);
-            if (converted != text)
-                changes.append({start, converted, fragment.charFormat()});
-        }
+    QTextCursor reader(document());
+    for (const FormatRange &range : formatRanges(*document(), from, to)) {
+        if (!isGreekFormat(range.format))
+            continue;
+        reader.setPosition(range.start);
+        reader.setPosition(range.start + range.length, QTextCursor::KeepAnchor);
+        const QString text = reader.selectedText();
+        QString converted = text;
+        for (QChar &c : converted)
+            c = toGreek ? entities::unicodeGreekFor(c).value_or(c)
+                        : entities::symbolLetterForUnicode(c).value_or(c);
+        if (converted != text)
+            changes.append({range.start, converted, range.format});
     }
     // Same lengths in and out, so the positions taken above stay right.
     for (const Change &change : changes) {
