@@ -150,8 +150,8 @@ double openOurs(DescriptionEdit &edit, const Input &input)
     edit.clear();
     settle();
     return milliseconds([&] {
-        auto bytes = readFileBytes(input.path);
-        const OpenedFile opened = parseProjectFile(std::get<QByteArray>(bytes));
+        const Result<QByteArray> bytes = readFileBytes(input.path);
+        const OpenedFile opened = parseProjectFile(bytes.value());
         edit.setDescription(opened.record.rtftext);
     });
 }
@@ -328,8 +328,8 @@ int memoryChild(const QString &kind, const QString &path)
         DescriptionEdit edit;
         edit.resize(700, 300);
         edit.show();
-        auto bytes = readFileBytes(path);
-        edit.setDescription(parseProjectFile(std::get<QByteArray>(bytes)).record.rtftext);
+        const Result<QByteArray> bytes = readFileBytes(path);
+        edit.setDescription(parseProjectFile(bytes.value()).record.rtftext);
         settle();
     } else {
         QTextEdit edit;

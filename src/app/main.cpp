@@ -1,3 +1,4 @@
+#include "document/caption.h"
 #include "ui/lazyicon.h"
 #include "ui/luve.h"
 
@@ -7,7 +8,7 @@
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Lumaverbund"));
+    QApplication::setApplicationName(luve::kTitle);
     QApplication::setApplicationVersion(QStringLiteral(LUVE_VERSION));
     QGuiApplication::setDesktopFileName(QStringLiteral("lumaverbund"));
     QApplication::setWindowIcon(

@@ -20,9 +20,14 @@ Grid::Grid(int columns, int rowCount) : m_columns(std::max(columns, 1))
     setRowCount(rowCount);
 }
 
+int Grid::validRowCount(int rowCount)
+{
+    return std::max(rowCount, 1);
+}
+
 void Grid::setRowCount(int rowCount)
 {
-    const qsizetype dataRows = std::max(rowCount, 1) - 1;
+    const qsizetype dataRows = validRowCount(rowCount) - 1;
     if (dataRows < m_rows.size()) {
         m_rows.resize(dataRows);
         return;
@@ -39,11 +44,12 @@ QString Grid::cell(int column, int row) const
     return m_rows.at(row - 1).at(column);
 }
 
-void Grid::setCell(int column, int row, const QString &text)
+bool Grid::setCell(int column, int row, const QString &text)
 {
     if (column < 0 || column >= m_columns || row < 1 || row >= rowCount())
-        return;
+        return false;
     m_rows[row - 1][column] = text;
+    return true;
 }
 
 QStringList Grid::row(int row) const
@@ -61,6 +67,15 @@ bool Grid::isRowEmpty(int row) const
     return std::all_of(cells.begin(), cells.end(), [](const QString &s) { return s.isEmpty(); });
 }
 
+bool Grid::hasData() const
+{
+    for (int row = 1; row < rowCount(); ++row) {
+        if (!isRowEmpty(row))
+            return true;
+    }
+    return false;
+}
+
 void Grid::addRow()
 {
     m_rows.append(emptyRow(m_columns));
@@ -68,28 +83,48 @@ void Grid::addRow()
 
 // Shifting every row from `top` down by one and emptying `top` is the same as
 // putting a fresh empty row in at `top`.
+int Grid::insertionRow(int top) const
+{
+    return std::clamp(top, 1, rowCount());
+}
+
 void Grid::insertRow(int top)
 {
-    top = std::clamp(top, 1, rowCount());
-    m_rows.insert(top - 1, emptyRow(m_columns));
+    m_rows.insert(insertionRow(top) - 1, emptyRow(m_columns));
 }
 
 // Moving every row below `top` up by one and dropping the last is the same as removing
 // `top`; a grid never goes below one data row, whose cells are emptied instead.
-void Grid::deleteRow(int top)
+Grid::Deletion Grid::deletionAt(int top) const
 {
     if (top < 1 || top >= rowCount())
-        return;
-    if (rowCount() < 3) {
+        return Deletion::None;
+    return rowCount() < 3 ? Deletion::EmptyOnlyRow : Deletion::RemoveRow;
+}
+
+void Grid::deleteRow(int top)
+{
+    switch (deletionAt(top)) {
+    case Deletion::None:
+        break;
+    case Deletion::EmptyOnlyRow:
         m_rows[0] = emptyRow(m_columns);
-        return;
+        break;
+    case Deletion::RemoveRow:
+        m_rows.removeAt(top - 1);
+        break;
     }
-    m_rows.removeAt(top - 1);
+}
+
+// Entering the last row while it holds text appends an empty row.
+bool Grid::growsOnSelect(int row) const
+{
+    return row + 1 == rowCount() && !isRowEmpty(row);
 }
 
 bool Grid::growOnSelect(int row)
 {
-    if (row + 1 != rowCount() || isRowEmpty(row))
+    if (!growsOnSelect(row))
         return false;
     addRow();
     return true;

@@ -19,17 +19,25 @@ public:
     int columnCount() const { return m_columns; }
     int rowCount() const { return int(m_rows.size()) + 1; }
     void setRowCount(int rowCount); // at least 1 (the header row alone)
+    static int validRowCount(int rowCount);
 
     QString cell(int column, int row) const;
-    void setCell(int column, int row, const QString &text);
+    // False, and nothing changes, for a cell outside the data rows.
+    bool setCell(int column, int row, const QString &text);
     QStringList row(int row) const;
     bool isRowEmpty(int row) const;
+    bool hasData() const; // some data row holds a character
 
     // Row commands of the two grids: add, insert at, delete at, and the growth on entering a
-    // cell, which returns whether it added a row.
+    // cell, which returns whether it added a row. Each has a question that says beforehand
+    // what it will do, for views that announce a change before it happens.
     void addRow();
+    int insertionRow(int top) const; // where insertRow(top) puts the new row
     void insertRow(int top);
+    enum class Deletion { None, EmptyOnlyRow, RemoveRow };
+    Deletion deletionAt(int top) const;
     void deleteRow(int top);
+    bool growsOnSelect(int row) const;
     bool growOnSelect(int row);
 
     bool operator==(const Grid &other) const = default;

@@ -7,28 +7,23 @@ QString registerText(const QStringList &lines)
     return lines.join(QStringLiteral("\r\n"));
 }
 
-namespace {
-bool gridHasData(const Grid &grid)
+bool enthaeltDaten(const ProjectRecord &record)
 {
-    for (int row = 1; row < grid.rowCount(); ++row) {
-        if (!grid.isRowEmpty(row))
-            return true;
-    }
-    return false;
+    return enthaeltDaten(record, record.rtftext.isEmpty());
 }
-} // namespace
 
-bool enthaeltDaten(const ProjectRecord &r)
+bool enthaeltDaten(const ProjectRecord &r, bool descriptionEmpty)
 {
-    for (const QString *text : {&r.fbnr, &r.instkenn, &r.abkenn, &r.laufnr, &r.drittmittel, &r.Name}) {
+    for (const QString *text :
+         {&r.fbnr, &r.instkenn, &r.abkenn, &r.laufnr, &r.drittmittel, &r.Name}) {
         if (!text->isEmpty())
             return true;
     }
-    if (!r.rtftext.isEmpty())
+    if (!descriptionEmpty)
         return true;
     if (!registerText(r.Register).isEmpty())
         return true;
-    return gridHasData(r.wissenschaftler) || gridHasData(r.veroeffentlichungen);
+    return r.wissenschaftler.hasData() || r.veroeffentlichungen.hasData();
 }
 
 void resetall(ProjectRecord &record)

@@ -30,6 +30,10 @@ struct ProjectRecord
 
 // True as soon as any value holds a character (a single blank or a lone line break counts).
 bool enthaeltDaten(const ProjectRecord &record);
+// The same test where the description is held elsewhere (the window's text widget, whose
+// conversion to a Description would cost more than the answer needs): record.rtftext is
+// ignored and descriptionEmpty stands for it.
+bool enthaeltDaten(const ProjectRecord &record, bool descriptionEmpty);
 
 // Empties every field; both grids go back to the header row and four empty data rows.
 void resetall(ProjectRecord &record);

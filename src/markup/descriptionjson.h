@@ -1,6 +1,6 @@
 #pragma once
 
-#include "document/result.h"
+#include "base/result.h"
 #include "markup/description.h"
 
 #include <QJsonObject>

@@ -1,6 +1,7 @@
 #include "print/report.h"
 
-#include "ui/descriptionformat.h"
+#include "document/caption.h"
+#include "render/descriptionformat.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QDir>
@@ -10,15 +11,12 @@
 #include <QPainter>
 #include <QPalette>
 #include <QPdfWriter>
-#include <QPrinter>
-#include <QPrinterInfo>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 
 #include <algorithm>
 #include <utility>
-#include <vector>
 
 namespace luve {
 
@@ -70,63 +68,21 @@ Description withoutFinalParagraphEnd(const Description &description)
 // sizes; bold, italic, colours, faces and raised or lowered text stay as inserted.
 void setReportHeight(QTextDocument &document, int start, int end)
 {
-    std::vector<std::pair<std::pair<int, int>, QTextCharFormat>> pieces;
-    for (QTextBlock block = document.findBlock(start); block.isValid() && block.position() < end;
-         block = block.next()) {
-        for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
-            const QTextFragment fragment = it.fragment();
-            const int from = std::max(start, fragment.position());
-            const int to = std::min(end, fragment.position() + fragment.length());
-            if (from >= to)
-                continue;
-            QTextCharFormat format = fragment.charFormat();
-            format.clearProperty(QTextFormat::FontPixelSize);
-            format.setFontPointSize(kReportPointSize);
-            pieces.push_back({{from, to}, format});
-        }
-    }
+    QList<std::pair<FormatRange, QTextCharFormat>> pieces;
+    forEachFormatRange(document, start, end, [&pieces](const FormatRange &range) {
+        if (range.isBreak)
+            return;
+        QTextCharFormat format = range.format;
+        format.clearProperty(QTextFormat::FontPixelSize);
+        format.setFontPointSize(kReportPointSize);
+        pieces.append({range, format});
+    });
     QTextCursor cursor(&document);
-    for (const auto &[range, format] : pieces) {
-        cursor.setPosition(range.first);
-        cursor.setPosition(range.second, QTextCursor::KeepAnchor);
+    for (const auto &[range, format] : std::as_const(pieces)) {
+        cursor.setPosition(range.start);
+        cursor.setPosition(range.start + range.length, QTextCursor::KeepAnchor);
         cursor.setCharFormat(format);
     }
-}
-
-// Lays the report out on the device's pages and paints them. False when the device can't
-// be painted on or refuses a new page.
-bool paintReport(const QTextDocument &report, QPagedPaintDevice &device)
-{
-    QPainter painter;
-    if (!painter.begin(&device))
-        return false;
-
-    // The layout is made for the device, so fonts and line breaks come out in its resolution;
-    // the report itself stays untouched for the next print.
-    const std::unique_ptr<QTextDocument> pages(report.clone());
-    pages->setDefaultFont(report.defaultFont());
-    pages->documentLayout()->setPaintDevice(&device);
-    const QSizeF pageSize(device.width(), device.height());
-    pages->setPageSize(pageSize);
-
-    QAbstractTextDocumentLayout::PaintContext context;
-    // Paper is white whatever the desktop's colour scheme says.
-    context.palette.setColor(QPalette::Text, Qt::black);
-
-    const int pageCount = pages->pageCount();
-    for (int page = 0; page < pageCount; ++page) {
-        if (page > 0 && !device.newPage()) {
-            painter.end();
-            return false;
-        }
-        const qreal top = page * pageSize.height();
-        painter.save();
-        painter.translate(0, -top);
-        context.clip = QRectF(QPointF(0, top), pageSize);
-        pages->documentLayout()->draw(&painter, context);
-        painter.restore();
-    }
-    return painter.end();
 }
 
 QString pathText(const QString &path)
@@ -153,14 +109,13 @@ std::unique_ptr<QTextDocument> buildReport(const ProjectRecord &record, const QD
 {
     auto report = std::make_unique<QTextDocument>();
     report->setUndoRedoEnabled(false);
-    report->setMetaInformation(QTextDocument::DocumentTitle, kReportTitle);
+    report->setMetaInformation(QTextDocument::DocumentTitle, kTitle);
     QFont font = report->defaultFont();
     font.setPointSizeF(kReportPointSize);
     report->setDefaultFont(font);
 
     QTextCursor cursor(report.get());
-    appendLine(cursor,
-               QStringLiteral("Lumaverbund ") + locale.toString(date, QLocale::ShortFormat));
+    appendLine(cursor, kTitle + u' ' + locale.toString(date, QLocale::ShortFormat));
     appendLine(cursor, QString());
     appendLine(cursor, QStringLiteral("Fachbereich: ") + record.fbnr);
     appendLine(cursor, QStringLiteral("Institutskennbuchstaben: ") + record.instkenn);
@@ -212,46 +167,38 @@ std::unique_ptr<QTextDocument> buildReport(const ProjectRecord &record, const QD
     return report;
 }
 
-Result<void> printReport(const QTextDocument &report)
+bool paintReport(const QTextDocument &report, QPagedPaintDevice &device)
 {
-    const QPrinterInfo info = QPrinterInfo::defaultPrinter();
-    if (info.isNull()) {
-        return Error{
-            QStringLiteral("Es ist kein Standarddrucker eingerichtet. Bitte richten Sie in den "
-                           "Druckereinstellungen "
-                           "des Systems einen Standarddrucker ein und drucken Sie dann erneut.")};
-    }
-    const QString name = info.printerName();
+    QPainter painter;
+    if (!painter.begin(&device))
+        return false;
 
-    QPrinter printer(info, QPrinter::HighResolution);
-    printer.setDocName(kReportTitle);
-    printer.setCreator(kReportTitle);
-    if (!printer.isValid()) {
-        return Error{
-            QStringLiteral("Der Standarddrucker „%1“ ist nicht erreichbar. Der Bericht wurde "
-                           "nicht gedruckt.")
-                .arg(name)};
+    // The layout is made for the device, so fonts and line breaks come out in its resolution;
+    // the report itself stays untouched for the next print.
+    const std::unique_ptr<QTextDocument> pages(report.clone());
+    pages->setDefaultFont(report.defaultFont());
+    pages->documentLayout()->setPaintDevice(&device);
+    const QSizeF pageSize(device.width(), device.height());
+    pages->setPageSize(pageSize);
+
+    QAbstractTextDocumentLayout::PaintContext context;
+    // Paper is white whatever the desktop's colour scheme says.
+    context.palette.setColor(QPalette::Text, Qt::black);
+
+    const int pageCount = pages->pageCount();
+    for (int page = 0; page < pageCount; ++page) {
+        if (page > 0 && !device.newPage()) {
+            painter.end();
+            return false;
+        }
+        const qreal top = page * pageSize.height();
+        painter.save();
+        painter.translate(0, -top);
+        context.clip = QRectF(QPointF(0, top), pageSize);
+        pages->documentLayout()->draw(&painter, context);
+        painter.restore();
     }
-    if (!paintReport(report, printer)) {
-        return Error{
-            QStringLiteral("Der Druckauftrag für den Drucker „%1“ konnte nicht ausgeführt "
-                           "werden. Der Bericht wurde nicht oder nicht vollständig gedruckt.")
-                .arg(name)};
-    }
-    switch (printer.printerState()) {
-    case QPrinter::Error:
-        return Error{
-            QStringLiteral("Der Drucker „%1“ meldet einen Fehler. Der Bericht wurde nicht oder "
-                           "nicht vollständig gedruckt.")
-                .arg(name)};
-    case QPrinter::Aborted:
-        return Error{
-            QStringLiteral("Der Druckauftrag für den Drucker „%1“ wurde abgebrochen.").arg(name)};
-    case QPrinter::Idle:
-    case QPrinter::Active:
-        break;
-    }
-    return {};
+    return painter.end();
 }
 
 Result<void> writeReportPdf(const QTextDocument &report, const QString &path)
@@ -264,8 +211,8 @@ Result<void> writeReportPdf(const QTextDocument &report, const QString &path)
     bool painted = false;
     {
         QPdfWriter writer(&file);
-        writer.setTitle(kReportTitle);
-        writer.setCreator(kReportTitle);
+        writer.setTitle(kTitle);
+        writer.setCreator(kTitle);
         writer.setPageSize(QPageSize(QPageSize::A4));
         // A PDF has no printable area of its own; these are the margins a print would leave.
         writer.setPageMargins(QMarginsF(20, 20, 20, 20), QPageLayout::Millimeter);

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "base/result.h"
 #include "document/projectrecord.h"
-#include "document/result.h"
 
 #include <QDate>
 #include <QLocale>
@@ -10,7 +10,7 @@
 
 #include <memory>
 
-class QPrinter;
+class QPagedPaintDevice;
 class QTextDocument;
 
 namespace luve {
@@ -18,8 +18,6 @@ namespace luve {
 // The printed report of an entry, built once and printed or written as PDF alike.
 // The header line carries the date in the locale's short date format.
 
-// The title of the print job and of the PDF.
-inline const QString kReportTitle = QStringLiteral("Lumaverbund");
 // The character height of the whole report, the description included.
 inline constexpr qreal kReportPointSize = 11;
 
@@ -35,9 +33,9 @@ QStringList reportLines(const ProjectRecord &record, const QDate &date,
 std::unique_ptr<QTextDocument> buildReport(const ProjectRecord &record, const QDate &date,
                                            const QLocale &locale = QLocale::system());
 
-// Prints on the system's default printer as one job titled "Lumaverbund", over as many pages
-// as the text needs, without asking anything.
-Result<void> printReport(const QTextDocument &report);
+// Lays the report out on the device's pages and paints them. False when the device can't
+// be painted on or refuses a new page.
+bool paintReport(const QTextDocument &report, QPagedPaintDevice &device);
 // Writes the report as a PDF file (A4), replacing the file if it exists.
 Result<void> writeReportPdf(const QTextDocument &report, const QString &path);
 

@@ -2,6 +2,7 @@
 
 #include "markup/import.h"
 #include "projectfile/cp1252.h"
+#include "projectfile/elements.h"
 
 #include <QFile>
 
@@ -12,24 +13,6 @@ namespace luve {
 
 namespace {
 
-enum class Element { FB, IN, AB, IND, FR, PRO, INH, SR, BWT, BWV, BWN, BWT2, VN, VT };
-
-struct ElementName
-{
-    Element element;
-    QLatin1StringView name; // lower case, as tag names are compared
-};
-
-constexpr std::array<ElementName, 14> kElements = {{
-    {Element::FB, QLatin1StringView("fb")},    {Element::IN, QLatin1StringView("in")},
-    {Element::AB, QLatin1StringView("ab")},    {Element::IND, QLatin1StringView("ind")},
-    {Element::FR, QLatin1StringView("fr")},    {Element::PRO, QLatin1StringView("pro")},
-    {Element::INH, QLatin1StringView("inh")},  {Element::SR, QLatin1StringView("sr")},
-    {Element::BWT, QLatin1StringView("bwt")},  {Element::BWV, QLatin1StringView("bwv")},
-    {Element::BWN, QLatin1StringView("bwn")},  {Element::BWT2, QLatin1StringView("bwt2")},
-    {Element::VN, QLatin1StringView("vn")},    {Element::VT, QLatin1StringView("vt")},
-}};
-
 // Only A to Z are folded: a tag name with other letters never matches an element, whatever
 // Unicode case folding would make of it.
 bool sameName(QStringView tagName, QLatin1StringView name)
@@ -38,8 +21,8 @@ bool sameName(QStringView tagName, QLatin1StringView name)
         return false;
     for (qsizetype i = 0; i < name.size(); ++i) {
         char16_t c = tagName.at(i).unicode();
-        if (c >= u'A' && c <= u'Z')
-            c = c - u'A' + u'a';
+        if (c >= u'a' && c <= u'z')
+            c = c - u'a' + u'A';
         if (c != char16_t(name.at(i).unicode()))
             return false;
     }
@@ -212,7 +195,7 @@ OpenedFile scanProjectText(QStringView text)
         result.warnings.append(
             QStringLiteral("Die Datei endet im Element „%1“, das nicht geschlossen wurde; sein Inhalt und "
                            "alles, was danach in der Datei steht, fehlen.")
-                .arg(QString(open->name).toUpper()));
+                .arg(QString(open->name)));
     }
     return result;
 }
@@ -222,26 +205,42 @@ OpenedFile parseProjectFile(QByteArrayView bytes)
     return scanProjectText(joinedFileText(bytes));
 }
 
-std::variant<QByteArray, FileReadFailure> readFileBytes(const QString &path)
+Result<std::unique_ptr<QFile>> openForReading(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return FileReadFailure{false, fileMessage(QStringLiteral("geöffnet"), path, file.errorString())};
+    auto file = std::make_unique<QFile>(path);
+    if (!file->open(QIODevice::ReadOnly))
+        return Error{fileMessage(QStringLiteral("geöffnet"), path, file->errorString())};
+    return file;
+}
+
+Result<QByteArray> readOpenedFile(QFile &file)
+{
+    const auto failed = [&file] {
+        return Error{fileMessage(QStringLiteral("gelesen"), file.fileName(), file.errorString())};
+    };
     QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
-        return FileReadFailure{true, fileMessage(QStringLiteral("gelesen"), path, file.errorString())};
+        return failed();
     file.close();
     if (file.error() != QFileDevice::NoError)
-        return FileReadFailure{true, fileMessage(QStringLiteral("gelesen"), path, file.errorString())};
+        return failed();
     return bytes;
+}
+
+Result<QByteArray> readFileBytes(const QString &path)
+{
+    Result<std::unique_ptr<QFile>> file = openForReading(path);
+    if (!file)
+        return Error{file.error()};
+    return readOpenedFile(*file.value());
 }
 
 Result<OpenedFile> readProjectFile(const QString &path)
 {
-    auto bytes = readFileBytes(path);
-    if (const auto *failure = std::get_if<FileReadFailure>(&bytes))
-        return Error{failure->message};
-    return parseProjectFile(std::get<QByteArray>(bytes));
+    const Result<QByteArray> bytes = readFileBytes(path);
+    if (!bytes)
+        return Error{bytes.error()};
+    return parseProjectFile(bytes.value());
 }
 
 } // namespace luve

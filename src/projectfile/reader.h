@@ -1,7 +1,7 @@
 #pragma once
 
+#include "base/result.h"
 #include "document/projectrecord.h"
-#include "document/result.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -9,7 +9,9 @@
 #include <QStringList>
 #include <QStringView>
 
-#include <variant>
+#include <memory>
+
+class QFile;
 
 namespace luve {
 
@@ -33,14 +35,13 @@ OpenedFile scanProjectText(QStringView text);
 // Bytes to entry: joinedFileText and scanProjectText.
 OpenedFile parseProjectFile(QByteArrayView bytes);
 
-// Reading a file, split where the window's state differs: a file that cannot be opened
-// changes nothing; a failure while reading leaves the caption empty.
-struct FileReadFailure
-{
-    bool opened = false; // the file was opened, reading or closing failed
-    QString message;
-};
-std::variant<QByteArray, FileReadFailure> readFileBytes(const QString &path);
+// Reading a file is two steps, because the window's state differs between their failures: a
+// file that cannot be opened changes nothing; a failure while reading leaves the caption empty.
+Result<std::unique_ptr<QFile>> openForReading(const QString &path);
+// Reads the opened file to its end and closes it.
+Result<QByteArray> readOpenedFile(QFile &file);
+// Both steps.
+Result<QByteArray> readFileBytes(const QString &path);
 
 // The whole open without its questions.
 Result<OpenedFile> readProjectFile(const QString &path);

@@ -2,6 +2,7 @@
 
 #include "markup/export.h"
 #include "projectfile/cp1252.h"
+#include "projectfile/elements.h"
 
 #include <QSaveFile>
 
@@ -160,10 +161,11 @@ Error unencodableError(const QString &label, QStringView text, qsizetype index)
 class FileText
 {
 public:
-    bool element(QStringView tag, QStringView value, const QString &label)
+    bool element(Element element, QStringView value, const QString &label)
     {
         if (!check(value, label))
             return false;
+        const QLatin1StringView tag = elementName(element);
         m_text += u'<';
         m_text += tag;
         m_text += u'>';
@@ -241,19 +243,22 @@ Result<QByteArray> projectFileBytes(const ProjectRecord &record, const QDateTime
     file.line(QStringLiteral("<!--- Erstellt mit LuVe (1.2.1) am ") + headerDateTimeText(moment, locale)
               + QStringLiteral(" --->"));
 
-    const bool fieldsOk = file.element(u"FB", record.fbnr, QStringLiteral("Fachbereichsnummer"))
-        && file.element(u"IN", record.instkenn, QStringLiteral("Institutskennbuchstaben"))
-        && file.element(u"AB", record.abkenn, QStringLiteral("Arbeitsbereichkennbuchstaben"))
-        && file.element(u"IND", record.laufnr, QStringLiteral("Laufende Projektnummer"))
-        && file.element(u"FR", record.drittmittel, QStringLiteral("Drittmittelgeber"))
-        && file.element(u"PRO", record.Name, QStringLiteral("Projektname"))
-        && file.element(u"INH", rtf2html(record.rtftext), QStringLiteral("Projektbeschreibung"));
+    const bool fieldsOk =
+        file.element(Element::FB, record.fbnr, QStringLiteral("Fachbereichsnummer"))
+        && file.element(Element::IN, record.instkenn, QStringLiteral("Institutskennbuchstaben"))
+        && file.element(Element::AB, record.abkenn,
+                        QStringLiteral("Arbeitsbereichkennbuchstaben"))
+        && file.element(Element::IND, record.laufnr, QStringLiteral("Laufende Projektnummer"))
+        && file.element(Element::FR, record.drittmittel, QStringLiteral("Drittmittelgeber"))
+        && file.element(Element::PRO, record.Name, QStringLiteral("Projektname"))
+        && file.element(Element::INH, rtf2html(record.rtftext),
+                        QStringLiteral("Projektbeschreibung"));
     if (!fieldsOk)
         return *file.error();
 
     const QString keywords = QStringLiteral("Sachregister-Einträge");
     for (const QString &line : record.Register) {
-        if (!line.isEmpty() && !file.element(u"SR", line, keywords))
+        if (!line.isEmpty() && !file.element(Element::SR, line, keywords))
             return *file.error();
     }
 
@@ -262,9 +267,10 @@ Result<QByteArray> projectFileBytes(const ProjectRecord &record, const QDateTime
     for (int row = 1; row < w.rowCount(); ++row) {
         if (w.isRowEmpty(row))
             continue;
-        if (!file.element(u"BWT", w.cell(0, row), scientists) || !file.element(u"BWV", w.cell(1, row), scientists)
-            || !file.element(u"BWN", w.cell(2, row), scientists)
-            || !file.element(u"BWT2", w.cell(3, row), scientists))
+        if (!file.element(Element::BWT, w.cell(0, row), scientists)
+            || !file.element(Element::BWV, w.cell(1, row), scientists)
+            || !file.element(Element::BWN, w.cell(2, row), scientists)
+            || !file.element(Element::BWT2, w.cell(3, row), scientists))
             return *file.error();
     }
 
@@ -273,7 +279,8 @@ Result<QByteArray> projectFileBytes(const ProjectRecord &record, const QDateTime
     for (int row = 1; row < v.rowCount(); ++row) {
         if (v.isRowEmpty(row))
             continue;
-        if (!file.element(u"VN", v.cell(0, row), publications) || !file.element(u"VT", v.cell(1, row), publications))
+        if (!file.element(Element::VN, v.cell(0, row), publications)
+            || !file.element(Element::VT, v.cell(1, row), publications))
             return *file.error();
     }
 

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "base/result.h"
 #include "document/projectrecord.h"
-#include "document/result.h"
 
 #include <QByteArray>
 #include <QDateTime>

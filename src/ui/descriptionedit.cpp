@@ -1,11 +1,9 @@
 #include "ui/descriptionedit.h"
 
-#include "markup/entities.h"
-#include "ui/descriptionformat.h"
+#include "render/descriptionformat.h"
+#include "ui/descriptionclipboard.h"
 
 #include <QAbstractTextDocumentLayout>
-#include <QDataStream>
-#include <QIODevice>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMimeData>
@@ -13,82 +11,10 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
-#include <QTextDocumentFragment>
-
-#include <optional>
 
 namespace luve {
 
 namespace {
-
-constexpr quint32 kMimeVersion = 1;
-
-QByteArray serialize(const Description &description)
-{
-    QByteArray bytes;
-    QDataStream out(&bytes, QIODevice::WriteOnly);
-    out << kMimeVersion << quint32(description.runs().size());
-    for (const Run &run : description.runs()) {
-        const CharAttrs &a = run.attrs;
-        out << run.text << a.bold << a.italic << a.underline << a.strikeout << a.color.automatic
-            << a.color.red << a.color.green << a.color.blue << a.face;
-    }
-    return bytes;
-}
-
-std::optional<Description> deserialize(const QByteArray &bytes)
-{
-    QDataStream in(bytes);
-    quint32 version = 0;
-    quint32 count = 0;
-    in >> version >> count;
-    if (in.status() != QDataStream::Ok || version != kMimeVersion)
-        return std::nullopt;
-    Description description;
-    for (quint32 i = 0; i < count; ++i) {
-        QString text;
-        CharAttrs a;
-        in >> text >> a.bold >> a.italic >> a.underline >> a.strikeout >> a.color.automatic >>
-            a.color.red >> a.color.green >> a.color.blue >> a.face;
-        if (in.status() != QDataStream::Ok)
-            return std::nullopt;
-        description.append(text, a);
-    }
-    return description;
-}
-
-// The copied selection: our own description for pasting here, HTML and plain text for other
-// programs. Everything is made only when asked for, as QTextEdit's own mime data does.
-class DescriptionMimeData : public QMimeData
-{
-public:
-    DescriptionMimeData(const QTextDocumentFragment &fragment, Description description)
-        : m_fragment(fragment), m_description(std::move(description))
-    {
-    }
-
-    QStringList formats() const override
-    {
-        return {DescriptionEdit::descriptionMimeType(), QStringLiteral("text/html"),
-                QStringLiteral("text/plain")};
-    }
-
-protected:
-    QVariant retrieveData(const QString &mimeType, QMetaType type) const override
-    {
-        if (mimeType == DescriptionEdit::descriptionMimeType())
-            return serialize(m_description);
-        if (mimeType == QLatin1StringView("text/html"))
-            return m_fragment.toHtml();
-        if (mimeType == QLatin1StringView("text/plain"))
-            return m_fragment.toPlainText();
-        return QMimeData::retrieveData(mimeType, type);
-    }
-
-private:
-    QTextDocumentFragment m_fragment;
-    Description m_description;
-};
 
 // The format of the character at pos; at a paragraph end, the format of the break there.
 QTextCharFormat formatAt(const QTextDocument &document, int pos)
@@ -108,56 +34,6 @@ QTextCharFormat formatAt(const QTextDocument &document, int pos)
     return block.charFormat();
 }
 
-struct FormatRange
-{
-    int start;
-    int length;
-    QTextCharFormat format;
-};
-
-// Every run of equal format in [from, to), the breaks between paragraphs included.
-QList<FormatRange> formatRanges(const QTextDocument &document, int from, int to)
-{
-    QList<FormatRange> ranges;
-    for (QTextBlock block = document.findBlock(from); block.isValid(); block = block.next()) {
-        if (block.position() >= to)
-            break;
-        for (auto it = block.begin(); !it.atEnd(); ++it) {
-            const QTextFragment fragment = it.fragment();
-            const int start = std::max(from, fragment.position());
-            const int end = std::min(to, fragment.position() + fragment.length());
-            if (start < end)
-                ranges.append({start, end - start, fragment.charFormat()});
-        }
-        const int separator = block.position() + block.length() - 1;
-        const QTextBlock next = block.next();
-        if (next.isValid() && separator >= from && separator < to)
-            ranges.append({separator, 1, next.charFormat()});
-    }
-    return ranges;
-}
-
-bool isGreekFormat(const QTextCharFormat &format)
-{
-    return attrsFor(format).isGreek();
-}
-
-void removeObjectCharacters(QString &text)
-{
-    text.removeIf([](QChar c) {
-        return c == QChar::ObjectReplacementCharacter || c.unicode() == 0xfdd0 ||
-               c.unicode() == 0xfdd1;
-    });
-}
-
-QString shownAsGreek(const QString &text)
-{
-    QString shown = text;
-    for (QChar &c : shown)
-        c = entities::unicodeGreekFor(c).value_or(c);
-    return shown;
-}
-
 } // namespace
 
 DescriptionEdit::DescriptionEdit(QWidget *parent) : QTextEdit(parent)
@@ -165,7 +41,7 @@ DescriptionEdit::DescriptionEdit(QWidget *parent) : QTextEdit(parent)
     setAcceptRichText(true);
     setLineWrapMode(QTextEdit::WidgetWidth);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setTabChangesFocus(true);
 
     // The selection stays while another control has the focus (the buttons work on it) but
@@ -176,11 +52,6 @@ DescriptionEdit::DescriptionEdit(QWidget *parent) : QTextEdit(parent)
     p.setBrush(QPalette::Inactive, QPalette::HighlightedText,
                p.brush(QPalette::Inactive, QPalette::Text));
     setPalette(p);
-}
-
-QString DescriptionEdit::descriptionMimeType()
-{
-    return QStringLiteral("application/x-lumaverbund-description");
 }
 
 Description DescriptionEdit::description() const
@@ -265,38 +136,6 @@ void DescriptionEdit::editFormats(const std::function<void(QTextCharFormat &)> &
         writer.setCharFormat(format);
     }
     writer.endEditBlock();
-}
-
-bool DescriptionEdit::convertSymbolLetters(QTextCursor &cursor, int from, int to, bool toGreek)
-{
-    struct Change
-    {
-        int start;
-        QString text;
-        QTextCharFormat format;
-    };
-    QList<Change> changes;
-    QTextCursor reader(document());
-    for (const FormatRange &range : formatRanges(*document(), from, to)) {
-        if (!isGreekFormat(range.format))
-            continue;
-        reader.setPosition(range.start);
-        reader.setPosition(range.start + range.length, QTextCursor::KeepAnchor);
-        const QString text = reader.selectedText();
-        QString converted = text;
-        for (QChar &c : converted)
-            c = toGreek ? entities::unicodeGreekFor(c).value_or(c)
-                        : entities::symbolLetterForUnicode(c).value_or(c);
-        if (converted != text)
-            changes.append({range.start, converted, range.format});
-    }
-    // Same lengths in and out, so the positions taken above stay right.
-    for (const Change &change : changes) {
-        cursor.setPosition(change.start);
-        cursor.setPosition(change.start + int(change.text.size()), QTextCursor::KeepAnchor);
-        cursor.insertText(change.text, change.format);
-    }
-    return !changes.isEmpty();
 }
 
 void DescriptionEdit::toggleBold()
@@ -422,94 +261,23 @@ void DescriptionEdit::pasteFromClipboard()
 
 bool DescriptionEdit::canInsertFromMimeData(const QMimeData *source) const
 {
-    return source->hasFormat(descriptionMimeType()) || QTextEdit::canInsertFromMimeData(source);
+    return carriesDescription(source) || QTextEdit::canInsertFromMimeData(source);
 }
 
 void DescriptionEdit::insertFromMimeData(const QMimeData *source)
 {
-    if (!source)
-        return;
-    std::optional<Description> own;
-    if (source->hasFormat(descriptionMimeType()))
-        own = deserialize(source->data(descriptionMimeType()));
-    const bool rich = !own && acceptRichText() && source->hasHtml();
-    const bool plain = !own && !rich && source->hasText();
-    if (!own && !rich && !plain)
-        return;
-
     QTextCursor cursor = textCursor();
     QTextCharFormat insertionFormat = reportedFormat();
     insertionFormat.clearProperty(QTextFormat::ObjectType);
-    cursor.beginEditBlock();
-    cursor.removeSelectedText();
-    if (own) {
-        insertDescription(cursor, *own);
-    } else if (rich) {
-        cursor.setCharFormat(insertionFormat);
-        insertRichText(cursor, source->html());
-    } else {
-        QString text = source->text();
-        removeObjectCharacters(text);
-        const int start = cursor.position();
-        cursor.insertText(text, insertionFormat);
-        QTextCursor writer(document());
-        convertSymbolLetters(writer, start, cursor.position(), true);
-    }
-    cursor.endEditBlock();
+    if (!pasteDescription(cursor, source, insertionFormat, acceptRichText()))
+        return;
     setTextCursor(cursor);
     ensureCursorVisible();
 }
 
-// Pasted rich text keeps its character formats, but only its text comes in: images and
-// other objects are left out, and tables and lists give their paragraphs as plain paragraphs
-// in the description's own paragraph format.
-void DescriptionEdit::insertRichText(QTextCursor &cursor, const QString &html)
-{
-    QTextDocument scratch;
-    QTextCursor(&scratch).insertFragment(QTextDocumentFragment::fromHtml(html));
-
-    QTextCharFormat breakFormat = cursor.charFormat();
-    bool first = true;
-    for (QTextBlock block = scratch.begin(); block.isValid(); block = block.next()) {
-        // A table or frame ends with an empty paragraph of the document's structure, not of
-        // the pasted text.
-        const QTextBlock previous = block.previous();
-        if (block.length() == 1 && previous.isValid() &&
-            scratch.frameAt(block.position()) != scratch.frameAt(previous.position()))
-            continue;
-        if (!first)
-            cursor.insertBlock(cursor.blockFormat(), breakFormat);
-        first = false;
-        for (auto it = block.begin(); !it.atEnd(); ++it) {
-            const QTextFragment fragment = it.fragment();
-            const QTextCharFormat original = fragment.charFormat();
-            if (original.isImageFormat() || original.objectType() != QTextFormat::NoObject)
-                continue;
-            QString text = fragment.text();
-            removeObjectCharacters(text);
-            if (text.isEmpty())
-                continue;
-            const QTextCharFormat format = displayFormat(original);
-            if (isGreekFormat(format))
-                text = shownAsGreek(text);
-            const QStringList lines = text.split(QChar::LineSeparator);
-            for (qsizetype i = 0; i < lines.size(); ++i) {
-                if (i > 0)
-                    cursor.insertBlock(cursor.blockFormat(), format);
-                if (!lines.at(i).isEmpty())
-                    cursor.insertText(lines.at(i), format);
-            }
-            breakFormat = format;
-        }
-    }
-}
-
 QMimeData *DescriptionEdit::createMimeDataFromSelection() const
 {
-    const QTextCursor cursor = textCursor();
-    return new DescriptionMimeData(
-        cursor.selection(),
-        readDescription(*document(), cursor.selectionStart(), cursor.selectionEnd()));
+    return copiedDescription(textCursor());
 }
 
 // A letter typed while the Symbol face is in force shows as Greek at once. The event's text is
@@ -517,7 +285,7 @@ QMimeData *DescriptionEdit::createMimeDataFromSelection() const
 // format that decides is the one the text control gives the typed text.
 bool DescriptionEdit::typingInGreek() const
 {
-    return isGreekFormat(textCursor().charFormat());
+    return attrsFor(textCursor().charFormat()).isGreek();
 }
 
 void DescriptionEdit::keyPressEvent(QKeyEvent *event)
@@ -533,7 +301,7 @@ void DescriptionEdit::keyPressEvent(QKeyEvent *event)
     const Qt::KeyboardModifiers modifiers =
         shiftEnter ? event->modifiers() & ~Qt::ShiftModifier : event->modifiers();
     QKeyEvent replacement(event->type(), event->key(), modifiers,
-                          greek ? shownAsGreek(event->text()) : event->text(),
+                          greek ? toGreekDisplay(event->text()) : event->text(),
                           event->isAutoRepeat(), ushort(event->count()));
     QTextEdit::keyPressEvent(&replacement);
     event->setAccepted(replacement.isAccepted());
@@ -546,7 +314,7 @@ void DescriptionEdit::inputMethodEvent(QInputMethodEvent *event)
         return;
     }
     QInputMethodEvent replacement(event->preeditString(), event->attributes());
-    replacement.setCommitString(shownAsGreek(event->commitString()), event->replacementStart(),
+    replacement.setCommitString(toGreekDisplay(event->commitString()), event->replacementStart(),
                                 event->replacementLength());
     QTextEdit::inputMethodEvent(&replacement);
     event->setAccepted(replacement.isAccepted());

@@ -36,10 +36,6 @@ public:
     // The model attributes at the cursor (or reported for the selection).
     CharAttrs currentAttrs() const;
 
-    // The mime type under which a copied selection carries its description, so that copying
-    // and pasting inside the program loses no attribute.
-    static QString descriptionMimeType();
-
 protected:
     bool canInsertFromMimeData(const QMimeData *source) const override;
     void insertFromMimeData(const QMimeData *source) override;
@@ -54,10 +50,6 @@ private:
     // Changes the format of every selected character (the paragraph breaks included), or the
     // caret's format when nothing is selected.
     void editFormats(const std::function<void(QTextCharFormat &)> &edit);
-    // Symbol-face letters in [from, to) shown as Greek (or as their Latin letters again).
-    // Returns whether anything changed.
-    bool convertSymbolLetters(QTextCursor &cursor, int from, int to, bool toGreek);
-    void insertRichText(QTextCursor &cursor, const QString &html);
     bool typingInGreek() const;
 };
 

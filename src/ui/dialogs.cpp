@@ -1,5 +1,7 @@
 #include "ui/dialogs.h"
 
+#include "document/caption.h"
+
 #include <QFileDialog>
 #include <QMessageBox>
 
@@ -26,14 +28,12 @@ Seam &seam()
     return s;
 }
 
-const QString kProductTitle = QStringLiteral("Lumaverbund");
-
 void showFailure(QWidget *parent, QMessageBox::Icon icon, const QString &text)
 {
     seam().messages.append(text);
     if (seam().capture)
         return;
-    QMessageBox box(icon, kProductTitle, text, QMessageBox::Ok, parent);
+    QMessageBox box(icon, kTitle, text, QMessageBox::Ok, parent);
     box.exec();
 }
 

@@ -1,5 +1,7 @@
 #include "ui/luve.h"
 
+#include "document/caption.h"
+#include "print/printer.h"
 #include "print/report.h"
 #include "projectfile/reader.h"
 #include "projectfile/writer.h"
@@ -13,9 +15,11 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDate>
+#include <QFile>
 #include <QFileInfo>
 #include <QFrame>
 #include <QGroupBox>
+#include <QHash>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLibraryInfo>
@@ -34,13 +38,11 @@
 #include <iterator>
 #include <memory>
 #include <utility>
-#include <variant>
 
 namespace luve {
 
 namespace {
 
-const QString kTitle = QStringLiteral("Lumaverbund");
 const QString kProjectFilter = QStringLiteral("Textdateien (*.txt)");
 const QString kProjectSuffix = QStringLiteral("txt");
 const QString kDiscardQuestion =
@@ -223,15 +225,6 @@ QFrame *legendSquare(QWidget *parent, const char *name, const QColor &fill)
     return shape;
 }
 
-bool gridHasData(const Grid &grid)
-{
-    for (int row = 1; row < grid.rowCount(); ++row) {
-        if (!grid.isRowEmpty(row))
-            return true;
-    }
-    return false;
-}
-
 // The memo's lines as typed, one per Enter (or Shift+Enter). The raw text, because the plain
 // text would turn a typed non-breaking space into an ordinary one.
 QStringList memoLines(const QPlainTextEdit *memo)
@@ -285,30 +278,37 @@ TForm1::TForm1(QWidget *parent) : QMainWindow(parent)
     PageControl1->addTab(tab3, QStringLiteral("Beteiligte Wissenschaftler"));
     PageControl1->addTab(tab4, QStringLiteral("Veröffentlichungen"));
 
-    buildProjectPage(tab1);
-    buildDescriptionPage(tab2);
+    const CodeFields codes = buildProjectPage(tab1);
+    fbnr = codes.fbnr;
+    instkenn = codes.instkenn;
+    abkenn = codes.abkenn;
+    laufnr = codes.laufnr;
+    const DescriptionPage description = buildDescriptionPage(tab2);
+    Name = description.Name;
+    rtftext = description.rtftext;
+    drittmittel = description.drittmittel;
+    Register = description.Register;
 
     wissenschaftler = new StringGrid(kScientistColumns, tab3);
     wissenschaftler->setObjectName(QStringLiteral("wissenschaftler"));
     wissenschaftler->setColumnWidths({74, 136, 171, 132});
-    buildGridPage(tab3, wissenschaftler, QStringLiteral("Hinzufuegen"), QStringLiteral("Einfuegen"),
-                  QStringLiteral("Loeschen"));
+    const GridButtons scientists =
+        buildGridPage(tab3, wissenschaftler, {8, 40, 731, 418}, QStringLiteral("Hinzufuegen"),
+                      QStringLiteral("Einfuegen"), QStringLiteral("Loeschen"));
+    connect(scientists.add, &QPushButton::clicked, this, &TForm1::HinzufuegenClick);
+    connect(scientists.insert, &QPushButton::clicked, this, &TForm1::EinfuegenClick);
+    connect(scientists.remove, &QPushButton::clicked, this, &TForm1::LoeschenClick);
+
     veroeffentlichungen = new StringGrid(kPublicationColumns, tab4);
     veroeffentlichungen->setObjectName(QStringLiteral("veroeffentlichungen"));
     veroeffentlichungen->setColumnWidths({108, 416});
     veroeffentlichungen->setAlwaysShowEditor(true);
-    buildGridPage(tab4, veroeffentlichungen, QStringLiteral("hinzuver"),
-                  QStringLiteral("einfuever"), QStringLiteral("loeschver"));
-
-    const auto button = [this](const char *name) {
-        return findChild<QPushButton *>(QLatin1StringView(name));
-    };
-    connect(button("Hinzufuegen"), &QPushButton::clicked, this, &TForm1::HinzufuegenClick);
-    connect(button("Einfuegen"), &QPushButton::clicked, this, &TForm1::EinfuegenClick);
-    connect(button("Loeschen"), &QPushButton::clicked, this, &TForm1::LoeschenClick);
-    connect(button("hinzuver"), &QPushButton::clicked, this, &TForm1::hinzuverClick);
-    connect(button("einfuever"), &QPushButton::clicked, this, &TForm1::einfueverClick);
-    connect(button("loeschver"), &QPushButton::clicked, this, &TForm1::loeschverClick);
+    const GridButtons publications =
+        buildGridPage(tab4, veroeffentlichungen, {8, 40, 732, 426}, QStringLiteral("hinzuver"),
+                      QStringLiteral("einfuever"), QStringLiteral("loeschver"));
+    connect(publications.add, &QPushButton::clicked, this, &TForm1::hinzuverClick);
+    connect(publications.insert, &QPushButton::clicked, this, &TForm1::einfueverClick);
+    connect(publications.remove, &QPushButton::clicked, this, &TForm1::loeschverClick);
 
     PageControl1->setCurrentIndex(0);
     resize(769, 557);
@@ -349,7 +349,7 @@ void TForm1::buildMenu()
     item(help, "Info1", QStringLiteral("Info"), &TForm1::Info1Click);
 }
 
-void TForm1::buildProjectPage(QWidget *page)
+TForm1::CodeFields TForm1::buildProjectPage(QWidget *page)
 {
     auto *pageAnchors = new Anchors(page, kPageDesignSize);
     auto *group = new QGroupBox(QStringLiteral("Projektkennung"), page);
@@ -378,21 +378,25 @@ void TForm1::buildProjectPage(QWidget *page)
         inGroup->place(edit, {208, top, 41, 21});
         return edit;
     };
-    fbnr = code("Label1", QStringLiteral("Fachbereichsnummer:"), {16, 84, 104, 13}, "fbnr", 80);
-    instkenn = code("Label2", QStringLiteral("Institutskennbuchstaben:"), {16, 119, 119, 13},
-                    "instkenn", 115);
-    abkenn = code("Label3", QStringLiteral("Arbeitsbereichkennbuchstaben:"), {16, 153, 150, 13},
-                  "abkenn", 149);
-    laufnr = code("Label4", QStringLiteral("Laufende Projektnummer:"), {16, 188, 121, 13}, "laufnr",
-                  184);
+    CodeFields fields;
+    fields.fbnr =
+        code("Label1", QStringLiteral("Fachbereichsnummer:"), {16, 84, 104, 13}, "fbnr", 80);
+    fields.instkenn = code("Label2", QStringLiteral("Institutskennbuchstaben:"),
+                           {16, 119, 119, 13}, "instkenn", 115);
+    fields.abkenn = code("Label3", QStringLiteral("Arbeitsbereichkennbuchstaben:"),
+                         {16, 153, 150, 13}, "abkenn", 149);
+    fields.laufnr = code("Label4", QStringLiteral("Laufende Projektnummer:"), {16, 188, 121, 13},
+                         "laufnr", 184);
 
-    setTabOrder(fbnr, instkenn);
-    setTabOrder(instkenn, abkenn);
-    setTabOrder(abkenn, laufnr);
+    setTabOrder(fields.fbnr, fields.instkenn);
+    setTabOrder(fields.instkenn, fields.abkenn);
+    setTabOrder(fields.abkenn, fields.laufnr);
+    return fields;
 }
 
-void TForm1::buildDescriptionPage(QWidget *page)
+TForm1::DescriptionPage TForm1::buildDescriptionPage(QWidget *page)
 {
+    DescriptionPage fields;
     auto *anchors = new Anchors(page, kPageDesignSize);
     const Qt::Edges leftTopRight = Qt::LeftEdge | Qt::TopEdge | Qt::RightEdge;
     const Qt::Edges allEdges = leftTopRight | Qt::BottomEdge;
@@ -406,11 +410,12 @@ void TForm1::buildDescriptionPage(QWidget *page)
         anchors->place(l, labelRect(l, rect), edges);
     };
 
-    Name = new QLineEdit(page);
-    Name->setObjectName(QStringLiteral("Name"));
-    anchors->place(Name, {8, 24, 729, 21}, leftTopRight);
+    auto *name = new QLineEdit(page);
+    name->setObjectName(QStringLiteral("Name"));
+    anchors->place(name, {8, 24, 729, 21}, leftTopRight);
     label("Label8", QStringLiteral("Projektname:"), {8, 8, 62, 13}, Qt::LeftEdge | Qt::TopEdge,
-          Name);
+          name);
+    fields.Name = name;
 
     struct FormatButton
     {
@@ -442,11 +447,13 @@ void TForm1::buildDescriptionPage(QWidget *page)
          &TForm1::absatzClick},
         {"tief", QStringLiteral("&Tief"), {530, 84, 49, 21}, true, &TForm1::tiefClick},
     };
+    QHash<QLatin1StringView, QPushButton *> made;
     for (const FormatButton &button : buttons) {
-        QPushButton *b =
-            makeButton(page, QLatin1StringView(button.name), button.caption, button.takesFocus);
+        const QLatin1StringView buttonName(button.name);
+        QPushButton *b = makeButton(page, buttonName, button.caption, button.takesFocus);
         anchors->place(b, button.rect);
         connect(b, &QPushButton::clicked, this, button.handler);
+        made.insert(buttonName, b);
     }
 
     auto *legend = new QGroupBox(QStringLiteral("Ausrichtung in Zeile"), page);
@@ -459,59 +466,58 @@ void TForm1::buildDescriptionPage(QWidget *page)
     QLabel *down = makeLabel(legend, "StaticText1", QStringLiteral("tiefgestellt"));
     down->setGeometry(labelRect(down, {24, 34, 51, 17}));
 
-    rtftext = new DescriptionEdit(page);
-    rtftext->setObjectName(QStringLiteral("rtftext"));
-    rtftext->setTabChangesFocus(true);
-    rtftext->setLineWrapMode(QTextEdit::WidgetWidth);
-    rtftext->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    rtftext->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    anchors->place(rtftext, {8, 112, 732, 194}, allEdges);
+    auto *description = new DescriptionEdit(page);
+    description->setObjectName(QStringLiteral("rtftext"));
+    anchors->place(description, {8, 112, 732, 194}, allEdges);
     label("Label9", QStringLiteral("Projektbeschreibung:"), {8, 96, 100, 13},
-          Qt::LeftEdge | Qt::TopEdge, rtftext);
+          Qt::LeftEdge | Qt::TopEdge, description);
+    fields.rtftext = description;
 
-    drittmittel = new QComboBox(page);
-    drittmittel->setObjectName(QStringLiteral("drittmittel"));
-    drittmittel->setEditable(true);
-    drittmittel->addItems(fundingBodies());
-    drittmittel->setMaxVisibleItems(8);
-    drittmittel->setInsertPolicy(QComboBox::NoInsert);
+    auto *funding = new QComboBox(page);
+    funding->setObjectName(QStringLiteral("drittmittel"));
+    funding->setEditable(true);
+    funding->addItems(fundingBodies());
+    funding->setMaxVisibleItems(8);
+    funding->setInsertPolicy(QComboBox::NoInsert);
     // What the user types is the value; completing it to a list item would change it.
-    drittmittel->setCompleter(nullptr);
-    drittmittel->setCurrentIndex(-1);
-    drittmittel->setEditText(QString());
-    anchors->place(drittmittel, {8, 336, 732, 21}, leftRightBottom);
+    funding->setCompleter(nullptr);
+    funding->setCurrentIndex(-1);
+    funding->setEditText(QString());
+    anchors->place(funding, {8, 336, 732, 21}, leftRightBottom);
     label("Label7", QStringLiteral("Drittmittelgeber (Angabe freigestellt):"), {8, 320, 169, 13},
-          leftBottom, drittmittel);
+          leftBottom, funding);
+    fields.drittmittel = funding;
 
-    Register = new QPlainTextEdit(page);
-    Register->setObjectName(QStringLiteral("Register"));
-    Register->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-    Register->setTabChangesFocus(true);
-    Register->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    Register->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    anchors->place(Register, {8, 384, 732, 74}, leftRightBottom);
+    auto *keywords = new QPlainTextEdit(page);
+    keywords->setObjectName(QStringLiteral("Register"));
+    keywords->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    keywords->setTabChangesFocus(true);
+    keywords->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    keywords->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    anchors->place(keywords, {8, 384, 732, 74}, leftRightBottom);
     label("Label10", QStringLiteral("Sachregister-Einträge: (ein Stichwort pro Zeile)"),
-          {8, 369, 218, 13}, leftBottom, Register);
+          {8, 369, 218, 13}, leftBottom, keywords);
+    fields.Register = keywords;
 
-    QWidget *order[] = {Name,
-                        drittmittel,
-                        rtftext,
-                        Register,
-                        findChild<QPushButton *>(QStringLiteral("absatz")),
-                        findChild<QPushButton *>(QStringLiteral("griechisch")),
-                        findChild<QPushButton *>(QStringLiteral("hoch")),
-                        findChild<QPushButton *>(QStringLiteral("tief"))};
+    QWidget *order[] = {name,
+                        funding,
+                        description,
+                        keywords,
+                        made.value(QLatin1StringView("absatz")),
+                        made.value(QLatin1StringView("griechisch")),
+                        made.value(QLatin1StringView("hoch")),
+                        made.value(QLatin1StringView("tief"))};
     for (size_t i = 0; i + 1 < std::size(order); ++i)
         setTabOrder(order[i], order[i + 1]);
+    return fields;
 }
 
-void TForm1::buildGridPage(QWidget *page, StringGrid *grid, const QString &addName,
-                           const QString &insertName, const QString &deleteName)
+TForm1::GridButtons TForm1::buildGridPage(QWidget *page, StringGrid *grid, const QRect &gridRect,
+                                         const QString &addName, const QString &insertName,
+                                         const QString &deleteName)
 {
     auto *anchors = new Anchors(page, kPageDesignSize);
-    const bool scientists = grid == wissenschaftler;
-    anchors->place(grid, {8, 40, scientists ? 731 : 732, scientists ? 418 : 426},
-                   Qt::LeftEdge | Qt::TopEdge | Qt::RightEdge | Qt::BottomEdge);
+    anchors->place(grid, gridRect, Qt::LeftEdge | Qt::TopEdge | Qt::RightEdge | Qt::BottomEdge);
     QPushButton *add = makeButton(page, addName, QStringLiteral("&Hinzufügen"), true);
     QPushButton *insert = makeButton(page, insertName, QStringLiteral("&Einfügen"), true);
     QPushButton *remove = makeButton(page, deleteName, QStringLiteral("&Löschen"), true);
@@ -521,11 +527,19 @@ void TForm1::buildGridPage(QWidget *page, StringGrid *grid, const QString &addNa
     setTabOrder(grid, add);
     setTabOrder(add, insert);
     setTabOrder(insert, remove);
+    return {add, insert, remove};
 }
 
 // ---- the entry ----
 
 ProjectRecord TForm1::record() const
+{
+    ProjectRecord r = recordWithoutDescription();
+    r.rtftext = rtftext->description();
+    return r;
+}
+
+ProjectRecord TForm1::recordWithoutDescription() const
 {
     ProjectRecord r;
     r.fbnr = fbnr->text();
@@ -534,7 +548,6 @@ ProjectRecord TForm1::record() const
     r.laufnr = laufnr->text();
     r.drittmittel = drittmittel->currentText();
     r.Name = Name->text();
-    r.rtftext = rtftext->description();
     r.Register = memoLines(Register);
     r.wissenschaftler = wissenschaftler->grid();
     r.veroeffentlichungen = veroeffentlichungen->grid();
@@ -557,19 +570,9 @@ void TForm1::setRecord(const ProjectRecord &r)
 
 bool TForm1::enthaeltDaten() const
 {
-    // Looks at the controls themselves, in the entry's order, so a long description is only
-    // converted when nothing before it holds data.
-    for (const QLineEdit *edit : {fbnr, instkenn, abkenn, laufnr}) {
-        if (!edit->text().isEmpty())
-            return true;
-    }
-    if (!drittmittel->currentText().isEmpty() || !Name->text().isEmpty())
-        return true;
-    if (!rtftext->isEmptyText())
-        return true;
-    if (!Register->toPlainText().isEmpty())
-        return true;
-    return gridHasData(wissenschaftler->grid()) || gridHasData(veroeffentlichungen->grid());
+    // The description's emptiness comes from the widget: converting a long description
+    // would cost more than the answer needs.
+    return luve::enthaeltDaten(recordWithoutDescription(), rtftext->isEmptyText());
 }
 
 void TForm1::resetall()
@@ -583,12 +586,7 @@ void TForm1::resetall()
 
 QString TForm1::defaultName() const
 {
-    ProjectRecord codes;
-    codes.fbnr = fbnr->text();
-    codes.instkenn = instkenn->text();
-    codes.abkenn = abkenn->text();
-    codes.laufnr = laufnr->text();
-    return defaultFileName(codes);
+    return defaultFileName(recordWithoutDescription());
 }
 
 void TForm1::setdeffilename()
@@ -598,7 +596,7 @@ void TForm1::setdeffilename()
 
 void TForm1::setCaptionFor(const QString &path)
 {
-    setWindowTitle(kTitle + QStringLiteral(" - ") + path);
+    setWindowTitle(captionFor(path));
 }
 
 // ---- file commands ----
@@ -626,17 +624,20 @@ void TForm1::Laden1Click()
 void TForm1::laden(const QString &chosen)
 {
     const QString path = QFileInfo(chosen).absoluteFilePath();
-    auto bytes = readFileBytes(path);
-    if (const auto *failure = std::get_if<FileReadFailure>(&bytes)) {
-        // A file that could not even be opened changes nothing; one that failed while being
-        // read leaves the caption empty, as the read had begun.
-        if (failure->opened)
-            setWindowTitle(QString());
-        dialogs::showError(this, failure->message);
+    // A file that could not even be opened changes nothing; one that failed while being read
+    // leaves the caption empty, as the read had begun.
+    const Result<std::unique_ptr<QFile>> file = openForReading(path);
+    if (!file) {
+        dialogs::showError(this, file.error());
         return;
     }
     setWindowTitle(QString());
-    const OpenedFile opened = parseProjectFile(std::get<QByteArray>(bytes));
+    const Result<QByteArray> bytes = readOpenedFile(*file.value());
+    if (!bytes) {
+        dialogs::showError(this, bytes.error());
+        return;
+    }
+    const OpenedFile opened = parseProjectFile(bytes.value());
     resetall();
     m_currentFileName = path;
     setCaptionFor(path);
@@ -772,97 +773,79 @@ void TForm1::init()
         {QStringLiteral("Autor(en)"), QStringLiteral("Titel, Erscheinungsort, Jahr")});
 }
 
-// ---- formatting buttons: each works on the description's selection and hands it the focus ----
-
-void TForm1::focusDescription()
-{
-    rtftext->setFocus(Qt::OtherFocusReason);
-}
+// ---- formatting buttons: each command works on the description's selection and hands it
+// the focus ----
 
 void TForm1::FettClick()
 {
     rtftext->toggleBold();
-    focusDescription();
 }
 
 void TForm1::KursivClick()
 {
     rtftext->toggleItalic();
-    focusDescription();
 }
 
 void TForm1::NormalClick()
 {
     rtftext->makeNormal();
-    focusDescription();
 }
 
 void TForm1::hochClick()
 {
     rtftext->toggleSuperscript();
-    focusDescription();
 }
 
 void TForm1::tiefClick()
 {
     rtftext->toggleSubscript();
-    focusDescription();
 }
 
 void TForm1::griechischClick()
 {
     rtftext->toggleGreek();
-    focusDescription();
 }
 
 void TForm1::absatzClick()
 {
     rtftext->insertParagraphMark();
-    focusDescription();
 }
 
 void TForm1::pasteClick()
 {
     rtftext->pasteFromClipboard();
-    focusDescription();
 }
 
-// ---- grid row commands ----
+// ---- grid row commands: each works on the grid's selection and hands it the focus ----
 
 void TForm1::HinzufuegenClick()
 {
     wissenschaftler->addRow();
-    wissenschaftler->setFocus(Qt::OtherFocusReason);
 }
 
 void TForm1::EinfuegenClick()
 {
     wissenschaftler->insertRowAtSelection();
-    wissenschaftler->setFocus(Qt::OtherFocusReason);
 }
 
 void TForm1::LoeschenClick()
 {
     wissenschaftler->deleteRowAtSelection();
-    wissenschaftler->setFocus(Qt::OtherFocusReason);
 }
 
 void TForm1::hinzuverClick()
 {
     veroeffentlichungen->addRow();
-    veroeffentlichungen->setFocus(Qt::OtherFocusReason);
 }
 
 void TForm1::einfueverClick()
 {
     veroeffentlichungen->insertRowAtSelection();
-    veroeffentlichungen->setFocus(Qt::OtherFocusReason);
 }
 
 void TForm1::loeschverClick()
 {
     veroeffentlichungen->deleteRowAtSelection();
-    veroeffentlichungen->setFocus(Qt::OtherFocusReason);
 }
 
 } // namespace luve

@@ -83,14 +83,37 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    struct CodeFields
+    {
+        QLineEdit *fbnr;
+        QLineEdit *instkenn;
+        QLineEdit *abkenn;
+        QLineEdit *laufnr;
+    };
+    struct DescriptionPage
+    {
+        QLineEdit *Name;
+        DescriptionEdit *rtftext;
+        QComboBox *drittmittel;
+        QPlainTextEdit *Register;
+    };
+    struct GridButtons
+    {
+        QPushButton *add;
+        QPushButton *insert;
+        QPushButton *remove;
+    };
+
     void buildMenu();
-    void buildProjectPage(QWidget *page);
-    void buildDescriptionPage(QWidget *page);
-    void buildGridPage(QWidget *page, StringGrid *grid, const QString &addName,
-                       const QString &insertName, const QString &deleteName);
+    CodeFields buildProjectPage(QWidget *page);
+    DescriptionPage buildDescriptionPage(QWidget *page);
+    GridButtons buildGridPage(QWidget *page, StringGrid *grid, const QRect &gridRect,
+                              const QString &addName, const QString &insertName,
+                              const QString &deleteName);
+    // Every value but the description, which only its widget can give cheaply.
+    ProjectRecord recordWithoutDescription() const;
     void setCaptionFor(const QString &path);
     QString defaultName() const;
-    void focusDescription();
     void commitData(QSessionManager &manager);
 
     QTabWidget *PageControl1 = nullptr;

@@ -10,8 +10,9 @@
 
 namespace luve {
 
-// The data rows of a Grid as a table model: model row r is grid row r + 1. Every change of
-// rows goes through beginInsertRows/beginRemoveRows, so the view keeps its cells in step.
+// The data rows of a Grid as a table model: model row r is grid row r + 1. Grid decides every
+// change; the model only announces it, through beginInsertRows/beginRemoveRows, so the view
+// keeps its cells in step.
 class GridModel : public QAbstractTableModel
 {
 public:
@@ -38,7 +39,8 @@ public:
     {
         if (!checkIndex(index, CheckIndexOption::IndexIsValid) || role != Qt::EditRole)
             return false;
-        grid.setCell(index.column(), index.row() + 1, value.toString());
+        if (!grid.setCell(index.column(), index.row() + 1, value.toString()))
+            return false;
         emit dataChanged(index, index, {Qt::DisplayRole, Qt::EditRole});
         return true;
     }
@@ -75,7 +77,7 @@ public:
 
     void setRowCount(int rowCount)
     {
-        rowCount = std::max(rowCount, 1);
+        rowCount = Grid::validRowCount(rowCount);
         const int old = grid.rowCount();
         if (rowCount > old) {
             beginInsertRows({}, old - 1, rowCount - 2);
@@ -90,9 +92,8 @@ public:
 
     void setCell(int column, int row, const QString &text)
     {
-        if (column < 0 || column >= grid.columnCount() || row < 1 || row >= grid.rowCount())
+        if (!grid.setCell(column, row, text))
             return;
-        grid.setCell(column, row, text);
         const QModelIndex changed = index(row - 1, column);
         emit dataChanged(changed, changed, {Qt::DisplayRole, Qt::EditRole});
     }
@@ -107,32 +108,38 @@ public:
 
     void insertRow(int top)
     {
-        top = std::clamp(top, 1, grid.rowCount());
-        beginInsertRows({}, top - 1, top - 1);
+        const int row = grid.insertionRow(top);
+        beginInsertRows({}, row - 1, row - 1);
         grid.insertRow(top);
         endInsertRows();
     }
 
     void deleteRow(int top)
     {
-        if (top < 1 || top >= grid.rowCount())
-            return;
-        if (grid.rowCount() < 3) {
+        switch (grid.deletionAt(top)) {
+        case Grid::Deletion::None:
+            break;
+        case Grid::Deletion::EmptyOnlyRow:
             grid.deleteRow(top);
             emit dataChanged(index(0, 0), index(0, grid.columnCount() - 1),
                              {Qt::DisplayRole, Qt::EditRole});
-            return;
+            break;
+        case Grid::Deletion::RemoveRow:
+            beginRemoveRows({}, top - 1, top - 1);
+            grid.deleteRow(top);
+            endRemoveRows();
+            break;
         }
-        beginRemoveRows({}, top - 1, top - 1);
-        grid.deleteRow(top);
-        endRemoveRows();
     }
 
-    // The growth rule: entering the last row while it holds text appends an empty row.
     void growOnSelect(int row)
     {
-        if (row + 1 == grid.rowCount() && !grid.isRowEmpty(row))
-            addRow();
+        if (!grid.growsOnSelect(row))
+            return;
+        const int added = grid.rowCount() - 1;
+        beginInsertRows({}, added, added);
+        grid.growOnSelect(row);
+        endInsertRows();
     }
 
     Grid grid;

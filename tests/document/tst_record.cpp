@@ -91,6 +91,10 @@ private slots:
             break;
         }
         QCOMPARE(enthaeltDaten(r), expected);
+        // The window's form of the question: the description's emptiness told apart.
+        const bool descriptionEmpty = r.rtftext.isEmpty();
+        r.rtftext = Description::plain(QStringLiteral("ignored"));
+        QCOMPARE(enthaeltDaten(r, descriptionEmpty), expected);
     }
 
     void resetEmptiesEverything_data()
@@ -178,6 +182,10 @@ private slots:
         QTest::newRow("delete top") << 4 << u"delete"_s << 1 << u"r2,r3"_s;
         QTest::newRow("delete last") << 4 << u"delete"_s << 3 << u"r1,r2"_s;
         QTest::newRow("delete single row empties it") << 2 << u"delete"_s << 1 << QString();
+        QTest::newRow("insert below the end") << 3 << u"insert"_s << 9 << u"r1,r2,"_s;
+        QTest::newRow("insert above the top") << 3 << u"insert"_s << -1 << u",r1,r2"_s;
+        QTest::newRow("delete header row") << 3 << u"delete"_s << 0 << u"r1,r2"_s;
+        QTest::newRow("delete below the end") << 3 << u"delete"_s << 3 << u"r1,r2"_s;
         QTest::newRow("grow on filled last row") << 3 << u"select"_s << 2 << u"r1,r2,"_s;
         QTest::newRow("no growth on other rows") << 3 << u"select"_s << 1 << u"r1,r2"_s;
     }
@@ -191,14 +199,34 @@ private slots:
         Grid grid(2, rowCount);
         for (int r = 1; r < rowCount; ++r)
             grid.setCell(0, r, QStringLiteral("r%1").arg(r));
-        if (command == u"add")
+        // What each command says beforehand (a view announces it) is what it then does.
+        int announcedRows = rowCount;
+        int emptiedRow = 0;
+        if (command == u"add") {
             grid.addRow();
-        else if (command == u"insert")
+            announcedRows = rowCount + 1;
+            emptiedRow = rowCount;
+        } else if (command == u"insert") {
+            emptiedRow = grid.insertionRow(row);
+            announcedRows = rowCount + 1;
             grid.insertRow(row);
-        else if (command == u"delete")
+        } else if (command == u"delete") {
+            const Grid::Deletion deletion = grid.deletionAt(row);
+            if (deletion == Grid::Deletion::RemoveRow)
+                announcedRows = rowCount - 1;
+            else if (deletion == Grid::Deletion::EmptyOnlyRow)
+                emptiedRow = 1;
             grid.deleteRow(row);
-        else
-            grid.growOnSelect(row);
+        } else {
+            if (grid.growsOnSelect(row)) {
+                announcedRows = rowCount + 1;
+                emptiedRow = rowCount;
+            }
+            QCOMPARE(grid.growOnSelect(row), announcedRows != rowCount);
+        }
+        QCOMPARE(grid.rowCount(), announcedRows);
+        if (emptiedRow > 0)
+            QVERIFY(grid.isRowEmpty(emptiedRow));
         QStringList column;
         for (int r = 1; r < grid.rowCount(); ++r) {
             column.append(grid.cell(0, r));

@@ -1,4 +1,5 @@
 #include "markup/description.h"
+#include "markup/descriptionstream.h"
 #include "ui/descriptionedit.h"
 
 #include <QApplication>
@@ -10,6 +11,7 @@
 #include <QTextDocument>
 
 using namespace luve;
+using namespace Qt::StringLiterals;
 
 namespace luve {
 // Readable failures: each run as «text» with its attributes.
@@ -141,6 +143,8 @@ private slots:
     void plainPasteTakesCaretAttributes_data();
     void plainPasteTakesCaretAttributes();
     void copyAndPasteInsideKeepAttributes();
+    void copyTakesWhatIsSelected_data();
+    void copyTakesWhatIsSelected();
     void pasteFromClipboard();
 };
 
@@ -571,6 +575,58 @@ void TestDescriptionEdit::copyAndPasteInsideKeepAttributes()
     for (const Run &r : original.runs())
         expected.append(r.text, r.attrs);
     QCOMPARE(edit.description(), expected);
+}
+
+void TestDescriptionEdit::copyTakesWhatIsSelected_data()
+{
+    QTest::addColumn<Description>("description");
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("to");
+    QTest::addColumn<Description>("copied");
+    // The copy pasted in front of a "z": a break that ended the copy is no final one there.
+    QTest::addColumn<QString>("pastedText");
+
+    const CharAttrs greek = attrs(QStringLiteral("b"), clRed, kSym);
+    const CharAttrs roman = attrs({}, {}, kTnr);
+    const Description lines =
+        desc({{QStringLiteral("a"), greek}, {QStringLiteral("x\r\n"), roman}, {u"y"_s, plain}});
+    QTest::newRow("inside a line") << lines << 1 << 2 << desc({{u"x"_s, roman}}) << u"xz"_s;
+    QTest::newRow("up to a line's end")
+        << lines << 0 << 2 << desc({{u"a"_s, greek}, {u"x"_s, roman}}) << u"axz"_s;
+    QTest::newRow("a line with its break")
+        << lines << 0 << 3 << desc({{u"a"_s, greek}, {u"x\r\n"_s, roman}}) << u"ax\r\nz"_s;
+    QTest::newRow("the break alone")
+        << lines << 2 << 3 << desc({{u"\r\n"_s, roman}}) << u"\r\nz"_s;
+    QTest::newRow("across the break")
+        << lines << 1 << 4 << desc({{u"x\r\n"_s, roman}, {u"y"_s, plain}}) << u"x\r\nyz"_s;
+    QTest::newRow("up to the final CR") << Description::plain(u"ab\r"_s) << 0 << 3
+                                        << Description::plain(u"ab\r"_s) << u"ab\r\nz"_s;
+}
+
+// What a copy puts on the clipboard is exactly the selection, a closing paragraph break
+// included, and pasting it elsewhere gives the same description.
+void TestDescriptionEdit::copyTakesWhatIsSelected()
+{
+    QFETCH(Description, description);
+    QFETCH(int, from);
+    QFETCH(int, to);
+    QFETCH(Description, copied);
+    QFETCH(QString, pastedText);
+
+    TestEdit source;
+    source.setDescription(description);
+    select(source, from, to);
+    std::unique_ptr<QMimeData> mime(source.createMimeDataFromSelection());
+    const std::optional<Description> stream =
+        descriptionFromBytes(mime->data(descriptionMimeType()));
+    QVERIFY(stream);
+    QCOMPARE(*stream, copied);
+
+    TestEdit target;
+    target.setDescription(Description::plain(u"z"_s));
+    target.insertFromMimeData(mime.get());
+    QCOMPARE(target.description().plainText(), pastedText);
+    QCOMPARE(target.description().runs().constFirst().attrs, copied.runs().constFirst().attrs);
 }
 
 void TestDescriptionEdit::pasteFromClipboard()

@@ -4,6 +4,7 @@
 #include "pdftext.h"
 #include "printtest.h"
 
+#include "print/printer.h"
 #include "print/report.h"
 #include "ui/dialogs.h"
 

@@ -3,7 +3,7 @@
 #include "pdftext.h"
 
 #include "print/report.h"
-#include "ui/descriptionformat.h"
+#include "render/descriptionformat.h"
 
 #include <QTemporaryDir>
 #include <QTest>

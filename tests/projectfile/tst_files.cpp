@@ -254,17 +254,21 @@ private slots:
         QFETCH(QString, file);
         QFETCH(bool, opened);
         QFETCH(QString, verb);
-        const auto bytes = readFileBytes(file);
-        const auto *failure = std::get_if<FileReadFailure>(&bytes);
-        QVERIFY(failure);
-        QCOMPARE(failure->opened, opened);
+        const Result<std::unique_ptr<QFile>> handle = openForReading(file);
+        QCOMPARE(handle.ok(), opened);
+        const Result<QByteArray> bytes = readFileBytes(file);
+        QVERIFY(!bytes.ok());
+        if (opened)
+            QCOMPARE(readOpenedFile(*handle.value()).error(), bytes.error());
+        else
+            QCOMPARE(handle.error(), bytes.error());
         const QString start = u"Die Datei „"_s + file + u"“ kann nicht "_s + verb + u" werden: "_s;
-        QVERIFY2(failure->message.startsWith(start), qPrintable(failure->message));
-        QVERIFY(failure->message.size() > start.size()); // the system's reason follows
+        QVERIFY2(bytes.error().startsWith(start), qPrintable(bytes.error()));
+        QVERIFY(bytes.error().size() > start.size()); // the system's reason follows
 
         const Result<OpenedFile> entry = readProjectFile(file);
         QVERIFY(!entry.ok());
-        QCOMPARE(entry.error(), failure->message);
+        QCOMPARE(entry.error(), bytes.error());
     }
 };
 

@@ -99,15 +99,15 @@ Outcome saveOutcome(const QString &path, const ProjectRecord &record)
 
 Outcome openOutcome(const QString &path)
 {
-    const auto bytes = readFileBytes(path);
+    const bool couldOpen = openForReading(path).ok();
+    const Result<QByteArray> bytes = readFileBytes(path);
     const Result<OpenedFile> opened = readProjectFile(path);
-    const auto *failure = std::get_if<FileReadFailure>(&bytes);
-    if (!failure)
+    if (bytes)
         return {Outcome::Ok, {}};
     // The whole open must fail with the same message.
-    if (opened.ok() || opened.error() != failure->message)
+    if (opened.ok() || opened.error() != bytes.error())
         return {Outcome::Mismatch, opened.ok() ? QString() : opened.error()};
-    return {failure->opened ? Outcome::FailedAfterOpening : Outcome::Failed, failure->message};
+    return {couldOpen ? Outcome::FailedAfterOpening : Outcome::Failed, bytes.error()};
 }
 
 QByteArray contents(const QString &path)

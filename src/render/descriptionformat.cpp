@@ -1,4 +1,4 @@
-#include "ui/descriptionformat.h"
+#include "render/descriptionformat.h"
 
 #include "markup/entities.h"
 
@@ -23,21 +23,12 @@ bool isBreak(QChar c)
     case u'\n':
     case QChar::ParagraphSeparator:
     case QChar::LineSeparator:
-    case 0xfdd0: // QTextBeginningOfFrame
-    case 0xfdd1: // QTextEndOfFrame
+    case kFrameStart:
+    case kFrameEnd:
         return true;
     default:
         return false;
     }
-}
-
-QString greekShown(QStringView text)
-{
-    QString shown(text.size(), Qt::Uninitialized);
-    QChar *out = shown.data();
-    for (QChar c : text)
-        *out++ = entities::unicodeGreekFor(c).value_or(c);
-    return shown;
 }
 
 // Formats repeat all over a document; their attributes are worked out once per format.
@@ -85,17 +76,39 @@ private:
             m_out.append(text, attrs);
             return;
         }
-        QString stored(text.size(), Qt::Uninitialized);
-        QChar *out = stored.data();
-        for (QChar c : text)
-            *out++ = entities::symbolLetterForUnicode(c).value_or(c);
-        m_out.append(stored, attrs);
+        m_out.append(fromGreekDisplay(text), attrs);
     }
 
     Description &m_out;
 };
 
 } // namespace
+
+QString toGreekDisplay(QStringView symbolText)
+{
+    QString shown(symbolText.size(), Qt::Uninitialized);
+    QChar *out = shown.data();
+    for (QChar c : symbolText)
+        *out++ = entities::unicodeGreekFor(c).value_or(c);
+    return shown;
+}
+
+QString fromGreekDisplay(QStringView shownText)
+{
+    QString stored(shownText.size(), Qt::Uninitialized);
+    QChar *out = stored.data();
+    for (QChar c : shownText)
+        *out++ = entities::symbolLetterForUnicode(c).value_or(c);
+    return stored;
+}
+
+QList<FormatRange> formatRanges(const QTextDocument &document, int from, int to)
+{
+    QList<FormatRange> ranges;
+    forEachFormatRange(document, from, to,
+                       [&ranges](const FormatRange &range) { ranges.append(range); });
+    return ranges;
+}
 
 void setFormatColor(QTextCharFormat &format, const Color &color)
 {
@@ -167,7 +180,7 @@ QChar displayChar(QChar c, const CharAttrs &attrs)
 {
     if (!attrs.isGreek())
         return c;
-    return entities::unicodeGreekFor(c).value_or(c);
+    return toGreekDisplay(QStringView(&c, 1)).front();
 }
 
 QTextCharFormat displayFormat(const QTextCharFormat &format)
@@ -179,6 +192,36 @@ QTextCharFormat displayFormat(const QTextCharFormat &format)
     setFormatColor(shown, attrs.color);
     setFormatFace(shown, attrs.face);
     return shown;
+}
+
+bool convertSymbolLetters(QTextCursor &cursor, int from, int to, bool toGreek)
+{
+    struct Change
+    {
+        int start;
+        QString text;
+        QTextCharFormat format;
+    };
+    QTextDocument &document = *cursor.document();
+    QList<Change> changes;
+    QTextCursor reader(&document);
+    forEachFormatRange(document, from, to, [&](const FormatRange &range) {
+        if (!attrsFor(range.format).isGreek())
+            return;
+        reader.setPosition(range.start);
+        reader.setPosition(range.start + range.length, QTextCursor::KeepAnchor);
+        const QString text = reader.selectedText();
+        const QString converted = toGreek ? toGreekDisplay(text) : fromGreekDisplay(text);
+        if (converted != text)
+            changes.append({range.start, converted, range.format});
+    });
+    // Same lengths in and out, so the positions taken above stay right.
+    for (const Change &change : std::as_const(changes)) {
+        cursor.setPosition(change.start);
+        cursor.setPosition(change.start + int(change.text.size()), QTextCursor::KeepAnchor);
+        cursor.insertText(change.text, change.format);
+    }
+    return !changes.isEmpty();
 }
 
 void insertDescription(QTextCursor &cursor, const Description &description)
@@ -193,7 +236,7 @@ void insertDescription(QTextCursor &cursor, const Description &description)
             if (to <= from)
                 return;
             const QStringView piece = text.mid(from, to - from);
-            cursor.insertText(greek ? greekShown(piece) : piece.toString(), format);
+            cursor.insertText(greek ? toGreekDisplay(piece) : piece.toString(), format);
         };
         qsizetype start = 0;
         for (qsizetype i = 0; i < text.size(); ++i) {
@@ -226,35 +269,17 @@ Description readDescription(const QTextDocument &document, int from, int to)
     Description description;
     DescriptionReader reader(description);
     AttrsCache attrsOf;
-    from = std::max(from, 0);
-    const QTextBlock last = document.lastBlock();
-    for (QTextBlock block = document.findBlock(from); block.isValid(); block = block.next()) {
-        const int blockStart = block.position();
-        if (blockStart >= to)
-            break;
-        // The break in front of this block is the previous block's separator character; its
-        // format is this block's char format.
-        const int separator = blockStart - 1;
-        if (separator >= from && block != document.firstBlock()) {
-            const bool finalCr = block == last && block.length() == 1;
-            description.append(finalCr ? QStringView(u"\r") : QStringView(u"\r\n"),
-                               attrsOf(block.charFormatIndex(), block.charFormat()));
+    forEachFormatRange(document, from, to, [&](const FormatRange &range) {
+        const CharAttrs &attrs = attrsOf(range.formatIndex, range.format);
+        if (range.isBreak) {
+            description.append(range.isFinalBreak ? QStringView(u"\r") : QStringView(u"\r\n"),
+                               attrs);
+            return;
         }
-        for (auto it = block.begin(); !it.atEnd(); ++it) {
-            const QTextFragment fragment = it.fragment();
-            const int fragmentStart = fragment.position();
-            const int fragmentEnd = fragmentStart + fragment.length();
-            if (fragmentEnd <= from)
-                continue;
-            if (fragmentStart >= to)
-                break;
-            const CharAttrs &attrs = attrsOf(fragment.charFormatIndex(), fragment.charFormat());
-            const QString text = fragment.text();
-            const int begin = std::max(from, fragmentStart) - fragmentStart;
-            const int end = std::min(to, fragmentEnd) - fragmentStart;
-            reader.appendText(QStringView(text).mid(begin, end - begin), attrs);
-        }
-    }
+        const QString text = range.fragment.text();
+        reader.appendText(
+            QStringView(text).mid(range.start - range.fragment.position(), range.length), attrs);
+    });
     return description;
 }
 
