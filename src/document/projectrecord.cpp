@@ -33,7 +33,8 @@ void resetall(ProjectRecord &record)
 
 QString defaultFileName(const ProjectRecord &r)
 {
-    return QStringLiteral("Lu") + r.fbnr + r.instkenn + r.abkenn + r.laufnr + QStringLiteral(".txt");
+    return QStringLiteral("Lu") + r.fbnr + r.instkenn + r.abkenn + r.laufnr +
+           QStringLiteral(".txt");
 }
 
 } // namespace luve

@@ -19,8 +19,8 @@
 #include <QFileInfo>
 #include <QFrame>
 #include <QGroupBox>
-#include <QHash>
 #include <QGuiApplication>
+#include <QHash>
 #include <QLabel>
 #include <QLibraryInfo>
 #include <QLineEdit>
@@ -194,7 +194,8 @@ const QStringList &fundingBodies()
         QStringLiteral("Volkswagen-Stiftung"),
         QStringLiteral("Alexander von Humboldt-Stiftung"),
         QStringLiteral("Gesellschadft zur Förderung der Talbrunner-Universität"),
-        QStringLiteral("Ministerium für Wissenschaft und Forschung des Landes Nordrhein Westfalen"),
+        QStringLiteral("Ministerium für Wissenschaft und Forschung des Landes "
+                       "Nordrhein Westfalen"),
         QStringLiteral("Bundesminister für Bildung, Forschung und Technologie"),
         QStringLiteral("Bundesminister für Forschung und Technologie"),
         QStringLiteral("NATO"),

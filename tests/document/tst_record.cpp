@@ -133,10 +133,13 @@ private slots:
     {
         QTest::addColumn<QStringList>("codes");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("full codes") << QStringList{u"07"_s, u"ab"_s, u"cd"_s, u"12"_s} << u"Lu07abcd12.txt"_s;
-        QTest::newRow("short codes") << QStringList{u"1"_s, u"a"_s, u"b"_s, u"2"_s} << u"Lu1ab2.txt"_s;
+        QTest::newRow("full codes")
+            << QStringList{u"07"_s, u"ab"_s, u"cd"_s, u"12"_s} << u"Lu07abcd12.txt"_s;
+        QTest::newRow("short codes")
+            << QStringList{u"1"_s, u"a"_s, u"b"_s, u"2"_s} << u"Lu1ab2.txt"_s;
         QTest::newRow("empty codes") << QStringList{{}, {}, {}, {}} << u"Lu.txt"_s;
-        QTest::newRow("long code from a file") << QStringList{u"12345"_s, {}, {}, {}} << u"Lu12345.txt"_s;
+        QTest::newRow("long code from a file")
+            << QStringList{u"12345"_s, {}, {}, {}} << u"Lu12345.txt"_s;
     }
 
     void defaultFileName()
@@ -159,7 +162,9 @@ private slots:
         grid.setRowCount(3);
         QCOMPARE(grid.rowCount(), 3);
         grid.setRowCount(8);
-        QCOMPARE(dump(grid), QStringLiteral("r1c0|r1c1|r1c2|r1c3\nr2c0|r2c1|r2c2|r2c3\n|||\n|||\n|||\n|||\n|||"));
+        QCOMPARE(
+            dump(grid),
+            QStringLiteral("r1c0|r1c1|r1c2|r1c3\nr2c0|r2c1|r2c2|r2c3\n|||\n|||\n|||\n|||\n|||"));
         // Out-of-range cells are neither read nor written.
         grid.setCell(0, 8, QStringLiteral("x"));
         grid.setCell(4, 1, QStringLiteral("x"));
