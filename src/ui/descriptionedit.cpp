@@ -2,6 +2,7 @@
 
 #include "render/descriptionformat.h"
 #include "ui/descriptionclipboard.h"
+#include "ui/descriptiontyping.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QInputMethodEvent>
@@ -280,9 +281,7 @@ QMimeData *DescriptionEdit::createMimeDataFromSelection() const
     return copiedDescription(textCursor());
 }
 
-// A letter typed while the Symbol face is in force shows as Greek at once. The event's text is
-// made Greek before the text control inserts it, so typing and undo work as for any text. The
-// format that decides is the one the text control gives the typed text.
+// The format that decides is the one the text control gives the typed text.
 bool DescriptionEdit::typingInGreek() const
 {
     return attrsFor(textCursor().charFormat()).isGreek();
@@ -290,34 +289,25 @@ bool DescriptionEdit::typingInGreek() const
 
 void DescriptionEdit::keyPressEvent(QKeyEvent *event)
 {
-    const bool shiftEnter = (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
-                            event->modifiers().testFlag(Qt::ShiftModifier);
-    const bool greek = !event->text().isEmpty() && typingInGreek();
-    if (!shiftEnter && !greek) {
+    const std::unique_ptr<QKeyEvent> replacement = rewrittenKeyPress(*event, typingInGreek());
+    if (!replacement) {
         QTextEdit::keyPressEvent(event);
         return;
     }
-    // The description knows one kind of line break; Shift+Enter makes the same one as Enter.
-    const Qt::KeyboardModifiers modifiers =
-        shiftEnter ? event->modifiers() & ~Qt::ShiftModifier : event->modifiers();
-    QKeyEvent replacement(event->type(), event->key(), modifiers,
-                          greek ? toGreekDisplay(event->text()) : event->text(),
-                          event->isAutoRepeat(), ushort(event->count()));
-    QTextEdit::keyPressEvent(&replacement);
-    event->setAccepted(replacement.isAccepted());
+    QTextEdit::keyPressEvent(replacement.get());
+    event->setAccepted(replacement->isAccepted());
 }
 
 void DescriptionEdit::inputMethodEvent(QInputMethodEvent *event)
 {
-    if (event->commitString().isEmpty() || !typingInGreek()) {
+    const std::unique_ptr<QInputMethodEvent> replacement =
+        rewrittenInput(*event, typingInGreek());
+    if (!replacement) {
         QTextEdit::inputMethodEvent(event);
         return;
     }
-    QInputMethodEvent replacement(event->preeditString(), event->attributes());
-    replacement.setCommitString(toGreekDisplay(event->commitString()), event->replacementStart(),
-                                event->replacementLength());
-    QTextEdit::inputMethodEvent(&replacement);
-    event->setAccepted(replacement.isAccepted());
+    QTextEdit::inputMethodEvent(replacement.get());
+    event->setAccepted(replacement->isAccepted());
 }
 
 } // namespace luve

@@ -9,8 +9,10 @@
 namespace luve {
 
 // The description's text widget (`rtftext`). It shows the description by the rules of
-// descriptionformat.h and carries the formatting commands of the eight buttons; each works
-// on the selection, or at the cursor for what is typed next when nothing is selected.
+// render/descriptionformat.h and carries the formatting commands of the eight buttons; each
+// works on the selection, or at the cursor for what is typed next when nothing is selected,
+// and gives the widget the focus. Its clipboard (descriptionclipboard.h) and the rewriting of
+// typed text (descriptiontyping.h) live in units of their own.
 class DescriptionEdit : public QTextEdit
 {
     Q_OBJECT
