@@ -222,6 +222,7 @@ void DescriptionEdit::setDescription(const Description &description)
     if (oursToDelete)
         delete old;
     setTextCursor(QTextCursor(doc));
+    emit documentReplaced(doc);
 }
 
 bool DescriptionEdit::isEmptyText() const

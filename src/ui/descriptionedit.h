@@ -40,6 +40,10 @@ public:
     // and pasting inside the program loses no attribute.
     static QString descriptionMimeType();
 
+signals:
+    // setDescription() puts a new document in place; what watches the old one follows.
+    void documentReplaced(QTextDocument *document);
+
 protected:
     bool canInsertFromMimeData(const QMimeData *source) const override;
     void insertFromMimeData(const QMimeData *source) override;

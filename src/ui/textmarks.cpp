@@ -1,5 +1,6 @@
 #include "ui/textmarks.h"
 
+#include "ui/descriptionedit.h"
 #include "ui/spellcheck.h"
 #include "ui/stringgrid.h"
 
@@ -188,7 +189,12 @@ private:
 template <typename Edit>
 void installOnTextEdit(Edit *edit, TextKind kind, bool spelling)
 {
-    new TextMarksHighlighter(edit->document(), kind, spelling);
+    // Owned by the edit, not the document: the description swaps documents when it loads.
+    auto *highlighter = new TextMarksHighlighter(edit->document(), kind, spelling);
+    highlighter->setParent(edit);
+    if (auto *description = qobject_cast<DescriptionEdit *>(edit))
+        QObject::connect(description, &DescriptionEdit::documentReplaced, highlighter,
+                         &QSyntaxHighlighter::setDocument);
     edit->viewport()->installEventFilter(new TextEditFilter<Edit>(edit, kind, spelling));
 }
 
