@@ -41,7 +41,8 @@ public:
     static QString descriptionMimeType();
 
 signals:
-    // setDescription() puts a new document in place; what watches the old one follows.
+    // setDescription() puts a new document in place; what watches the old one follows
+    // (the old one is deleted right after).
     void documentReplaced(QTextDocument *document);
 
 protected:

@@ -236,16 +236,20 @@ void SpellChecker::checkPending()
     // so that keys typed meanwhile are not kept waiting.
     QElapsedTimer clock;
     clock.start();
-    bool anyMisspelled = false;
     while (!m_pending.isEmpty() && clock.elapsed() < 15) {
         const QString word = *m_pending.constBegin();
         m_pending.erase(m_pending.constBegin());
-        anyMisspelled = !check(word) || anyMisspelled;
+        m_foundMisspelled = !check(word) || m_foundMisspelled;
     }
-    if (!m_pending.isEmpty())
+    if (!m_pending.isEmpty()) {
         m_batch.start(0);
-    if (anyMisspelled)
+        return;
+    }
+    // Marks are redrawn once the queue is empty: redrawing after every batch would go over a
+    // long text again and again.
+    if (m_foundMisspelled)
         emit changed();
+    m_foundMisspelled = false;
 }
 
 QStringList SpellChecker::suggestions(const QString &word)

@@ -82,6 +82,7 @@ private:
     QStringList m_searchPaths;
     QHash<QString, bool> m_cache;
     QSet<QString> m_pending;
+    bool m_foundMisspelled = false;
     QTimer m_batch;
     quint64 m_generation = 0;
 };

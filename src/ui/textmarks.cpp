@@ -16,6 +16,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextEdit>
+#include <QTextLayout>
 #include <QToolTip>
 
 #include <functional>
@@ -189,12 +190,19 @@ private:
 template <typename Edit>
 void installOnTextEdit(Edit *edit, TextKind kind, bool spelling)
 {
-    // Owned by the edit, not the document: the description swaps documents when it loads.
+    // The widget's own first document goes when the description loads another one, so the
+    // highlighter starts out owned by the widget (after the document's owner, so it is torn
+    // down later). A loaded document belongs to the widget, and the highlighter to it: it
+    // must go before that document, or it would lay the document out for a widget half gone.
     auto *highlighter = new TextMarksHighlighter(edit->document(), kind, spelling);
     highlighter->setParent(edit);
-    if (auto *description = qobject_cast<DescriptionEdit *>(edit))
+    if (auto *description = qobject_cast<DescriptionEdit *>(edit)) {
         QObject::connect(description, &DescriptionEdit::documentReplaced, highlighter,
-                         &QSyntaxHighlighter::setDocument);
+                         [highlighter](QTextDocument *document) {
+                             highlighter->setParent(document);
+                             highlighter->watchDocument(document);
+                         });
+    }
     edit->viewport()->installEventFilter(new TextEditFilter<Edit>(edit, kind, spelling));
 }
 
@@ -261,7 +269,7 @@ protected:
         const int cursor = m_edit->cursorPosition();
         const QRectF cursorRect = m_edit->inputMethodQuery(Qt::ImCursorRectangle).toRectF();
         const qreal cursorX = cursorRect.center().x() - metrics.horizontalAdvance(text.left(cursor));
-        const qreal y = cursorRect.center().y() + metrics.ascent() / 2 + 2;
+        const qreal y = cursorRect.center().y() + metrics.ascent() / 2 + 1;
         QPen dotted(spellingMarkColor(), 1, Qt::DotLine);
         painter.setPen(dotted);
         for (const WordSpan &word : wrong) {
@@ -326,8 +334,9 @@ QString misspelledHint(const QString &word)
 }
 
 TextMarksHighlighter::TextMarksHighlighter(QTextDocument *document, TextKind kind, bool spelling)
-    : QSyntaxHighlighter(document), m_kind(kind), m_spelling(spelling)
+    : QSyntaxHighlighter(static_cast<QObject *>(nullptr)), m_kind(kind), m_spelling(spelling)
 {
+    watchDocument(document);
     if (!m_spelling)
         return;
     SpellChecker *checker = SpellChecker::instance();
@@ -335,13 +344,31 @@ TextMarksHighlighter::TextMarksHighlighter(QTextDocument *document, TextKind kin
     connect(checker, &SpellChecker::changed, this, &TextMarksHighlighter::redrawChecked);
 }
 
+void TextMarksHighlighter::watchDocument(QTextDocument *document)
+{
+    if (QTextDocument *old = this->document())
+        disconnect(old, &QTextDocument::contentsChange, this, nullptr);
+    m_change = {};
+    // Connected before QSyntaxHighlighter connects itself, so this runs first.
+    if (document) {
+        connect(document, &QTextDocument::contentsChange, this,
+                [this](int position, int removed, int added) {
+                    m_change = {position, removed, added};
+                });
+    }
+    setDocument(document);
+}
+
 void TextMarksHighlighter::highlightBlock(const QString &text)
 {
-    int state = 0;
     SpellChecker *checker = SpellChecker::instance();
     // The dictionary is read once there is text to check, not while the window opens.
     if (m_spelling && !checker->isReady() && !text.isEmpty())
         checker->load();
+    if (m_spelling && checker->isReady() && markAroundChange(text))
+        return;
+
+    int state = 0;
     if (m_spelling && checker->isReady()) {
         bool waiting = false;
         const QList<WordSpan> wrong = misspelledWords(text, &waiting);
@@ -366,6 +393,65 @@ void TextMarksHighlighter::highlightBlock(const QString &text)
             setFormat(int(span.start), int(span.length), mark);
     }
     setCurrentBlockState(state);
+}
+
+// Typing into a long paragraph: the spelling marks of the rest of it are moved along, and only
+// the words around the change are looked up again, so a keystroke costs the same in a line
+// as in a page. Returns false where the paragraph is marked as a whole.
+bool TextMarksHighlighter::markAroundChange(const QString &text)
+{
+    constexpr qsizetype kLongParagraph = 2000;
+    constexpr int kSmallChange = 200;
+    const QTextBlock block = currentBlock();
+    const int p = m_change.position - block.position();
+    const Change change = m_change;
+    m_change = {};
+    if (text.size() < kLongParagraph || p < 0 || p > text.size() || change.added > kSmallChange
+        || change.removed > kSmallChange || p + change.added > text.size())
+        return false;
+
+    const int delta = change.added - change.removed;
+    int state = 0;
+    QTextCharFormat spelling;
+    spelling.setUnderlineStyle(QTextCharFormat::WaveUnderline);
+    spelling.setUnderlineColor(spellingMarkColor());
+    for (const QTextLayout::FormatRange &range : block.layout()->formats()) {
+        if (range.format.underlineColor() != spellingMarkColor())
+            continue;
+        const int end = range.start + range.length;
+        if (end < p) {
+            setFormat(range.start, range.length, spelling);
+            state |= kHasMisspelled;
+        } else if (range.start > p + change.removed) {
+            setFormat(range.start + delta, range.length, spelling);
+            state |= kHasMisspelled;
+        }
+    }
+    // The words touching the change, whole.
+    qsizetype from = p;
+    while (from > 0 && !text.at(from - 1).isSpace())
+        --from;
+    qsizetype to = p + change.added;
+    while (to < text.size() && !text.at(to).isSpace())
+        ++to;
+    bool waiting = false;
+    const QStringView around = QStringView(text).mid(from, to - from);
+    for (const WordSpan &word : misspelledWords(around, &waiting)) {
+        setFormat(int(from + word.start), int(word.length), spelling);
+        state |= kHasMisspelled;
+    }
+    if (waiting)
+        state |= kWaitingForChecker;
+
+    QTextCharFormat unsavableMark;
+    unsavableMark.setUnderlineStyle(QTextCharFormat::WaveUnderline);
+    unsavableMark.setUnderlineColor(unsavableMarkColor());
+    for (const TextSpan &span : unsavableSpans(text, m_kind))
+        setFormat(int(span.start), int(span.length), unsavableMark);
+    // Words still waiting elsewhere in the paragraph keep it on the list to be redrawn.
+    const int before = currentBlockState();
+    setCurrentBlockState(state | (before > 0 ? before & kWaitingForChecker : 0));
+    return true;
 }
 
 // Only the paragraphs that waited for the checker or hold a wrong word can look different now.

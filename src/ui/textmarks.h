@@ -42,14 +42,28 @@ public:
     bool spellingEnabled() const { return m_spelling; }
     TextKind kind() const { return m_kind; }
 
+    // Use instead of setDocument(): the highlighter must hear of each change before Qt asks it
+    // to mark the changed paragraph.
+    void watchDocument(QTextDocument *document);
+
 protected:
     void highlightBlock(const QString &text) override;
 
 private:
     void redrawChecked();
+    bool markAroundChange(const QString &text);
+
+    // The last change of the document, in its positions after the change.
+    struct Change
+    {
+        int position = -1;
+        int removed = 0;
+        int added = 0;
+    };
 
     TextKind m_kind;
     bool m_spelling;
+    Change m_change;
 };
 
 // Tooltips and the spelling context menu of a QTextEdit or QPlainTextEdit whose document has a

@@ -30,9 +30,8 @@ namespace {
 
 // The underlines the marks put over [start, start + length) of the document's first block
 // with that colour.
-bool underlined(const QTextDocument *document, int start, int length, const QColor &color)
+bool underlined(const QTextBlock &block, int start, int length, const QColor &color)
 {
-    const QTextBlock block = document->firstBlock();
     for (const QTextLayout::FormatRange &range : block.layout()->formats()) {
         if (range.start == start && range.length == length
             && range.format.underlineStyle() == QTextCharFormat::WaveUnderline
@@ -40,6 +39,11 @@ bool underlined(const QTextDocument *document, int start, int length, const QCol
             return true;
     }
     return false;
+}
+
+bool underlined(const QTextDocument *document, int start, int length, const QColor &color)
+{
+    return underlined(document->firstBlock(), start, length, color);
 }
 
 int underlineCount(const QTextDocument *document)
@@ -155,8 +159,9 @@ private slots:
         QTRY_VERIFY(underlined(description->document(), 6, 1, red));
         QCOMPARE(underlineCount(description->document()), 1);
         keywords->setPlainText(u"Stichwort\nα"_s);
-        QVERIFY(underlined(keywords->document(), 0, 0, red) == false);
-        QVERIFY(keywords->document()->lastBlock().layout()->formats().size() == 1);
+        // Keywords are plain fields: there a Greek letter has no byte.
+        QVERIFY(underlined(keywords->document()->lastBlock(), 0, 1, red));
+        QVERIFY(keywords->document()->firstBlock().layout()->formats().isEmpty());
 
         // A mark is no attribute: the description's model has no underline anywhere.
         const luve::Description model = description->description();
@@ -273,6 +278,42 @@ private slots:
         QCOMPARE(description->description().plainText(), u"Die Wärme im Gehäuse ist ein Fehler."_s);
         QTRY_COMPARE(underlineCount(description->document()), 0);
         QVERIFY(dialogs::messages().isEmpty());
+    }
+
+    // In a long paragraph only the words around a keystroke are looked at again; the marks
+    // of the rest move along with the text.
+    void typingInALongParagraph()
+    {
+        withDictionary();
+        startWindow();
+        FIND(description, luve::DescriptionEdit, w.get(), "rtftext");
+        w->findChild<QTabWidget *>(u"PageControl1"_s)->setCurrentIndex(1);
+        QString text;
+        while (text.size() < 3000)
+            text += u"Die Proben wurden untersucht. "_s;
+        text += u"Ein Fehlr am Ende ✓"_s;
+        description->setDescription(luve::Description::plain(text));
+        const int fehlr = int(text.indexOf(u"Fehlr"_s));
+        const QColor blue = luve::spellingMarkColor();
+        const QColor red = luve::unsavableMarkColor();
+        QTRY_VERIFY(underlined(description->document(), fehlr, 5, blue));
+
+        description->setFocus();
+        QTextCursor cursor(description->document());
+        cursor.setPosition(4); // after "Die "
+        description->setTextCursor(cursor);
+        QTest::keyClicks(description, u"Wortt "_s);
+        QTRY_VERIFY(underlined(description->document(), 4, 5, blue));
+        QVERIFY(underlined(description->document(), fehlr + 6, 5, blue));
+        QVERIFY(underlined(description->document(), int(text.size()) + 6 - 1, 1, red));
+        QCOMPARE(underlineCount(description->document()), 3);
+
+        // Mending the word takes its mark away, the others stay.
+        cursor.setPosition(8);
+        description->setTextCursor(cursor);
+        QTest::keyClick(description, Qt::Key_Backspace);
+        QTRY_COMPARE(underlineCount(description->document()), 2);
+        QVERIFY(underlined(description->document(), fehlr + 5, 5, blue));
     }
 
     void addToPersonalDictionary()
