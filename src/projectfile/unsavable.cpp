@@ -32,8 +32,7 @@ char32_t codePointAt(QStringView text, qsizetype index, qsizetype *length)
     return c.unicode();
 }
 
-template <typename Visit>
-void forEachUnsavable(QStringView text, TextKind kind, Visit visit)
+template <typename Visit> void forEachUnsavable(QStringView text, TextKind kind, Visit visit)
 {
     for (qsizetype i = 0; i < text.size();) {
         // Most text is ASCII and Latin-1; those need no further look.
@@ -53,11 +52,13 @@ void forEachUnsavable(QStringView text, TextKind kind, Visit visit)
 QString quoted(const QString &character)
 {
     QString shown = QStringLiteral("„") + character + QLatin1Char('"');
-    const char32_t c = character.size() == 2 ? QChar::surrogateToUcs4(character.at(0), character.at(1))
-                                             : char32_t(character.at(0).unicode());
+    const char32_t c = character.size() == 2
+                           ? QChar::surrogateToUcs4(character.at(0), character.at(1))
+                           : char32_t(character.at(0).unicode());
     // An invisible character would leave the user guessing, so it is named by its number too.
     if (!QChar::isPrint(c) || QChar::isSpace(c))
-        shown += QStringLiteral(" (U+%1)").arg(QString::number(uint(c), 16).toUpper().rightJustified(4, u'0'));
+        shown += QStringLiteral(" (U+%1)").arg(
+            QString::number(uint(c), 16).toUpper().rightJustified(4, u'0'));
     return shown;
 }
 
@@ -171,16 +172,26 @@ QStringList unsavableCharactersIn(QStringView text, TextKind kind)
 QString fieldLabel(RecordField field)
 {
     switch (field) {
-    case RecordField::fbnr: return QStringLiteral("Fachbereichsnummer");
-    case RecordField::instkenn: return QStringLiteral("Institutskennbuchstaben");
-    case RecordField::abkenn: return QStringLiteral("Arbeitsbereichkennbuchstaben");
-    case RecordField::laufnr: return QStringLiteral("Laufende Projektnummer");
-    case RecordField::drittmittel: return QStringLiteral("Drittmittelgeber");
-    case RecordField::Name: return QStringLiteral("Projektname");
-    case RecordField::rtftext: return QStringLiteral("Projektbeschreibung");
-    case RecordField::Register: return QStringLiteral("Sachregister-Einträge");
-    case RecordField::wissenschaftler: return QStringLiteral("Beteiligte Wissenschaftler");
-    case RecordField::veroeffentlichungen: return QStringLiteral("Veröffentlichungen");
+    case RecordField::fbnr:
+        return QStringLiteral("Fachbereichsnummer");
+    case RecordField::instkenn:
+        return QStringLiteral("Institutskennbuchstaben");
+    case RecordField::abkenn:
+        return QStringLiteral("Arbeitsbereichkennbuchstaben");
+    case RecordField::laufnr:
+        return QStringLiteral("Laufende Projektnummer");
+    case RecordField::drittmittel:
+        return QStringLiteral("Drittmittelgeber");
+    case RecordField::Name:
+        return QStringLiteral("Projektname");
+    case RecordField::rtftext:
+        return QStringLiteral("Projektbeschreibung");
+    case RecordField::Register:
+        return QStringLiteral("Sachregister-Einträge");
+    case RecordField::wissenschaftler:
+        return QStringLiteral("Beteiligte Wissenschaftler");
+    case RecordField::veroeffentlichungen:
+        return QStringLiteral("Veröffentlichungen");
     }
     return {};
 }
@@ -223,7 +234,8 @@ QString unsavableMessage(const QList<UnsavableCharacter> &characters)
         return {};
     if (characters.size() == 1) {
         const UnsavableCharacter &only = characters.first();
-        return QStringLiteral("Das Zeichen %1 %2 kann in der Projektdatei nicht gespeichert werden.")
+        return QStringLiteral(
+                   "Das Zeichen %1 %2 kann in der Projektdatei nicht gespeichert werden.")
             .arg(quoted(only.character), where(only));
     }
 
@@ -238,8 +250,8 @@ QString unsavableMessage(const QList<UnsavableCharacter> &characters)
         const UnsavableCharacter &first = characters.at(i);
         QStringList distinct;
         qsizetype j = i;
-        for (; j < characters.size() && characters.at(j).field == first.field
-               && characters.at(j).row == first.row;
+        for (; j < characters.size() && characters.at(j).field == first.field &&
+               characters.at(j).row == first.row;
              ++j) {
             if (!distinct.contains(characters.at(j).character))
                 distinct.append(characters.at(j).character);
@@ -257,8 +269,9 @@ QString unsavableMessage(const QList<UnsavableCharacter> &characters)
             list += QStringLiteral(" und %1 weitere").arg(distinct.size() - kMaxPerLine);
         lines.append(list + u' ' + where(first));
     }
-    QString message = QStringLiteral("Diese Zeichen können in der Projektdatei nicht gespeichert werden:\n")
-        + lines.join(u'\n');
+    QString message =
+        QStringLiteral("Diese Zeichen können in der Projektdatei nicht gespeichert werden:\n") +
+        lines.join(u'\n');
     if (hiddenPlaces > 0)
         message += QStringLiteral("\n… und an %1 weiteren Stellen").arg(hiddenPlaces);
     return message;
@@ -292,7 +305,8 @@ QString replaceUnsavable(QStringView text, TextKind kind)
             ++i;
         }
         result += text.mid(last, start - last);
-        result += savableOrQuestionMark(Transliteration::toAscii(text.mid(start, end - start)), kind);
+        result +=
+            savableOrQuestionMark(Transliteration::toAscii(text.mid(start, end - start)), kind);
         last = end;
     }
     result += text.mid(last);

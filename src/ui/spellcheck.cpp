@@ -1,5 +1,6 @@
 #include "ui/spellcheck.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -60,12 +61,11 @@ QList<WordSpan> checkableWords(QStringView text)
             greek = greek || text.at(end).script() == QChar::Script_Greek;
             ++end;
         }
-        const bool inAddress = (i > 0 && (touchesAddressOrNumber(text.at(i - 1))
-                                          || (text.at(i - 1) == u'.' && i > 1
-                                              && isWordChar(text.at(i - 2)))))
-            || (end < n && (touchesAddressOrNumber(text.at(end))
-                            || (text.at(end) == u'.' && end + 1 < n
-                                && isWordChar(text.at(end + 1)))));
+        const bool inAddress =
+            (i > 0 && (touchesAddressOrNumber(text.at(i - 1)) ||
+                       (text.at(i - 1) == u'.' && i > 1 && isWordChar(text.at(i - 2))))) ||
+            (end < n && (touchesAddressOrNumber(text.at(end)) ||
+                         (text.at(end) == u'.' && end + 1 < n && isWordChar(text.at(end + 1)))));
         if (!greek && !inAddress && end - i > 1)
             words.append(WordSpan{i, end - i});
         i = end;
@@ -75,7 +75,16 @@ QList<WordSpan> checkableWords(QStringView text)
 
 SpellChecker *SpellChecker::instance()
 {
-    static SpellChecker *checker = new SpellChecker;
+    static SpellChecker *checker = [] {
+        auto *created = new SpellChecker;
+        // A program that ends while the dictionary is still being read waits for the reading
+        // thread, rather than pulling the memory from under it.
+        qAddPostRoutine([] {
+            if (QThread *loader = SpellChecker::instance()->m_loader.data())
+                loader->wait();
+        });
+        return created;
+    }();
     return checker;
 }
 
@@ -99,8 +108,8 @@ QStringList SpellChecker::searchPaths()
 
 QString SpellChecker::personalDictionaryPath()
 {
-    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)
-        + QStringLiteral("/woerterbuch.txt");
+    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) +
+           QStringLiteral("/woerterbuch.txt");
 }
 
 void SpellChecker::reset(const QStringList &paths)
@@ -123,8 +132,8 @@ void SpellChecker::load()
     QString dic;
     for (const QString &folder : std::as_const(m_searchPaths)) {
         const QDir dir(folder);
-        if (QFileInfo::exists(dir.filePath(kLanguage + QStringLiteral(".aff")))
-            && QFileInfo::exists(dir.filePath(kLanguage + QStringLiteral(".dic")))) {
+        if (QFileInfo::exists(dir.filePath(kLanguage + QStringLiteral(".aff"))) &&
+            QFileInfo::exists(dir.filePath(kLanguage + QStringLiteral(".dic")))) {
             aff = dir.filePath(kLanguage + QStringLiteral(".aff"));
             dic = dir.filePath(kLanguage + QStringLiteral(".dic"));
             break;
@@ -170,6 +179,7 @@ void SpellChecker::load()
         emit ready();
         emit changed();
     });
+    m_loader = thread;
     thread->start(QThread::LowPriority);
 }
 

@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <QObject>
+#include <QPointer>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -10,6 +11,7 @@
 #include <memory>
 
 class Hunspell;
+class QThread;
 
 namespace luve {
 
@@ -76,6 +78,7 @@ private:
     QString fromDictionary(const std::string &text) const;
 
     std::unique_ptr<Hunspell> m_hunspell;
+    QPointer<QThread> m_loader;
     bool m_loading = false;
     bool m_searched = false; // looked for a dictionary and found none
     bool m_utf8 = true;

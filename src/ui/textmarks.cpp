@@ -62,12 +62,15 @@ QList<WordSpan> misspelledWords(QStringView text, bool *waiting = nullptr)
     SpellChecker *checker = SpellChecker::instance();
     for (const WordSpan &word : checkableWords(text)) {
         switch (checker->verdict(text.mid(word.start, word.length).toString())) {
-        case SpellChecker::Verdict::Misspelled: wrong.append(word); break;
+        case SpellChecker::Verdict::Misspelled:
+            wrong.append(word);
+            break;
         case SpellChecker::Verdict::Unknown:
             if (waiting)
                 *waiting = true;
             break;
-        case SpellChecker::Verdict::Correct: break;
+        case SpellChecker::Verdict::Correct:
+            break;
         }
     }
     return wrong;
@@ -104,7 +107,8 @@ bool addSpellingEntries(QMenu *menu, const QString &word,
         QFont bold = action->font();
         bold.setBold(true);
         action->setFont(bold);
-        QObject::connect(action, &QAction::triggered, menu, [replace, suggestion] { replace(suggestion); });
+        QObject::connect(action, &QAction::triggered, menu,
+                         [replace, suggestion] { replace(suggestion); });
         entries.append(action);
     }
     if (suggestions.isEmpty()) {
@@ -114,9 +118,8 @@ bool addSpellingEntries(QMenu *menu, const QString &word,
     }
     auto *add = new QAction(QStringLiteral("Zum Wörterbuch hinzufügen"), menu);
     add->setObjectName(QStringLiteral("zumWoerterbuch"));
-    QObject::connect(add, &QAction::triggered, menu, [word] {
-        SpellChecker::instance()->addToPersonalDictionary(word);
-    });
+    QObject::connect(add, &QAction::triggered, menu,
+                     [word] { SpellChecker::instance()->addToPersonalDictionary(word); });
     entries.append(add);
     menu->insertActions(first, entries);
     menu->insertSeparator(first);
@@ -124,8 +127,7 @@ bool addSpellingEntries(QMenu *menu, const QString &word,
 }
 
 // Tooltips and the context menu of a text edit, over its viewport.
-template <typename Edit>
-class TextEditFilter : public QObject
+template <typename Edit> class TextEditFilter : public QObject
 {
 public:
     TextEditFilter(Edit *edit, TextKind kind, bool spelling)
@@ -138,8 +140,8 @@ public:
         if (event->type() == QEvent::ToolTip) {
             auto *help = static_cast<QHelpEvent *>(event);
             const QTextCursor cursor = m_edit->cursorForPosition(help->pos());
-            const QString hint = hintAt(cursor.block().text(), cursor.positionInBlock(), m_kind,
-                                        m_spelling);
+            const QString hint =
+                hintAt(cursor.block().text(), cursor.positionInBlock(), m_kind, m_spelling);
             if (hint.isEmpty())
                 QToolTip::hideText();
             else
@@ -187,8 +189,7 @@ private:
     bool m_spelling;
 };
 
-template <typename Edit>
-void installOnTextEdit(Edit *edit, TextKind kind, bool spelling)
+template <typename Edit> void installOnTextEdit(Edit *edit, TextKind kind, bool spelling)
 {
     // The widget's own first document goes when the description loads another one, so the
     // highlighter starts out owned by the widget (after the document's owner, so it is torn
@@ -210,7 +211,8 @@ void installOnTextEdit(Edit *edit, TextKind kind, bool spelling)
 class LineEditOverlay : public QWidget
 {
 public:
-    LineEditOverlay(QLineEdit *edit, bool spelling) : QWidget(edit), m_edit(edit), m_spelling(spelling)
+    LineEditOverlay(QLineEdit *edit, bool spelling)
+        : QWidget(edit), m_edit(edit), m_spelling(spelling)
     {
         setAttribute(Qt::WA_TransparentForMouseEvents);
         setFocusPolicy(Qt::NoFocus);
@@ -223,7 +225,9 @@ public:
     {
         if (watched == m_edit) {
             switch (event->type()) {
-            case QEvent::Resize: setGeometry(m_edit->rect()); break;
+            case QEvent::Resize:
+                setGeometry(m_edit->rect());
+                break;
             case QEvent::ToolTip: {
                 auto *help = static_cast<QHelpEvent *>(event);
                 const QString hint = hintAt(m_edit->text(), m_edit->cursorPositionAt(help->pos()),
@@ -240,7 +244,8 @@ public:
                     return true;
                 }
                 break;
-            default: break;
+            default:
+                break;
             }
         }
         return QWidget::eventFilter(watched, event);
@@ -268,14 +273,17 @@ protected:
         const QFontMetricsF metrics(m_edit->font());
         const int cursor = m_edit->cursorPosition();
         const QRectF cursorRect = m_edit->inputMethodQuery(Qt::ImCursorRectangle).toRectF();
-        const qreal cursorX = cursorRect.center().x() - metrics.horizontalAdvance(text.left(cursor));
+        const qreal cursorX =
+            cursorRect.center().x() - metrics.horizontalAdvance(text.left(cursor));
         const qreal y = cursorRect.center().y() + metrics.ascent() / 2 + 1;
         QPen dotted(spellingMarkColor(), 1, Qt::DotLine);
         painter.setPen(dotted);
         for (const WordSpan &word : wrong) {
             const qreal x1 = cursorX + metrics.horizontalAdvance(text.left(word.start));
-            const qreal x2 = cursorX + metrics.horizontalAdvance(text.left(word.start + word.length));
-            painter.drawLine(QPointF(std::max<qreal>(x1, 2), y), QPointF(std::min<qreal>(x2, width() - 2), y));
+            const qreal x2 =
+                cursorX + metrics.horizontalAdvance(text.left(word.start + word.length));
+            painter.drawLine(QPointF(std::max<qreal>(x1, 2), y),
+                             QPointF(std::min<qreal>(x2, width() - 2), y));
         }
     }
 
@@ -285,7 +293,8 @@ private:
         std::unique_ptr<QMenu> menu(m_edit->createStandardContextMenu());
         menu->setObjectName(QStringLiteral("spellingMenu"));
         const QString text = m_edit->text();
-        if (const std::optional<WordSpan> word = wordAt(text, m_edit->cursorPositionAt(event->pos()))) {
+        if (const std::optional<WordSpan> word =
+                wordAt(text, m_edit->cursorPositionAt(event->pos()))) {
             QPointer<QLineEdit> edit = m_edit;
             const WordSpan span = *word;
             addSpellingEntries(menu.get(), text.mid(span.start, span.length),
@@ -406,8 +415,8 @@ bool TextMarksHighlighter::markAroundChange(const QString &text)
     const int p = m_change.position - block.position();
     const Change change = m_change;
     m_change = {};
-    if (text.size() < kLongParagraph || p < 0 || p > text.size() || change.added > kSmallChange
-        || change.removed > kSmallChange || p + change.added > text.size())
+    if (text.size() < kLongParagraph || p < 0 || p > text.size() || change.added > kSmallChange ||
+        change.removed > kSmallChange || p + change.added > text.size())
         return false;
 
     const int delta = change.added - change.removed;
@@ -526,7 +535,8 @@ void CellMarksDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opt
             const QWidget *widget = option.widget;
             QStyle *style = widget ? widget->style() : QApplication::style();
             const QRect textRect = style->subElementRect(QStyle::SE_ItemViewItemText, &opt, widget);
-            const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
+            const int margin =
+                style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
             const QFontMetricsF metrics(opt.font);
             const qreal left = textRect.left() + margin;
             const qreal y = textRect.center().y() + metrics.ascent() / 2 + 2;
@@ -534,7 +544,8 @@ void CellMarksDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opt
             painter->setClipRect(textRect);
             for (const WordSpan &word : wrong) {
                 const qreal x1 = left + metrics.horizontalAdvance(text.left(word.start));
-                const qreal x2 = left + metrics.horizontalAdvance(text.left(word.start + word.length));
+                const qreal x2 =
+                    left + metrics.horizontalAdvance(text.left(word.start + word.length));
                 painter->drawLine(QPointF(x1, y), QPointF(x2, y));
             }
         }
@@ -602,8 +613,8 @@ bool replaceInDocument(QTextDocument *document, TextKind kind)
         while (i >= 0) {
             qsizetype end = spans.at(i).start + spans.at(i).length;
             qsizetype first = i;
-            while (first > 0
-                   && spans.at(first - 1).start + spans.at(first - 1).length == spans.at(first).start)
+            while (first > 0 &&
+                   spans.at(first - 1).start + spans.at(first - 1).length == spans.at(first).start)
                 --first;
             const qsizetype runStart = spans.at(first).start;
             const int start = block.position() + int(runStart);

@@ -33,9 +33,9 @@ namespace {
 bool underlined(const QTextBlock &block, int start, int length, const QColor &color)
 {
     for (const QTextLayout::FormatRange &range : block.layout()->formats()) {
-        if (range.start == start && range.length == length
-            && range.format.underlineStyle() == QTextCharFormat::WaveUnderline
-            && range.format.underlineColor() == color)
+        if (range.start == start && range.length == length &&
+            range.format.underlineStyle() == QTextCharFormat::WaveUnderline &&
+            range.format.underlineColor() == color)
             return true;
     }
     return false;
@@ -176,7 +176,8 @@ private slots:
         w->findChild<QTabWidget *>(u"PageControl1"_s)->setCurrentIndex(2);
         grid->setCell(2, 1, u"Nowak→"_s);
         const QRect cell = grid->visualRect(grid->model()->index(0, 2));
-        QHelpEvent help(QEvent::ToolTip, cell.center(), grid->viewport()->mapToGlobal(cell.center()));
+        QHelpEvent help(QEvent::ToolTip, cell.center(),
+                        grid->viewport()->mapToGlobal(cell.center()));
         QApplication::sendEvent(grid->viewport(), &help);
         QTRY_VERIFY(QToolTip::text().contains(u"„→\""_s));
         const QImage image = grid->viewport()->grab().toImage();
@@ -218,10 +219,10 @@ private slots:
 
         QCOMPARE(dialogs::questions().size(), 1);
         const QString asked = dialogs::questions().constFirst();
-        for (const QString &place :
-             {u"„Ł\", „→\", „ř\" im Feld „Projektname\""_s, u"„Ł\", „ź\" im Feld „Projektbeschreibung\""_s,
-              u"in Zeile 2 im Feld „Sachregister-Einträge\""_s,
-              u"„✓\" in Zeile 3 im Feld „Beteiligte Wissenschaftler\""_s})
+        for (const QString &place : {u"„Ł\", „→\", „ř\" im Feld „Projektname\""_s,
+                                     u"„Ł\", „ź\" im Feld „Projektbeschreibung\""_s,
+                                     u"in Zeile 2 im Feld „Sachregister-Einträge\""_s,
+                                     u"„✓\" in Zeile 3 im Feld „Beteiligte Wissenschaftler\""_s})
             QVERIFY2(asked.contains(place), qPrintable(asked));
         QVERIFY(dialogs::messages().isEmpty());
 
@@ -246,7 +247,9 @@ private slots:
         QCOMPARE(description->description().runs().last().attrs.bold, true);
         const QByteArray bytes = fileBytes(path);
         QVERIFY(bytes.contains("<PRO>Lukasz -> Dvor\xE1k</PRO>"));
-        QVERIFY2(bytes.contains("<INH>&alpha;-Strahlung bei <b>L\xF3" "dz</INH>"), bytes.constData());
+        QVERIFY2(bytes.contains("<INH>&alpha;-Strahlung bei <b>L\xF3"
+                                "dz</INH>"),
+                 bytes.constData());
         QCOMPARE(w->windowTitle(), u"Lumaverbund - "_s + path);
         name->undo();
         QCOMPARE(name->text(), u"Łukasz → Dvořák"_s);
@@ -260,7 +263,8 @@ private slots:
         startWindow();
         FIND(description, luve::DescriptionEdit, w.get(), "rtftext");
         w->findChild<QTabWidget *>(u"PageControl1"_s)->setCurrentIndex(1);
-        description->setDescription(luve::Description::plain(u"Die Wärme im Gehäuse ist ein Fehlr."_s));
+        description->setDescription(
+            luve::Description::plain(u"Die Wärme im Gehäuse ist ein Fehlr."_s));
         const QColor blue = luve::spellingMarkColor();
         QTRY_VERIFY(underlined(description->document(), 29, 5, blue));
         QCOMPARE(underlineCount(description->document()), 1);
@@ -330,11 +334,13 @@ private slots:
         at.movePosition(QTextCursor::Right, QTextCursor::MoveAnchor, 3);
         const QPoint pos = keywords->cursorRect(at).center();
         chooseInNextMenu(u"Zum Wörterbuch hinzufügen"_s);
-        QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, pos, keywords->viewport()->mapToGlobal(pos));
+        QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, pos,
+                                    keywords->viewport()->mapToGlobal(pos));
         QApplication::sendEvent(keywords->viewport(), &menuEvent);
         QTRY_VERIFY(keywords->document()->lastBlock().layout()->formats().isEmpty());
         QCOMPARE(keywords->toPlainText(), u"Quantenfeldtheorie\nLumaverbundfeld"_s);
-        QCOMPARE(fileBytes(SpellChecker::personalDictionaryPath()), QByteArray("Lumaverbundfeld\n"));
+        QCOMPARE(fileBytes(SpellChecker::personalDictionaryPath()),
+                 QByteArray("Lumaverbundfeld\n"));
 
         // Read again with the dictionary the next time the program starts.
         withDictionary();
@@ -365,12 +371,14 @@ private slots:
         w->findChild<QTabWidget *>(u"PageControl1"_s)->setCurrentIndex(3);
         titles->setCell(1, 1, u"Ein Titell"_s);
         titles->setCell(0, 1, u"Meier, Titell"_s); // authors are names: not checked
-        QTRY_VERIFY(SpellChecker::instance()->verdict(u"Titell"_s) == SpellChecker::Verdict::Misspelled);
+        QTRY_VERIFY(SpellChecker::instance()->verdict(u"Titell"_s) ==
+                    SpellChecker::Verdict::Misspelled);
         // Whether the cell's delegate shows a tooltip, and which.
         const auto tipOf = [&](int column) {
             const QModelIndex index = titles->model()->index(0, column);
             const QRect cell = titles->visualRect(index);
-            QHelpEvent event(QEvent::ToolTip, cell.center(), titles->viewport()->mapToGlobal(cell.center()));
+            QHelpEvent event(QEvent::ToolTip, cell.center(),
+                             titles->viewport()->mapToGlobal(cell.center()));
             QStyleOptionViewItem option;
             option.rect = cell;
             const bool shown = titles->itemDelegate()->helpEvent(&event, titles, option, index);

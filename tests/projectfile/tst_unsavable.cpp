@@ -25,19 +25,19 @@ private slots:
         QTest::newRow("Czech letter") << u"Dvořák"_s << field << u"Dvorák"_s;
         QTest::newRow("relation") << u"p ≤ 0,05"_s << field << u"p <= 0,05"_s;
         QTest::newRow("arrow") << u"A → B"_s << field << u"A -> B"_s;
-        QTest::newRow("word in another script") << u"Moskau (Москва)"_s << field
-                                                << u"Moskau (Moskva)"_s;
+        QTest::newRow("word in another script")
+            << u"Moskau (Москва)"_s << field << u"Moskau (Moskva)"_s;
         QTest::newRow("Greek letter in a field") << u"α-Zerfall"_s << field << u"a-Zerfall"_s;
         // The description keeps Greek letters: its markup stores them as entities.
-        QTest::newRow("Greek letter in the description") << u"α-Zerfall"_s << description
-                                                         << u"α-Zerfall"_s;
+        QTest::newRow("Greek letter in the description")
+            << u"α-Zerfall"_s << description << u"α-Zerfall"_s;
         QTest::newRow("Cyrillic in the description") << u"Ж"_s << description << u"Z"_s;
         // What the transliteration can't spell in ASCII still has to become savable.
         QTest::newRow("emoji") << u"gut 😀!"_s << field << u"gut ?!"_s;
         QTest::newRow("lone surrogate") << u"a\xD800z"_s << field << u"a?z"_s;
         QTest::newRow("end-of-file byte") << u"a\x1A"_s << field << u"a?"_s;
-        QTest::newRow("savable text unchanged") << u"Größe: 5 € – „gut“ ‰"_s << field
-                                                << u"Größe: 5 € – „gut“ ‰"_s;
+        QTest::newRow("savable text unchanged")
+            << u"Größe: 5 € – „gut“ ‰"_s << field << u"Größe: 5 € – „gut“ ‰"_s;
     }
 
     void replacement()
@@ -127,7 +127,8 @@ private slots:
         ProjectRecord r;
         r.Name = name;
         r.wissenschaftler.setCell(2, 2, scientist);
-        const Result<QByteArray> bytes = projectFileBytes(r, QDateTime(QDate(2004, 12, 13), QTime(9, 5, 7)));
+        const Result<QByteArray> bytes =
+            projectFileBytes(r, QDateTime(QDate(2004, 12, 13), QTime(9, 5, 7)));
         QVERIFY(!bytes.ok());
         QCOMPARE(bytes.error(), expected);
     }
