@@ -32,6 +32,48 @@ constexpr int kWaitingForChecker = 1;
 constexpr int kHasMisspelled = 2;
 
 const char *const kHintProperty = "luveMarkHint";
+const char *const kFieldHintProperty = "luveFieldHint";
+
+// The red frame around a control whose text the file can't hold all of, drawn over it without
+// taking its clicks.
+class FrameOverlay : public QWidget
+{
+public:
+    explicit FrameOverlay(QWidget *control) : QWidget(control), m_control(control)
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setFocusPolicy(Qt::NoFocus);
+        setObjectName(QStringLiteral("markFrame"));
+        control->installEventFilter(this);
+        setGeometry(control->rect());
+        hide();
+    }
+
+    void setMarked(bool marked)
+    {
+        setVisible(marked);
+        if (marked)
+            raise();
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_control && event->type() == QEvent::Resize)
+            setGeometry(m_control->rect());
+        return QWidget::eventFilter(watched, event);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setPen(QPen(unsavableMarkColor(), 2));
+        painter.drawRect(QRectF(rect()).adjusted(1, 1, -1, -1));
+    }
+
+private:
+    QWidget *m_control;
+};
 
 QString quotedWord(const QString &word)
 {
@@ -140,8 +182,11 @@ public:
         if (event->type() == QEvent::ToolTip) {
             auto *help = static_cast<QHelpEvent *>(event);
             const QTextCursor cursor = m_edit->cursorForPosition(help->pos());
-            const QString hint =
+            QString hint =
                 hintAt(cursor.block().text(), cursor.positionInBlock(), m_kind, m_spelling);
+            // A framed control explains its frame wherever the mouse rests.
+            if (hint.isEmpty())
+                hint = m_edit->property(kFieldHintProperty).toString();
             if (hint.isEmpty())
                 QToolTip::hideText();
             else
@@ -483,6 +528,16 @@ void installTextEditMarks(QTextEdit *edit, TextKind kind, bool spelling)
 void installTextEditMarks(QPlainTextEdit *edit, TextKind kind, bool spelling)
 {
     installOnTextEdit(edit, kind, spelling);
+    // The memo is framed like the line edits; its underline shows which character it is.
+    auto *frame = new FrameOverlay(edit);
+    const auto update = [edit, frame, kind] {
+        const QStringList characters = unsavableCharactersIn(edit->toPlainText(), kind);
+        frame->setMarked(!characters.isEmpty());
+        edit->setProperty(kFieldHintProperty,
+                          characters.isEmpty() ? QString() : unsavableHint(characters));
+    };
+    QObject::connect(edit, &QPlainTextEdit::textChanged, frame, update);
+    update();
 }
 
 void installLineEditMarks(QLineEdit *edit, bool spelling)

@@ -162,6 +162,10 @@ private slots:
         // Keywords are plain fields: there a Greek letter has no byte.
         QVERIFY(underlined(keywords->document()->lastBlock(), 0, 1, red));
         QVERIFY(keywords->document()->firstBlock().layout()->formats().isEmpty());
+        w->findChild<QTabWidget *>(u"PageControl1"_s)->setCurrentIndex(1);
+        QVERIFY(framedRed(keywords));
+        keywords->setPlainText(u"Stichwort"_s);
+        QVERIFY(!framedRed(keywords));
 
         // A mark is no attribute: the description's model has no underline anywhere.
         const luve::Description model = description->description();
