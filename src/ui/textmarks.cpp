@@ -631,7 +631,11 @@ bool CellMarksDelegate::helpEvent(QHelpEvent *event, QAbstractItemView *view,
             for (const WordSpan &word : misspelledWords(text))
                 words.append(text.mid(word.start, word.length));
             if (!words.isEmpty())
-                hint = misspelledHint(words.join(QStringLiteral("“, „")));
+                hint = words.size() == 1
+                           ? misspelledHint(words.first())
+                           : QStringLiteral("Die Wörter %1 stehen nicht im Wörterbuch.")
+                                 .arg(QStringLiteral("„") + words.join(QStringLiteral("“, „")) +
+                                      QStringLiteral("“"));
         }
         if (!hint.isEmpty()) {
             QToolTip::showText(event->globalPos(), hint, view->viewport());
