@@ -13,11 +13,14 @@
 #include "projectfile/reader.h"
 #include "projectfile/writer.h"
 #include "ui/descriptionedit.h"
+#include "ui/spellcheck.h"
+#include "ui/textmarks.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QKeyEvent>
 #include <QProcess>
 #include <QSaveFile>
 #include <QStringDecoder>
@@ -221,6 +224,70 @@ OpenSave measureOpenSave(Widgets &w, const Input &input, int repetitions, const 
 }
 
 // Bytes to entry against decoding the same bytes from Windows-1252.
+// Typing into a description of 100 KB in one paragraph (the worst case: the marks are redone
+// per paragraph), with the marks and spell checking on, against the same widget without them.
+// Each keystroke is timed with the events it causes, painting included.
+std::optional<std::pair<double, double>> measureTyping(int repetitions)
+{
+    SpellChecker *checker = SpellChecker::instance();
+    checker->load();
+    QElapsedTimer wait;
+    wait.start();
+    while (!checker->isReady() && wait.elapsed() < 30000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    if (!checker->isReady())
+        return std::nullopt;
+
+    // German words, one misspelt word in a hundred and now and then a character the file
+    // can't hold: a draft as it is typed, not a list of errors.
+    const QStringList words = {QStringLiteral("Die"), QStringLiteral("Wärmeleitung"),
+                               QStringLiteral("dünner"), QStringLiteral("Schichten"),
+                               QStringLiteral("wurde"), QStringLiteral("untersucht"),
+                               QStringLiteral("Messungen"), QStringLiteral("zeigen"),
+                               QStringLiteral("Abweichungen"), QStringLiteral("bei"),
+                               QStringLiteral("tiefen"), QStringLiteral("Temperaturen"),
+                               QStringLiteral("und"), QStringLiteral("Proben")};
+    QString text;
+    for (int i = 0; text.size() < 100 * 1024; ++i) {
+        if (i % 100 == 99)
+            text += i % 1000 == 999 ? QStringLiteral("→ ") : QStringLiteral("Abweichngen ");
+        else
+            text += words.at((i * 7 + i / 3) % words.size()) + QLatin1Char(' ');
+    }
+    const Description description = Description::plain(text);
+
+    DescriptionEdit marked;
+    DescriptionEdit plain;
+    installTextEditMarks(&marked, TextKind::Description, true);
+    for (DescriptionEdit *edit : {&marked, &plain}) {
+        edit->resize(700, 300);
+        edit->show();
+        edit->setDescription(description);
+        QTextCursor middle(edit->document());
+        middle.setPosition(int(text.size() / 2));
+        edit->setTextCursor(middle);
+    }
+    // Until every word has been checked once.
+    for (int i = 0; i < 200; ++i)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+
+    const auto keystroke = [](DescriptionEdit &edit, int i) {
+        const bool letter = i % 2 == 0;
+        QKeyEvent press(QEvent::KeyPress, letter ? Qt::Key_E : Qt::Key_Backspace, Qt::NoModifier,
+                        letter ? QStringLiteral("e") : QString());
+        return milliseconds([&] {
+            QCoreApplication::sendEvent(&edit, &press);
+            QCoreApplication::processEvents();
+        });
+    };
+    QList<double> ours, baseline;
+    for (int r = 0; r < std::max(repetitions, 5) * 10; ++r) {
+        ours << keystroke(marked, r);
+        baseline << keystroke(plain, r);
+    }
+    return std::pair{median(ours), median(baseline)};
+}
+
 std::pair<double, double> measureReaderCore(const Input &input, int repetitions)
 {
     QList<double> ours, qt;
@@ -373,12 +440,24 @@ int main(int argc, char *argv[])
     const QCommandLineOption memoryChildOption(QStringLiteral("memory-child"),
                                                QStringLiteral("Internal: open one file and print the peak."),
                                                QStringLiteral("ours|qt"));
+    const QCommandLineOption typingOption(QStringLiteral("typing"),
+                                          QStringLiteral("Measure typing with the marks only."));
     parser.addOption(repetitionsOption);
     parser.addOption(memoryChildOption);
+    parser.addOption(typingOption);
     parser.process(app);
     if (parser.isSet(memoryChildOption))
         return memoryChild(parser.value(memoryChildOption), parser.positionalArguments().value(0));
     const int repetitions = std::max(1, parser.value(repetitionsOption).toInt());
+
+    if (parser.isSet(typingOption)) {
+        const auto typing = measureTyping(std::max(1, parser.value(repetitionsOption).toInt()));
+        if (!typing)
+            return 1;
+        printRow({QStringLiteral("typing 100KB, marks"), ms(typing->first), ms(typing->second),
+                  typing->first / typing->second, 1.5});
+        return typing->first / typing->second <= 1.5 ? 0 : 1;
+    }
 
     QTemporaryDir folder;
     if (!folder.isValid())
@@ -423,6 +502,12 @@ int main(int argc, char *argv[])
 
     add({QStringLiteral("growth open 4MB/1MB"), ms(l.openOurs), ms(s.openOurs), l.openOurs / s.openOurs, 4.5});
     add({QStringLiteral("growth save 4MB/1MB"), ms(l.saveOurs), ms(s.saveOurs), l.saveOurs / s.saveOurs, 4.5});
+
+    if (const auto typing = measureTyping(repetitions))
+        add({QStringLiteral("typing 100KB, marks"), ms(typing->first), ms(typing->second),
+             typing->first / typing->second, 1.5});
+    else
+        out() << "typing: no de_DE dictionary, so spell checking is off" << Qt::endl;
 
     if (const auto start = measureStart(std::max(repetitions, 11))) {
         add({QStringLiteral("start"), ms(start->ours), ms(start->emptyWindow),

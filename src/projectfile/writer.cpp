@@ -3,6 +3,7 @@
 #include "markup/export.h"
 #include "projectfile/cp1252.h"
 #include "projectfile/elements.h"
+#include "projectfile/unsavable.h"
 
 #include <QSaveFile>
 
@@ -239,6 +240,11 @@ QString headerDateTimeText(const QDateTime &moment, const QLocale &locale)
 Result<QByteArray> projectFileBytes(const ProjectRecord &record, const QDateTime &moment,
                                     const QLocale &locale)
 {
+    // All at once, so the user mends the entry in one go rather than one save per character.
+    const QList<UnsavableCharacter> unsavable = unsavableCharacters(record);
+    if (!unsavable.isEmpty())
+        return Error{unsavableMessage(unsavable)};
+
     FileText file;
     file.line(QStringLiteral("<!--- Erstellt mit LuVe (1.2.1) am ") + headerDateTimeText(moment, locale)
               + QStringLiteral(" --->"));

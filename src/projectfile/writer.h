@@ -18,8 +18,8 @@ QDateTime headerMoment();
 // hold (other digits, other scripts) gets yyyy-MM-dd HH:mm:ss instead.
 QString headerDateTimeText(const QDateTime &moment, const QLocale &locale);
 
-// The whole project file, byte for byte. Fails, naming the field and the character, when a
-// value holds a character that Windows-1252 cannot store.
+// The whole project file, byte for byte. Fails, naming every character that Windows-1252
+// cannot store with its field and row (see unsavable.h), when the entry holds any.
 Result<QByteArray> projectFileBytes(const ProjectRecord &record, const QDateTime &moment,
                                     const QLocale &locale = QLocale::system());
 

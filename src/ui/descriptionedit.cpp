@@ -91,6 +91,7 @@ void DescriptionEdit::setDescription(const Description &description)
     // The view deletes a document of its own, not one of ours from an earlier load.
     const bool oursToDelete = old->parent() == this;
     setDocument(doc);
+    emit documentReplaced(doc);
     if (oursToDelete)
         delete old;
     setTextCursor(QTextCursor(doc));

@@ -38,6 +38,11 @@ public:
     // The model attributes at the cursor (or reported for the selection).
     CharAttrs currentAttrs() const;
 
+signals:
+    // setDescription() puts a new document in place; what watches the old one follows
+    // (the old one is deleted right after).
+    void documentReplaced(QTextDocument *document);
+
 protected:
     bool canInsertFromMimeData(const QMimeData *source) const override;
     void insertFromMimeData(const QMimeData *source) override;

@@ -4,6 +4,7 @@
 
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPushButton>
 
 #include <optional>
 
@@ -89,6 +90,27 @@ Answer ask(QWidget *parent, const QString &text)
     box.setDefaultButton(QMessageBox::Ok);
     box.setEscapeButton(QMessageBox::Cancel);
     return box.exec() == QMessageBox::Ok ? Answer::Ok : Answer::Cancel;
+}
+
+Answer offer(QWidget *parent, const QString &text, const QString &acceptText)
+{
+    Seam &s = seam();
+    s.questions.append(text);
+    if (s.nextAnswer) {
+        const Answer answer = *s.nextAnswer;
+        s.nextAnswer.reset();
+        return answer;
+    }
+    if (s.capture)
+        return Answer::Cancel;
+
+    QMessageBox box(QMessageBox::Warning, kTitle, text, QMessageBox::NoButton, parent);
+    QPushButton *accept = box.addButton(acceptText, QMessageBox::AcceptRole);
+    QPushButton *cancel = box.addButton(QStringLiteral("Abbrechen"), QMessageBox::RejectRole);
+    box.setDefaultButton(accept);
+    box.setEscapeButton(cancel);
+    box.exec();
+    return box.clickedButton() == accept ? Answer::Ok : Answer::Cancel;
 }
 
 void setNextAnswer(Answer answer)

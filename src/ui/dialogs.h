@@ -23,6 +23,11 @@ void showError(QWidget *parent, const QString &text);
 // a warning icon, OK.
 void showWarning(QWidget *parent, const QString &text);
 
+// A refusal that offers a way out: caption "Lumaverbund", a warning icon, a button with
+// acceptText and "Abbrechen" (Esc and the close box). Ok means the way out was chosen.
+// Recorded among questions(); answered by setNextAnswer like ask().
+Answer offer(QWidget *parent, const QString &text, const QString &acceptText);
+
 // While capturing, nothing is ever shown, so a test can't hang on a box nobody answers:
 // errors and warnings are recorded, an unanswered question is Cancel and an unanswered file
 // dialog is cancelled.

@@ -4,11 +4,13 @@
 #include "print/printer.h"
 #include "print/report.h"
 #include "projectfile/reader.h"
+#include "projectfile/unsavable.h"
 #include "projectfile/writer.h"
 #include "ui/descriptionedit.h"
 #include "ui/dialogs.h"
 #include "ui/infof.h"
 #include "ui/stringgrid.h"
+#include "ui/textmarks.h"
 
 #include <QAction>
 #include <QApplication>
@@ -51,6 +53,11 @@ const QString kExitQuestion =
     QStringLiteral("Sind Sie sicher? Eventuell geänderte Daten gehen verloren.");
 const QString kOverwriteQuestion = QStringLiteral(
     "Die Datei existiert bereits. Sind Sie sicher,\n daß Sie diese Datei überschreiben wollen?");
+
+const QString kReplaceHint = QStringLiteral(
+    "\n\n„Ersetzen“ setzt dafür die nächstliegenden Zeichen ein (etwa L für Ł, <= für ≤) "
+    "und speichert dann.");
+const QString kReplaceButton = QStringLiteral("&Ersetzen");
 
 constexpr int kCodeLimit = 2;
 
@@ -310,6 +317,17 @@ TForm1::TForm1(QWidget *parent) : QMainWindow(parent)
     connect(publications.add, &QPushButton::clicked, this, &TForm1::hinzuverClick);
     connect(publications.insert, &QPushButton::clicked, this, &TForm1::einfueverClick);
     connect(publications.remove, &QPushButton::clicked, this, &TForm1::loeschverClick);
+
+    // Marked while typing: characters the file can't hold everywhere, spelling where there
+    // is prose.
+    for (QLineEdit *code : {fbnr, instkenn, abkenn, laufnr})
+        installLineEditMarks(code, false);
+    installLineEditMarks(Name, true);
+    installLineEditMarks(drittmittel->lineEdit(), false);
+    installTextEditMarks(rtftext, TextKind::Description, true);
+    installTextEditMarks(Register, TextKind::Field, true);
+    wissenschaftler->setItemDelegate(new CellMarksDelegate({}, wissenschaftler));
+    veroeffentlichungen->setItemDelegate(new CellMarksDelegate({1}, veroeffentlichungen));
 
     PageControl1->setCurrentIndex(0);
     resize(769, 557);
@@ -675,6 +693,19 @@ void TForm1::saveall(int ask)
         dialogs::ask(this, kOverwriteQuestion) != dialogs::Answer::Ok) {
         m_currentFileName.clear();
         return;
+    }
+    // Refused before anything is written, all at once; Ersetzen mends them and saves.
+    if (const QList<UnsavableCharacter> unsavable = unsavableCharacters(record());
+        !unsavable.isEmpty()) {
+        if (dialogs::offer(this, unsavableMessage(unsavable) + kReplaceHint, kReplaceButton) !=
+            dialogs::Answer::Ok)
+            return;
+        replaceUnsavableIn(rtftext, TextKind::Description);
+        replaceUnsavableIn(Register);
+        replaceUnsavableIn(wissenschaftler);
+        replaceUnsavableIn(veroeffentlichungen);
+        for (QLineEdit *edit : {fbnr, instkenn, abkenn, laufnr, Name, drittmittel->lineEdit()})
+            replaceUnsavableIn(edit);
     }
     // The core builds the whole file before touching the disk and replaces the old file only
     // when the new one is complete; on failure the current file name stays for the next Save.

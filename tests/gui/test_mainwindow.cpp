@@ -223,9 +223,6 @@ private slots:
         QTest::newRow("missing folder")
             << QStringLiteral("Projekt") << QStringLiteral("fehlt/eintrag.txt")
             << QStringLiteral("fehlt/eintrag.txt");
-        QTest::newRow("character outside Windows-1252")
-            << QStringLiteral("Pfeil →") << QStringLiteral("eintrag.txt")
-            << QStringLiteral("Projektname");
     }
 
     void saveFailureKeepsState()

@@ -1,0 +1,104 @@
+#pragma once
+
+#include "projectfile/unsavable.h"
+
+#include <QPointer>
+#include <QStyledItemDelegate>
+#include <QSyntaxHighlighter>
+
+class QAbstractScrollArea;
+class QLineEdit;
+class QMenu;
+class QPlainTextEdit;
+class QTextEdit;
+
+namespace luve {
+
+class StringGrid;
+
+// Marks made while the user types; none of them ever changes the text by itself.
+//  - Characters the project file cannot hold: a red wavy underline in the description and the
+//    keyword memo, a red frame around line edits and grid cells, each with a German tooltip.
+//  - Words the German dictionary doesn't know (where spell checking is on): a wavy underline
+//    in text edits, a dotted one in line edits and grid cells; the context menu offers the
+//    dictionary's suggestions and "Zum Wörterbuch hinzufügen".
+
+// The colours of the two marks.
+QColor unsavableMarkColor();
+QColor spellingMarkColor();
+
+// Tooltip texts.
+QString misspelledHint(const QString &word);
+
+// Underlines in a QTextDocument. Works block by block as Qt asks, so typing re-marks only the
+// paragraph being typed in; words the checker hasn't seen yet are marked once it has.
+class TextMarksHighlighter : public QSyntaxHighlighter
+{
+    Q_OBJECT
+
+public:
+    TextMarksHighlighter(QTextDocument *document, TextKind kind, bool spelling);
+
+    bool spellingEnabled() const { return m_spelling; }
+    TextKind kind() const { return m_kind; }
+
+    // Use instead of setDocument(): the highlighter must hear of each change before Qt asks it
+    // to mark the changed paragraph.
+    void watchDocument(QTextDocument *document);
+
+protected:
+    void highlightBlock(const QString &text) override;
+
+private:
+    void redrawChecked();
+    bool markAroundChange(const QString &text);
+
+    // The last change of the document, in its positions after the change.
+    struct Change
+    {
+        int position = -1;
+        int removed = 0;
+        int added = 0;
+    };
+
+    TextKind m_kind;
+    bool m_spelling;
+    Change m_change;
+};
+
+// Tooltips and the spelling context menu of a QTextEdit or QPlainTextEdit whose document has a
+// TextMarksHighlighter.
+void installTextEditMarks(QTextEdit *edit, TextKind kind, bool spelling);
+void installTextEditMarks(QPlainTextEdit *edit, TextKind kind, bool spelling);
+
+// The red frame (and, with spelling, the dotted underline and the context menu) of a line edit.
+void installLineEditMarks(QLineEdit *edit, bool spelling);
+
+// Grid cells: the marks in the cells and in the editor that opens over them.
+class CellMarksDelegate : public QStyledItemDelegate
+{
+    Q_OBJECT
+
+public:
+    // spellingColumns: the columns whose words are checked.
+    CellMarksDelegate(QList<int> spellingColumns, QObject *parent = nullptr);
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option,
+               const QModelIndex &index) const override;
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option,
+                          const QModelIndex &index) const override;
+    bool helpEvent(QHelpEvent *event, QAbstractItemView *view, const QStyleOptionViewItem &option,
+                   const QModelIndex &index) override;
+
+private:
+    QList<int> m_spellingColumns;
+};
+
+// Replaces, in place and as one undoable step per control, every character the project file
+// cannot hold by its nearest savable text. Returns whether anything changed.
+bool replaceUnsavableIn(QLineEdit *edit);
+bool replaceUnsavableIn(QTextEdit *edit, TextKind kind);
+bool replaceUnsavableIn(QPlainTextEdit *edit);
+bool replaceUnsavableIn(StringGrid *grid);
+
+} // namespace luve

@@ -1,0 +1,420 @@
+// Marks made while typing: characters the project file cannot hold, and German spelling.
+// Neither ever changes the text; only the save's "Ersetzen" does, when the user asks.
+
+#include "test_window_helpers.h"
+#include "ui/descriptionedit.h"
+#include "ui/spellcheck.h"
+#include "ui/stringgrid.h"
+#include "ui/textmarks.h"
+
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTextLayout>
+#include <QTimer>
+#include <QToolTip>
+
+#include <memory>
+
+using luve::SpellChecker;
+using luve::TForm1;
+using luve::dialogs::Answer;
+namespace dialogs = luve::dialogs;
+using namespace luvetest;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The underlines the marks put over [start, start + length) of the document's first block
+// with that colour.
+bool underlined(const QTextBlock &block, int start, int length, const QColor &color)
+{
+    for (const QTextLayout::FormatRange &range : block.layout()->formats()) {
+        if (range.start == start && range.length == length &&
+            range.format.underlineStyle() == QTextCharFormat::WaveUnderline &&
+            range.format.underlineColor() == color)
+            return true;
+    }
+    return false;
+}
+
+bool underlined(const QTextDocument *document, int start, int length, const QColor &color)
+{
+    return underlined(document->firstBlock(), start, length, color);
+}
+
+int underlineCount(const QTextDocument *document)
+{
+    int count = 0;
+    for (QTextBlock b = document->firstBlock(); b.isValid(); b = b.next())
+        count += int(b.layout()->formats().size());
+    return count;
+}
+
+bool framedRed(QWidget *widget)
+{
+    const QImage image = widget->grab().toImage();
+    const QColor corner = image.pixelColor(image.width() / 2, 1);
+    return corner.red() > 180 && corner.green() < 60 && corner.blue() < 60;
+}
+
+// Answers the context menu that exec() is about to show by triggering its entry text.
+void chooseInNextMenu(const QString &entry)
+{
+    QTimer::singleShot(0, [entry] {
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        if (!menu)
+            return;
+        for (QAction *action : menu->actions()) {
+            if (action->text() == entry) {
+                action->trigger();
+                break;
+            }
+        }
+        menu->close();
+    });
+}
+
+} // namespace
+
+class TestTextMarks : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<QTemporaryDir> dir;
+    std::unique_ptr<TForm1> w;
+
+    void startWindow()
+    {
+        w = std::make_unique<TForm1>();
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+    }
+
+    // Loads the installed dictionary and waits for it.
+    void withDictionary()
+    {
+        SpellChecker *checker = SpellChecker::instance();
+        checker->reset({u"/usr/share/hunspell"_s});
+        checker->load();
+        QTRY_VERIFY_WITH_TIMEOUT(checker->isReady(), 20000);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        // The personal word list goes to a test folder, never the user's own.
+        QStandardPaths::setTestModeEnabled(true);
+        QCoreApplication::setApplicationName(u"Lumaverbund"_s);
+    }
+
+    void init()
+    {
+        QFile::remove(SpellChecker::personalDictionaryPath());
+        dialogs::resetRecord();
+        dialogs::setCaptureMessages(true);
+        dir = std::make_unique<QTemporaryDir>();
+        QVERIFY(dir->isValid());
+    }
+
+    void cleanup()
+    {
+        w.reset();
+        dialogs::resetRecord();
+        QFile::remove(SpellChecker::personalDictionaryPath());
+    }
+
+    // Every control marks what the file can't hold as soon as it is typed.
+    void unsavableMarkedWhileTyping()
+    {
+        startWindow();
+        FIND(name, QLineEdit, w.get(), "Name");
+        FIND(fbnr, QLineEdit, w.get(), "fbnr");
+        FIND(description, luve::DescriptionEdit, w.get(), "rtftext");
+        FIND(keywords, QPlainTextEdit, w.get(), "Register");
+
+        w->findChild<QTabWidget *>(u"PageControl1"_s)->setCurrentIndex(1);
+        QVERIFY(!framedRed(name));
+        name->setFocus();
+        name->insert(u"Łódź"_s); // typed: keyClicks knows ASCII only
+        QVERIFY(framedRed(name));
+        QCOMPARE(name->toolTip(),
+                 u"Die Projektdatei kann diese Zeichen nicht speichern: „Ł\", „ź\". "
+                 u"Beim Speichern können sie ersetzt werden."_s);
+        name->setText(u"Lodz"_s);
+        QVERIFY(!framedRed(name));
+        QVERIFY(name->toolTip().isEmpty());
+
+        fbnr->setText(u"→"_s);
+        w->findChild<QTabWidget *>(u"PageControl1"_s)->setCurrentIndex(0);
+        QVERIFY(framedRed(fbnr));
+
+        // In the description a Greek letter is savable (as its entity); ✓ is not.
+        description->setDescription(luve::Description::plain(u"α und ✓"_s));
+        const QColor red = luve::unsavableMarkColor();
+        QTRY_VERIFY(underlined(description->document(), 6, 1, red));
+        QCOMPARE(underlineCount(description->document()), 1);
+        keywords->setPlainText(u"Stichwort\nα"_s);
+        // Keywords are plain fields: there a Greek letter has no byte.
+        QVERIFY(underlined(keywords->document()->lastBlock(), 0, 1, red));
+        QVERIFY(keywords->document()->firstBlock().layout()->formats().isEmpty());
+        w->findChild<QTabWidget *>(u"PageControl1"_s)->setCurrentIndex(1);
+        QVERIFY(framedRed(keywords));
+        keywords->setPlainText(u"Stichwort"_s);
+        QVERIFY(!framedRed(keywords));
+
+        // A mark is no attribute: the description's model has no underline anywhere.
+        const luve::Description model = description->description();
+        for (const luve::Run &run : model.runs())
+            QVERIFY(!run.attrs.underline);
+    }
+
+    void gridCellMarked()
+    {
+        startWindow();
+        FIND(grid, luve::StringGrid, w.get(), "wissenschaftler");
+        w->findChild<QTabWidget *>(u"PageControl1"_s)->setCurrentIndex(2);
+        grid->setCell(2, 1, u"Nowak→"_s);
+        const QRect cell = grid->visualRect(grid->model()->index(0, 2));
+        QHelpEvent help(QEvent::ToolTip, cell.center(),
+                        grid->viewport()->mapToGlobal(cell.center()));
+        QApplication::sendEvent(grid->viewport(), &help);
+        QTRY_VERIFY(QToolTip::text().contains(u"„→\""_s));
+        const QImage image = grid->viewport()->grab().toImage();
+        const QColor top = image.pixelColor(cell.center().x(), cell.top() + 1);
+        QVERIFY2(top.red() > 180 && top.green() < 60, qPrintable(top.name()));
+    }
+
+    // The refusal lists every place at once; Abbrechen writes nothing, Ersetzen mends the
+    // text in place (one undo step per control) and saves.
+    void saveRefusalOffersReplacement_data()
+    {
+        QTest::addColumn<bool>("replace");
+        QTest::newRow("Abbrechen") << false;
+        QTest::newRow("Ersetzen") << true;
+    }
+
+    void saveRefusalOffersReplacement()
+    {
+        QFETCH(bool, replace);
+        startWindow();
+        FIND(name, QLineEdit, w.get(), "Name");
+        FIND(description, luve::DescriptionEdit, w.get(), "rtftext");
+        FIND(keywords, QPlainTextEdit, w.get(), "Register");
+        FIND(grid, luve::StringGrid, w.get(), "wissenschaftler");
+        name->setText(u"Łukasz → Dvořák"_s);
+        luve::Description d;
+        luve::CharAttrs bold;
+        bold.bold = true;
+        d.append(u"α-Strahlung bei "_s, luve::CharAttrs{});
+        d.append(u"Łódź"_s, bold);
+        description->setDescription(d);
+        keywords->setPlainText(u"Physik\nМосква"_s);
+        grid->setCell(2, 3, u"Nowak✓"_s);
+
+        const QString path = dir->filePath(u"eintrag.txt"_s);
+        dialogs::setNextFileName(path);
+        dialogs::setNextAnswer(replace ? Answer::Ok : Answer::Cancel);
+        TRIGGER(w.get(), "Speichernunter1");
+
+        QCOMPARE(dialogs::questions().size(), 1);
+        const QString asked = dialogs::questions().constFirst();
+        for (const QString &place : {u"„Ł\", „→\", „ř\" im Feld „Projektname\""_s,
+                                     u"„Ł\", „ź\" im Feld „Projektbeschreibung\""_s,
+                                     u"in Zeile 2 im Feld „Sachregister-Einträge\""_s,
+                                     u"„✓\" in Zeile 3 im Feld „Beteiligte Wissenschaftler\""_s})
+            QVERIFY2(asked.contains(place), qPrintable(asked));
+        QVERIFY(dialogs::messages().isEmpty());
+
+        if (!replace) {
+            QVERIFY(!QFile::exists(path));
+            QCOMPARE(w->windowTitle(), u"Lumaverbund"_s);
+            QCOMPARE(w->currentFileName(), path); // the next Save tries the same path
+            QCOMPARE(name->text(), u"Łukasz → Dvořák"_s);
+            dialogs::resetRecord();
+            TRIGGER(w.get(), "Speichern1");
+            QVERIFY(dialogs::lastFilter().isEmpty());
+            QCOMPARE(dialogs::questions().size(), 1);
+            return;
+        }
+        QCOMPARE(name->text(), u"Lukasz -> Dvorák"_s);
+        QCOMPARE(keywords->toPlainText(), u"Physik\nMoskva"_s);
+        QCOMPARE(grid->cell(2, 3), u"Nowak?"_s);
+        luve::Description expected;
+        expected.append(u"α-Strahlung bei "_s, luve::CharAttrs{});
+        expected.append(u"Lódz"_s, bold);
+        QCOMPARE(description->description().plainText(), expected.plainText());
+        QCOMPARE(description->description().runs().last().attrs.bold, true);
+        const QByteArray bytes = fileBytes(path);
+        QVERIFY(bytes.contains("<PRO>Lukasz -> Dvor\xE1k</PRO>"));
+        QVERIFY2(bytes.contains("<INH>&alpha;-Strahlung bei <b>L\xF3"
+                                "dz</INH>"),
+                 bytes.constData());
+        QCOMPARE(w->windowTitle(), u"Lumaverbund - "_s + path);
+        name->undo();
+        QCOMPARE(name->text(), u"Łukasz → Dvořák"_s);
+    }
+
+    // With the installed de_DE dictionary: unknown words get the wavy mark, the context menu
+    // offers the dictionary's suggestions and adds words to the personal list.
+    void spellingInTheDescription()
+    {
+        withDictionary();
+        startWindow();
+        FIND(description, luve::DescriptionEdit, w.get(), "rtftext");
+        w->findChild<QTabWidget *>(u"PageControl1"_s)->setCurrentIndex(1);
+        description->setDescription(
+            luve::Description::plain(u"Die Wärme im Gehäuse ist ein Fehlr."_s));
+        const QColor blue = luve::spellingMarkColor();
+        QTRY_VERIFY(underlined(description->document(), 29, 5, blue));
+        QCOMPARE(underlineCount(description->document()), 1);
+
+        // Take the suggestion from the context menu.
+        const QRect word = description->cursorRect([&] {
+            QTextCursor c(description->document());
+            c.setPosition(31);
+            return c;
+        }());
+        chooseInNextMenu(u"Fehler"_s);
+        QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, word.center(),
+                                    description->viewport()->mapToGlobal(word.center()));
+        QApplication::sendEvent(description->viewport(), &menuEvent);
+        QCOMPARE(description->description().plainText(), u"Die Wärme im Gehäuse ist ein Fehler."_s);
+        QTRY_COMPARE(underlineCount(description->document()), 0);
+        QVERIFY(dialogs::messages().isEmpty());
+    }
+
+    // In a long paragraph only the words around a keystroke are looked at again; the marks
+    // of the rest move along with the text.
+    void typingInALongParagraph()
+    {
+        withDictionary();
+        startWindow();
+        FIND(description, luve::DescriptionEdit, w.get(), "rtftext");
+        w->findChild<QTabWidget *>(u"PageControl1"_s)->setCurrentIndex(1);
+        QString text;
+        while (text.size() < 3000)
+            text += u"Die Proben wurden untersucht. "_s;
+        text += u"Ein Fehlr am Ende ✓"_s;
+        description->setDescription(luve::Description::plain(text));
+        const int fehlr = int(text.indexOf(u"Fehlr"_s));
+        const QColor blue = luve::spellingMarkColor();
+        const QColor red = luve::unsavableMarkColor();
+        QTRY_VERIFY(underlined(description->document(), fehlr, 5, blue));
+
+        description->setFocus();
+        QTextCursor cursor(description->document());
+        cursor.setPosition(4); // after "Die "
+        description->setTextCursor(cursor);
+        QTest::keyClicks(description, u"Wortt "_s);
+        QTRY_VERIFY(underlined(description->document(), 4, 5, blue));
+        QVERIFY(underlined(description->document(), fehlr + 6, 5, blue));
+        QVERIFY(underlined(description->document(), int(text.size()) + 6 - 1, 1, red));
+        QCOMPARE(underlineCount(description->document()), 3);
+
+        // Mending the word takes its mark away, the others stay.
+        cursor.setPosition(8);
+        description->setTextCursor(cursor);
+        QTest::keyClick(description, Qt::Key_Backspace);
+        QTRY_COMPARE(underlineCount(description->document()), 2);
+        QVERIFY(underlined(description->document(), fehlr + 5, 5, blue));
+    }
+
+    void addToPersonalDictionary()
+    {
+        withDictionary();
+        startWindow();
+        FIND(keywords, QPlainTextEdit, w.get(), "Register");
+        w->findChild<QTabWidget *>(u"PageControl1"_s)->setCurrentIndex(1);
+        keywords->setPlainText(u"Quantenfeldtheorie\nLumaverbundfeld"_s);
+        QTRY_COMPARE(keywords->document()->lastBlock().layout()->formats().size(), 1);
+        QVERIFY(keywords->document()->firstBlock().layout()->formats().isEmpty());
+
+        QTextCursor at(keywords->document()->lastBlock());
+        at.movePosition(QTextCursor::Right, QTextCursor::MoveAnchor, 3);
+        const QPoint pos = keywords->cursorRect(at).center();
+        chooseInNextMenu(u"Zum Wörterbuch hinzufügen"_s);
+        QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, pos,
+                                    keywords->viewport()->mapToGlobal(pos));
+        QApplication::sendEvent(keywords->viewport(), &menuEvent);
+        QTRY_VERIFY(keywords->document()->lastBlock().layout()->formats().isEmpty());
+        QCOMPARE(keywords->toPlainText(), u"Quantenfeldtheorie\nLumaverbundfeld"_s);
+        QCOMPARE(fileBytes(SpellChecker::personalDictionaryPath()),
+                 QByteArray("Lumaverbundfeld\n"));
+
+        // Read again with the dictionary the next time the program starts.
+        withDictionary();
+        QVERIFY(SpellChecker::instance()->isCorrect(u"Lumaverbundfeld"_s));
+        QVERIFY(!SpellChecker::instance()->isCorrect(u"Lumaverbundfelt"_s));
+    }
+
+    void spellingInLineEditsAndTitles()
+    {
+        withDictionary();
+        startWindow();
+        FIND(name, QLineEdit, w.get(), "Name");
+        FIND(titles, luve::StringGrid, w.get(), "veroeffentlichungen");
+        w->findChild<QTabWidget *>(u"PageControl1"_s)->setCurrentIndex(1);
+        name->setText(u"Wärmme und Licht"_s);
+        // The tooltip names the word under the mouse, once it has been checked.
+        const auto nameTip = [&] {
+            const QPoint pos(8, name->height() / 2);
+            QHelpEvent event(QEvent::ToolTip, pos, name->mapToGlobal(pos));
+            QToolTip::hideText();
+            QApplication::sendEvent(name, &event);
+            return QToolTip::isVisible() ? QToolTip::text() : QString();
+        };
+        QTRY_COMPARE(nameTip(), luve::misspelledHint(u"Wärmme"_s));
+        name->setText(u"Wärme und Licht"_s);
+        QTRY_COMPARE(nameTip(), QString());
+
+        w->findChild<QTabWidget *>(u"PageControl1"_s)->setCurrentIndex(3);
+        titles->setCell(1, 1, u"Ein Titell"_s);
+        titles->setCell(0, 1, u"Meier, Titell"_s); // authors are names: not checked
+        QTRY_VERIFY(SpellChecker::instance()->verdict(u"Titell"_s) ==
+                    SpellChecker::Verdict::Misspelled);
+        // Whether the cell's delegate shows a tooltip, and which.
+        const auto tipOf = [&](int column) {
+            const QModelIndex index = titles->model()->index(0, column);
+            const QRect cell = titles->visualRect(index);
+            QHelpEvent event(QEvent::ToolTip, cell.center(),
+                             titles->viewport()->mapToGlobal(cell.center()));
+            QStyleOptionViewItem option;
+            option.rect = cell;
+            const bool shown = titles->itemDelegate()->helpEvent(&event, titles, option, index);
+            return shown ? QToolTip::text() : QString();
+        };
+        QCOMPARE(tipOf(1), luve::misspelledHint(u"Titell"_s));
+        QCOMPARE(tipOf(0), QString());
+    }
+
+    // Without a dictionary the program starts as ever, marks no word and says nothing.
+    void noDictionary()
+    {
+        QTemporaryDir empty;
+        qputenv("LUMAVERBUND_DICTIONARY_PATH", empty.path().toUtf8());
+        const QStringList paths = SpellChecker::searchPaths();
+        qunsetenv("LUMAVERBUND_DICTIONARY_PATH");
+        QCOMPARE(paths, QStringList{empty.path()});
+        SpellChecker::instance()->reset(paths);
+
+        startWindow();
+        FIND(description, luve::DescriptionEdit, w.get(), "rtftext");
+        description->setDescription(luve::Description::plain(u"Ein Fehlr und ✓"_s));
+        QTest::qWait(300);
+        QVERIFY(!SpellChecker::instance()->isReady());
+        QVERIFY(!SpellChecker::instance()->isLoading());
+        // The unsavable mark is still there; the spelling mark is not.
+        QCOMPARE(underlineCount(description->document()), 1);
+        QVERIFY(underlined(description->document(), 14, 1, luve::unsavableMarkColor()));
+        QVERIFY(dialogs::messages().isEmpty());
+        QVERIFY(dialogs::questions().isEmpty());
+    }
+};
+
+QTEST_MAIN(TestTextMarks)
+#include "test_textmarks.moc"
