@@ -3,7 +3,7 @@
 #include "markup/entities.h"
 #include "markup/export.h"
 
-#include <string>
+#include <array>
 
 namespace luve {
 
@@ -34,19 +34,19 @@ bool endsPlainText(QChar c, quint64 mask)
 class Caret
 {
 public:
+    explicit Caret(qsizetype expectedLength)
+    {
+        m_description.reserve(expectedLength);
+        m_formats.fill(-1);
+    }
+
     void insert(QStringView text)
     {
-        // Text is gathered here while the attributes stay the same and goes into the
-        // description once per change: a word broken up by an umlaut entity is then one
-        // append, not three.
         if (m_attrsChanged) {
             m_attrsChanged = false;
-            if (m_attrs != m_pendingAttrs) {
-                flush();
-                m_pendingAttrs = m_attrs;
-            }
+            m_format = formatOfAttrs();
         }
-        m_pending.append(reinterpret_cast<const char16_t *>(text.data()), std::size_t(text.size()));
+        m_description.appendWithFormat(text, m_format);
     }
     void insert(QChar c) { insert(QStringView(&c, 1)); }
 
@@ -62,11 +62,11 @@ public:
         else if (tag == u"</i>")
             m_attrs.italic = false;
         else if (tag == u"<sup>")
-            m_attrs.color = clRed;
+            setColor(clRed, Red);
         else if (tag == u"<sub>")
-            m_attrs.color = clGreen;
+            setColor(clGreen, Green);
         else if (tag == u"</sup>" || tag == u"</sub>")
-            m_attrs.color = clBlack; // whatever level was in force
+            setColor(clBlack, Black); // whatever level was in force
         else
             return false;
         m_attrsChanged = true;
@@ -75,37 +75,53 @@ public:
 
     void insertGreek(QChar letter)
     {
-        m_attrs.face = kSymbolFace;
-        m_attrsChanged = true;
+        setFace(kSymbolFace, SymbolFace);
         insert(letter);
-        m_attrs.face = kPlainFace;
-        m_attrsChanged = true;
+        setFace(kPlainFace, PlainFace);
     }
 
     // The CR that stands at the end from the start keeps the attributes it was given then.
     Description finish()
     {
-        flush();
         m_description.append(kCR, CharAttrs{});
         return std::move(m_description);
     }
 
 private:
-    void flush()
+    // The caret's attributes only ever take a few values: they are numbered, and each number's
+    // place in the description's table is looked up once.
+    enum ColorCode { Automatic, Red, Green, Black, ColorCodes };
+    enum FaceCode { DefaultFace, SymbolFace, PlainFace, FaceCodes };
+
+    void setColor(const Color &color, ColorCode code)
     {
-        if (m_pending.empty())
-            return;
-        m_description.append(QStringView(m_pending.data(), qsizetype(m_pending.size())),
-                             m_pendingAttrs);
-        m_pending.clear(); // keeps the capacity for the next run
+        m_attrs.color = color;
+        m_color = code;
+    }
+    void setFace(const QString &face, FaceCode code)
+    {
+        m_attrs.face = face;
+        m_face = code;
+        m_attrsChanged = true;
+    }
+    qsizetype formatOfAttrs()
+    {
+        const int key = ((int(m_attrs.bold) * 2 + int(m_attrs.italic)) * ColorCodes + m_color) *
+                            FaceCodes +
+                        m_face;
+        qsizetype &format = m_formats[std::size_t(key)];
+        if (format < 0)
+            format = m_description.formatIndex(m_attrs);
+        return format;
     }
 
     Description m_description;
     CharAttrs m_attrs;
-    bool m_attrsChanged = false;
-    // Inserted but not yet appended, all with m_pendingAttrs.
-    std::u16string m_pending;
-    CharAttrs m_pendingAttrs;
+    ColorCode m_color = Automatic;
+    FaceCode m_face = DefaultFace;
+    bool m_attrsChanged = true;
+    qsizetype m_format = -1;
+    std::array<qsizetype, 4 * ColorCodes * FaceCodes> m_formats;
 };
 
 } // namespace
@@ -115,7 +131,7 @@ Description html2rtf(QStringView markup)
     if (markup.isEmpty())
         return {};
 
-    Caret caret;
+    Caret caret(markup.size() + 1);
     // An entity that began with "&" and has not ended yet. It is not always one stretch of the
     // markup (tags and the export's breaks can stand inside it), so it is collected. It is
     // emptied with resize(0), which keeps its capacity: a markup made of nothing but "&" must

@@ -16,8 +16,8 @@ namespace luve {
 char *toString(const Description &d)
 {
     QStringList parts;
-    for (const Run &run : d.runs()) {
-        QString text = run.text;
+    for (const Run run : d.runs()) {
+        QString text = run.text.toString();
         text.replace(u'\r', QStringLiteral("\\r")).replace(u'\n', QStringLiteral("\\n"));
         const CharAttrs &a = run.attrs;
         QString attrs;
