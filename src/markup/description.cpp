@@ -73,6 +73,37 @@ void Description::append(QStringView text, const CharAttrs &attrs)
         appendWithFormat(text, formatIndex(attrs));
 }
 
+DescriptionBuilder::DescriptionBuilder(qsizetype expectedLength)
+{
+    m_description.m_text.resize(std::max<qsizetype>(expectedLength, 16));
+    m_begin = m_out = m_description.m_text.data();
+    m_end = m_begin + m_description.m_text.size();
+}
+
+void DescriptionBuilder::grow(qsizetype count)
+{
+    const qsizetype used = m_out - m_begin;
+    QString &text = m_description.m_text;
+    text.resize(std::max(used + count, text.size() * 2));
+    m_begin = text.data();
+    m_out = m_begin + used;
+    m_end = m_begin + text.size();
+}
+
+void DescriptionBuilder::startRun()
+{
+    Q_ASSERT(m_format >= 0); // setFormat() comes before the first text
+    m_description.m_boundaries.append(Description::Boundary{m_out - m_begin, m_format});
+    m_runFormat = m_format;
+}
+
+Description DescriptionBuilder::finish()
+{
+    m_description.m_text.resize(m_out - m_begin);
+    m_begin = m_out = m_end = nullptr;
+    return std::move(m_description);
+}
+
 void Description::truncate(qsizetype n)
 {
     if (n >= m_text.size())

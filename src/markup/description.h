@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringView>
 
+#include <cstring>
 #include <iterator>
 #include <memory>
 
@@ -184,6 +185,44 @@ private:
     // Finds a format once the table is too long to search: pasted or generated descriptions
     // may bring any number of colours and faces.
     QHash<CharAttrs, qsizetype> m_formatLookup;
+
+    friend class DescriptionBuilder;
+};
+
+// Builds a description from many small pieces at the cost of a copy each: the text is
+// written straight into its buffer, and a run starts only where the format changes.
+class DescriptionBuilder
+{
+public:
+    explicit DescriptionBuilder(qsizetype expectedLength);
+    qsizetype formatIndex(const CharAttrs &attrs) { return m_description.formatIndex(attrs); }
+    // The format of what is appended from now on.
+    void setFormat(qsizetype formatIndex) { m_format = formatIndex; }
+    void append(const QChar *chars, qsizetype count)
+    {
+        if (count <= 0)
+            return;
+        if (m_end - m_out < count)
+            grow(count);
+        if (m_format != m_runFormat)
+            startRun();
+        std::memcpy(static_cast<void *>(m_out), chars, std::size_t(count) * sizeof(QChar));
+        m_out += count;
+    }
+    void append(QStringView text) { append(text.data(), text.size()); }
+    void append(QChar c) { append(&c, 1); }
+    Description finish();
+
+private:
+    void grow(qsizetype count);
+    void startRun();
+
+    Description m_description;
+    QChar *m_begin = nullptr;
+    QChar *m_out = nullptr;
+    QChar *m_end = nullptr;
+    qsizetype m_format = -1;
+    qsizetype m_runFormat = -1;
 };
 
 } // namespace luve

@@ -4,10 +4,13 @@
 #include "markup/export.h"
 
 #include <array>
+#include <string_view>
 
 namespace luve {
 
 namespace {
+
+using namespace std::string_view_literals;
 
 constexpr QChar kCR = u'\r';
 constexpr QChar kLF = u'\n';
@@ -34,9 +37,8 @@ bool endsPlainText(QChar c, quint64 mask)
 class Caret
 {
 public:
-    explicit Caret(qsizetype expectedLength)
+    explicit Caret(qsizetype expectedLength) : m_description(expectedLength)
     {
-        m_description.reserve(expectedLength);
         m_formats.fill(-1);
     }
 
@@ -44,28 +46,33 @@ public:
     {
         if (m_attrsChanged) {
             m_attrsChanged = false;
-            m_format = formatOfAttrs();
+            m_description.setFormat(formatOfAttrs());
         }
-        m_description.appendWithFormat(text, m_format);
+        m_description.append(text);
     }
     void insert(QChar c) { insert(QStringView(&c, 1)); }
 
     // Returns false if the text is none of the eight tags.
-    bool applyTag(QStringView tag)
+    bool applyTag(QStringView tagView)
     {
-        if (tag == u"<b>")
+        // Every tag ends in '>' and is three to six characters long; most text that only
+        // looks like a tag fails that before any comparing.
+        if (tagView.size() < 3 || tagView.size() > 6 || tagView.back() != u'>')
+            return false;
+        const std::u16string_view tag(tagView.utf16(), std::size_t(tagView.size()));
+        if (tag == u"<b>"sv)
             m_attrs.bold = true;
-        else if (tag == u"</b>")
+        else if (tag == u"</b>"sv)
             m_attrs.bold = false;
-        else if (tag == u"<i>")
+        else if (tag == u"<i>"sv)
             m_attrs.italic = true;
-        else if (tag == u"</i>")
+        else if (tag == u"</i>"sv)
             m_attrs.italic = false;
-        else if (tag == u"<sup>")
+        else if (tag == u"<sup>"sv)
             setColor(clRed, Red);
-        else if (tag == u"<sub>")
+        else if (tag == u"<sub>"sv)
             setColor(clGreen, Green);
-        else if (tag == u"</sup>" || tag == u"</sub>")
+        else if (tag == u"</sup>"sv || tag == u"</sub>"sv)
             setColor(clBlack, Black); // whatever level was in force
         else
             return false;
@@ -83,8 +90,9 @@ public:
     // The CR that stands at the end from the start keeps the attributes it was given then.
     Description finish()
     {
-        m_description.append(kCR, CharAttrs{});
-        return std::move(m_description);
+        m_description.setFormat(m_description.formatIndex(CharAttrs{}));
+        m_description.append(kCR);
+        return m_description.finish();
     }
 
 private:
@@ -115,12 +123,11 @@ private:
         return format;
     }
 
-    Description m_description;
+    DescriptionBuilder m_description;
     CharAttrs m_attrs;
     ColorCode m_color = Automatic;
     FaceCode m_face = DefaultFace;
     bool m_attrsChanged = true;
-    qsizetype m_format = -1;
     std::array<qsizetype, 4 * ColorCodes * FaceCodes> m_formats;
 };
 
