@@ -492,16 +492,16 @@ int main(int argc, char *argv[])
     Widgets widgets;
     const OpenSave s = measureOpenSave(widgets, small, repetitions, folder.path());
     const OpenSave l = measureOpenSave(widgets, large, repetitions, folder.path());
-    add({QStringLiteral("open 1MB"), ms(s.openOurs), ms(s.openQt), s.openOurs / s.openQt, 1.0});
-    add({QStringLiteral("open 4MB"), ms(l.openOurs), ms(l.openQt), l.openOurs / l.openQt, 1.0});
-    add({QStringLiteral("save 1MB"), ms(s.saveOurs), ms(s.saveQt), s.saveOurs / s.saveQt, 1.0});
-    add({QStringLiteral("save 4MB"), ms(l.saveOurs), ms(l.saveQt), l.saveOurs / l.saveQt, 1.0});
+    add({QStringLiteral("open 1MB"), ms(s.openOurs), ms(s.openQt), s.openOurs / s.openQt, 0.4});
+    add({QStringLiteral("open 4MB"), ms(l.openOurs), ms(l.openQt), l.openOurs / l.openQt, 0.4});
+    add({QStringLiteral("save 1MB"), ms(s.saveOurs), ms(s.saveQt), s.saveOurs / s.saveQt, 0.5});
+    add({QStringLiteral("save 4MB"), ms(l.saveOurs), ms(l.saveQt), l.saveOurs / l.saveQt, 0.5});
 
     const auto [coreOurs, coreQt] = measureReaderCore(small, repetitions);
     add({QStringLiteral("reader core 1MB"), ms(coreOurs), ms(coreQt), coreOurs / coreQt, 3.0});
 
-    add({QStringLiteral("growth open 4MB/1MB"), ms(l.openOurs), ms(s.openOurs), l.openOurs / s.openOurs, 4.5});
-    add({QStringLiteral("growth save 4MB/1MB"), ms(l.saveOurs), ms(s.saveOurs), l.saveOurs / s.saveOurs, 4.5});
+    add({QStringLiteral("growth open 4MB/1MB"), ms(l.openOurs), ms(s.openOurs), l.openOurs / s.openOurs, 4.3});
+    add({QStringLiteral("growth save 4MB/1MB"), ms(l.saveOurs), ms(s.saveOurs), l.saveOurs / s.saveOurs, 4.3});
 
     if (const auto typing = measureTyping(repetitions))
         add({QStringLiteral("typing 100KB, marks"), ms(typing->first), ms(typing->second),
@@ -510,16 +510,16 @@ int main(int argc, char *argv[])
         out() << "typing: no de_DE dictionary, so spell checking is off" << Qt::endl;
 
     if (const auto start = measureStart(std::max(repetitions, 11))) {
-        add({QStringLiteral("start"), ms(start->ours), ms(start->emptyWindow),
-             start->ours / start->emptyWindow, 1.3});
-        reference({QStringLiteral("start, menu baseline"), ms(start->ours), ms(start->menuWindow),
-                   start->ours / start->menuWindow, 1.3});
+        add({QStringLiteral("start"), ms(start->ours), ms(start->menuWindow),
+             start->ours / start->menuWindow, 1.25});
+        reference({QStringLiteral("start, empty window"), ms(start->ours), ms(start->emptyWindow),
+                   start->ours / start->emptyWindow, 1.25});
     } else
         out() << "start: the program or the minimal window did not report a shown window" << Qt::endl;
 
     if (const auto memory = measureMemory(large, 3))
         add({QStringLiteral("memory 4MB"), mb(memory->first), mb(memory->second),
-             memory->first / memory->second, 1.2});
+             memory->first / memory->second, 0.3});
     else
         out() << "memory: a measuring process failed" << Qt::endl;
 
@@ -534,9 +534,8 @@ int main(int argc, char *argv[])
     }
     out() << Qt::endl;
     for (const Figure &f : references) {
-        out() << "(" << f.name << " is for comparison only: its baseline's window draws text, so it"
-              << " loads the font database as every real window must; the empty window never does.)"
-              << Qt::endl;
+        out() << "(" << f.name << " is for comparison only: its baseline draws no text and so never"
+              << " loads the font database, as every real window must.)" << Qt::endl;
     }
     if (missed.isEmpty())
         out() << "Summary: every goal met (" << figures.size() << " figures)." << Qt::endl;

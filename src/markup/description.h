@@ -1,8 +1,13 @@
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringView>
+
+#include <cstring>
+#include <iterator>
+#include <memory>
 
 namespace luve {
 
@@ -61,43 +66,167 @@ struct CharAttrs
     }
 };
 
+size_t qHash(const CharAttrs &attrs, size_t seed = 0) noexcept;
+
+// One run of the description: a stretch of its text whose characters share one set of
+// attributes. Both members point into the description, so a run is only valid until the
+// description next changes.
 struct Run
 {
-    QString text;
-    CharAttrs attrs;
-
-    bool operator==(const Run &other) const = default;
+    QStringView text;
+    const CharAttrs &attrs;
 };
 
 // The formatted description: characters with attributes, kept as maximal runs.
 // Line breaks in the text are CR LF; the one exception is the lone CR that opening a
 // file leaves at the very end.
+//
+// All characters are one string; a sorted list of run starts, each with the index of its
+// attributes in a small table of the distinct attributes, says how they are formatted. A
+// megabyte of description thus costs one allocation for its text instead of one per run.
 class Description
 {
+    struct Boundary
+    {
+        qsizetype start;  // where the run starts in the text
+        qsizetype format; // its attributes in m_formats
+    };
+
 public:
+    // The runs as a sequence, made on the fly from the text and the boundaries.
+    class Runs
+    {
+    public:
+        class const_iterator
+        {
+        public:
+            using iterator_category = std::forward_iterator_tag;
+            using value_type = Run;
+            using difference_type = qsizetype;
+            using pointer = void;
+            using reference = Run;
+
+            const_iterator() = default;
+            Run operator*() const { return m_owner->runAt(m_index); }
+            const_iterator &operator++()
+            {
+                ++m_index;
+                return *this;
+            }
+            const_iterator operator++(int)
+            {
+                const_iterator before = *this;
+                ++m_index;
+                return before;
+            }
+            bool operator==(const const_iterator &other) const = default;
+
+        private:
+            friend class Runs;
+            const_iterator(const Description *owner, qsizetype index)
+                : m_owner(owner), m_index(index)
+            {
+            }
+            const Description *m_owner = nullptr;
+            qsizetype m_index = 0;
+        };
+
+        const_iterator begin() const { return {m_owner, 0}; }
+        const_iterator end() const { return {m_owner, size()}; }
+        qsizetype size() const { return m_owner->m_boundaries.size(); }
+        bool isEmpty() const { return size() == 0; }
+        Run operator[](qsizetype i) const { return m_owner->runAt(i); }
+        Run first() const { return m_owner->runAt(0); }
+        Run last() const { return m_owner->runAt(size() - 1); }
+
+    private:
+        friend class Description;
+        explicit Runs(const Description *owner) : m_owner(owner) {}
+        const Description *m_owner;
+    };
+
     Description() = default;
     static Description plain(const QString &text); // every character with default attributes
 
-    const QList<Run> &runs() const { return m_runs; }
-    bool isEmpty() const { return m_runs.isEmpty(); }
-    qsizetype length() const { return m_length; }
-    QString plainText() const;
+    Runs runs() const { return Runs(this); }
+    bool isEmpty() const { return m_text.isEmpty(); }
+    qsizetype length() const { return m_text.size(); }
+    // All characters, without their attributes.
+    const QString &text() const { return m_text; }
+    QString plainText() const { return m_text; }
 
     // Appends text with the given attributes, merging with the last run where they match.
     void append(QStringView text, const CharAttrs &attrs);
     void append(QChar c, const CharAttrs &attrs) { append(QStringView(&c, 1), attrs); }
+    // The same through an index from formatIndex(), for callers that append many pieces with
+    // few attributes: the attributes are then looked up once, not once per piece.
+    void appendWithFormat(QStringView text, qsizetype formatIndex);
+    qsizetype formatIndex(const CharAttrs &attrs);
+    // Keeps the first n characters.
+    void truncate(qsizetype n);
+    void reserve(qsizetype characters) { m_text.reserve(characters); }
     void clear();
 
-    bool operator==(const Description &other) const { return m_runs == other.m_runs; }
+    bool operator==(const Description &other) const;
 
 private:
-    QList<Run> m_runs;
-    qsizetype m_length = 0;
+    Run runAt(qsizetype i) const
+    {
+        const qsizetype start = m_boundaries[i].start;
+        const qsizetype end = i + 1 < m_boundaries.size() ? m_boundaries[i + 1].start
+                                                           : m_text.size();
+        return Run{QStringView(m_text).sliced(start, end - start),
+                   m_formats[m_boundaries[i].format]};
+    }
+
+    QString m_text;
+    QList<Boundary> m_boundaries;
+    QList<CharAttrs> m_formats;
+    // Finds a format once the table is too long to search: pasted or generated descriptions
+    // may bring any number of colours and faces.
+    QHash<CharAttrs, qsizetype> m_formatLookup;
+
+    friend class DescriptionBuilder;
+};
+
+// Builds a description from many small pieces at the cost of a copy each: the text is
+// written straight into its buffer, and a run starts only where the format changes.
+class DescriptionBuilder
+{
+public:
+    explicit DescriptionBuilder(qsizetype expectedLength);
+    qsizetype formatIndex(const CharAttrs &attrs) { return m_description.formatIndex(attrs); }
+    // The format of what is appended from now on.
+    void setFormat(qsizetype formatIndex) { m_format = formatIndex; }
+    void append(const QChar *chars, qsizetype count)
+    {
+        if (count <= 0)
+            return;
+        if (m_end - m_out < count)
+            grow(count);
+        if (m_format != m_runFormat)
+            startRun();
+        std::memcpy(static_cast<void *>(m_out), chars, std::size_t(count) * sizeof(QChar));
+        m_out += count;
+    }
+    void append(QStringView text) { append(text.data(), text.size()); }
+    void append(QChar c) { append(&c, 1); }
+    Description finish();
+
+private:
+    void grow(qsizetype count);
+    void startRun();
+
+    Description m_description;
+    QChar *m_begin = nullptr;
+    QChar *m_out = nullptr;
+    QChar *m_end = nullptr;
+    qsizetype m_format = -1;
+    qsizetype m_runFormat = -1;
 };
 
 } // namespace luve
 
-// Both hold only implicitly shared strings and plain values, so a growing list may move them
-// as bytes.
+// Holds only an implicitly shared string and plain values, so a growing list may move it as
+// bytes.
 Q_DECLARE_TYPEINFO(luve::CharAttrs, Q_RELOCATABLE_TYPE);
-Q_DECLARE_TYPEINFO(luve::Run, Q_RELOCATABLE_TYPE);

@@ -116,9 +116,9 @@ Result<Description> runsFromJson(const QJsonValue &value)
 QJsonObject descriptionToJson(const Description &description)
 {
     QJsonArray runs;
-    for (const Run &run : description.runs()) {
+    for (const Run run : description.runs()) {
         QJsonObject o;
-        o.insert(kText, run.text);
+        o.insert(kText, run.text.toString());
         o.insert(kBold, run.attrs.bold);
         o.insert(kItalic, run.attrs.italic);
         o.insert(kUnderline, run.attrs.underline);

@@ -19,9 +19,9 @@ QByteArray descriptionToBytes(const Description &description)
     QByteArray bytes;
     QDataStream out(&bytes, QIODevice::WriteOnly);
     out << kStreamVersion << quint32(description.runs().size());
-    for (const Run &run : description.runs()) {
+    for (const Run run : description.runs()) {
         const CharAttrs &a = run.attrs;
-        out << run.text << a.bold << a.italic << a.underline << a.strikeout << a.color.automatic
+        out << run.text.toString() << a.bold << a.italic << a.underline << a.strikeout << a.color.automatic
             << a.color.red << a.color.green << a.color.blue << a.face;
     }
     return bytes;

@@ -117,9 +117,13 @@ std::u16string_view viewOf(QStringView s)
 
 std::optional<QStringView> umlautEntity(QChar c)
 {
-    for (const Umlaut &u : kUmlauts)
-        if (c.unicode() == u.character)
-            return viewOf(u.entity);
+    // Asked for every character the export writes; all seven lie between U+00C4 and U+00FC.
+    const char16_t u = c.unicode();
+    if (u < 0xC4 || u > 0xFC)
+        return std::nullopt;
+    for (const Umlaut &umlaut : kUmlauts)
+        if (u == umlaut.character)
+            return viewOf(umlaut.entity);
     return std::nullopt;
 }
 

@@ -59,7 +59,6 @@ void appendCharacter(QString &out, QChar c, bool symbolFace)
 QString rtf2html(const Description &description)
 {
     QString result;
-    const QList<Run> &runs = description.runs();
     if (description.isEmpty())
         return result;
 
@@ -67,7 +66,7 @@ QString rtf2html(const Description &description)
     // neither tags nor a character, so a description that ends in bold saves the same bytes
     // as it was opened from.
     qsizetype remaining = description.length();
-    if (runs.constLast().text.endsWith(u'\r'))
+    if (description.text().endsWith(u'\r'))
         --remaining;
 
     result.reserve(remaining + remaining / 4 + 16);
@@ -77,34 +76,47 @@ QString rtf2html(const Description &description)
     bool italic = false;
     qsizetype wrapCount = 0;
 
-    for (const Run &run : runs) {
+    for (const Run run : description.runs()) {
         if (remaining <= 0)
             break;
         const qsizetype count = qMin(run.text.size(), remaining);
         remaining -= count;
 
+        // Tags count towards the line too, and the description's own line breaks do not
+        // restart the count: only the export's break does.
+        const qsizetype beforeTags = result.size();
         const ScriptLevel runLevel = scriptLevel(run.attrs.color);
+        if (runLevel != level) {
+            appendLevelChange(result, level, runLevel);
+            level = runLevel;
+        }
+        if (run.attrs.bold != bold || run.attrs.italic != italic) {
+            appendStyleChange(result, bold, italic, run.attrs.bold, run.attrs.italic);
+            bold = run.attrs.bold;
+            italic = run.attrs.italic;
+        }
+        wrapCount += result.size() - beforeTags;
+
         const bool symbolFace = run.attrs.isGreek();
         const QChar *chars = run.text.constData();
-
-        for (qsizetype k = 0; k < count; ++k) {
-            const qsizetype before = result.size();
-            if (k == 0) {
-                if (runLevel != level) {
-                    appendLevelChange(result, level, runLevel);
-                    level = runLevel;
-                }
-                if (run.attrs.bold != bold || run.attrs.italic != italic) {
-                    appendStyleChange(result, bold, italic, run.attrs.bold, run.attrs.italic);
-                    bold = run.attrs.bold;
-                    italic = run.attrs.italic;
+        qsizetype k = 0;
+        while (k < count) {
+            // Outside the Symbol face, everything below the first umlaut but the space is
+            // copied as it stands, a stretch at a time.
+            if (!symbolFace) {
+                qsizetype end = k;
+                while (end < count && chars[end].unicode() < 0xC4 && chars[end] != u' ')
+                    ++end;
+                if (end > k) {
+                    result.append(chars + k, end - k);
+                    wrapCount += end - k;
+                    k = end;
+                    continue;
                 }
             }
-            const QChar c = chars[k];
+            const QChar c = chars[k++];
+            const qsizetype before = result.size();
             appendCharacter(result, c, symbolFace);
-
-            // Tags and entities count too, and the description's own line breaks do not
-            // restart the count: only this break does.
             wrapCount += result.size() - before;
             if (c == u' ' && wrapCount > kWrapLimit) {
                 result += u"\r\n";

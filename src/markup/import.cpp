@@ -3,11 +3,14 @@
 #include "markup/entities.h"
 #include "markup/export.h"
 
-#include <string>
+#include <array>
+#include <string_view>
 
 namespace luve {
 
 namespace {
+
+using namespace std::string_view_literals;
 
 constexpr QChar kCR = u'\r';
 constexpr QChar kLF = u'\n';
@@ -34,39 +37,43 @@ bool endsPlainText(QChar c, quint64 mask)
 class Caret
 {
 public:
+    explicit Caret(qsizetype expectedLength) : m_description(expectedLength)
+    {
+        m_formats.fill(-1);
+    }
+
     void insert(QStringView text)
     {
-        // Text is gathered here while the attributes stay the same and goes into the
-        // description once per change: a word broken up by an umlaut entity is then one
-        // append, not three.
         if (m_attrsChanged) {
             m_attrsChanged = false;
-            if (m_attrs != m_pendingAttrs) {
-                flush();
-                m_pendingAttrs = m_attrs;
-            }
+            m_description.setFormat(formatOfAttrs());
         }
-        m_pending.append(reinterpret_cast<const char16_t *>(text.data()), std::size_t(text.size()));
+        m_description.append(text);
     }
     void insert(QChar c) { insert(QStringView(&c, 1)); }
 
     // Returns false if the text is none of the eight tags.
-    bool applyTag(QStringView tag)
+    bool applyTag(QStringView tagView)
     {
-        if (tag == u"<b>")
+        // Every tag ends in '>' and is three to six characters long; most text that only
+        // looks like a tag fails that before any comparing.
+        if (tagView.size() < 3 || tagView.size() > 6 || tagView.back() != u'>')
+            return false;
+        const std::u16string_view tag(tagView.utf16(), std::size_t(tagView.size()));
+        if (tag == u"<b>"sv)
             m_attrs.bold = true;
-        else if (tag == u"</b>")
+        else if (tag == u"</b>"sv)
             m_attrs.bold = false;
-        else if (tag == u"<i>")
+        else if (tag == u"<i>"sv)
             m_attrs.italic = true;
-        else if (tag == u"</i>")
+        else if (tag == u"</i>"sv)
             m_attrs.italic = false;
-        else if (tag == u"<sup>")
-            m_attrs.color = clRed;
-        else if (tag == u"<sub>")
-            m_attrs.color = clGreen;
-        else if (tag == u"</sup>" || tag == u"</sub>")
-            m_attrs.color = clBlack; // whatever level was in force
+        else if (tag == u"<sup>"sv)
+            setColor(clRed, Red);
+        else if (tag == u"<sub>"sv)
+            setColor(clGreen, Green);
+        else if (tag == u"</sup>"sv || tag == u"</sub>"sv)
+            setColor(clBlack, Black); // whatever level was in force
         else
             return false;
         m_attrsChanged = true;
@@ -75,37 +82,53 @@ public:
 
     void insertGreek(QChar letter)
     {
-        m_attrs.face = kSymbolFace;
-        m_attrsChanged = true;
+        setFace(kSymbolFace, SymbolFace);
         insert(letter);
-        m_attrs.face = kPlainFace;
-        m_attrsChanged = true;
+        setFace(kPlainFace, PlainFace);
     }
 
     // The CR that stands at the end from the start keeps the attributes it was given then.
     Description finish()
     {
-        flush();
-        m_description.append(kCR, CharAttrs{});
-        return std::move(m_description);
+        m_description.setFormat(m_description.formatIndex(CharAttrs{}));
+        m_description.append(kCR);
+        return m_description.finish();
     }
 
 private:
-    void flush()
+    // The caret's attributes only ever take a few values: they are numbered, and each number's
+    // place in the description's table is looked up once.
+    enum ColorCode { Automatic, Red, Green, Black, ColorCodes };
+    enum FaceCode { DefaultFace, SymbolFace, PlainFace, FaceCodes };
+
+    void setColor(const Color &color, ColorCode code)
     {
-        if (m_pending.empty())
-            return;
-        m_description.append(QStringView(m_pending.data(), qsizetype(m_pending.size())),
-                             m_pendingAttrs);
-        m_pending.clear(); // keeps the capacity for the next run
+        m_attrs.color = color;
+        m_color = code;
+    }
+    void setFace(const QString &face, FaceCode code)
+    {
+        m_attrs.face = face;
+        m_face = code;
+        m_attrsChanged = true;
+    }
+    qsizetype formatOfAttrs()
+    {
+        const int key = ((int(m_attrs.bold) * 2 + int(m_attrs.italic)) * ColorCodes + m_color) *
+                            FaceCodes +
+                        m_face;
+        qsizetype &format = m_formats[std::size_t(key)];
+        if (format < 0)
+            format = m_description.formatIndex(m_attrs);
+        return format;
     }
 
-    Description m_description;
+    DescriptionBuilder m_description;
     CharAttrs m_attrs;
-    bool m_attrsChanged = false;
-    // Inserted but not yet appended, all with m_pendingAttrs.
-    std::u16string m_pending;
-    CharAttrs m_pendingAttrs;
+    ColorCode m_color = Automatic;
+    FaceCode m_face = DefaultFace;
+    bool m_attrsChanged = true;
+    std::array<qsizetype, 4 * ColorCodes * FaceCodes> m_formats;
 };
 
 } // namespace
@@ -115,7 +138,7 @@ Description html2rtf(QStringView markup)
     if (markup.isEmpty())
         return {};
 
-    Caret caret;
+    Caret caret(markup.size() + 1);
     // An entity that began with "&" and has not ended yet. It is not always one stretch of the
     // markup (tags and the export's breaks can stand inside it), so it is collected. It is
     // emptied with resize(0), which keeps its capacity: a markup made of nothing but "&" must

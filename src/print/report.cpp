@@ -44,23 +44,14 @@ void appendLine(QTextCursor &cursor, const QString &text)
 // a closing CR LF. Its last real character always stays.
 Description withoutFinalParagraphEnd(const Description &description)
 {
-    const QString text = description.plainText();
+    const QString &text = description.text();
     qsizetype keep = text.size();
     if (text.endsWith(u"\r\n"))
         keep -= 2;
     else if (text.endsWith(u'\r'))
         keep -= 1;
-    if (keep == text.size())
-        return description;
-
-    Description kept;
-    for (const Run &run : description.runs()) {
-        if (keep <= 0)
-            break;
-        const qsizetype take = std::min(keep, run.text.size());
-        kept.append(QStringView(run.text).left(take), run.attrs);
-        keep -= take;
-    }
+    Description kept = description;
+    kept.truncate(keep);
     return kept;
 }
 

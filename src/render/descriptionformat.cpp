@@ -228,7 +228,7 @@ void insertDescription(QTextCursor &cursor, const Description &description)
 {
     cursor.beginEditBlock();
     bool afterCr = false;
-    for (const Run &run : description.runs()) {
+    for (const Run run : description.runs()) {
         const QTextCharFormat format = charFormatFor(run.attrs);
         const bool greek = run.attrs.isGreek();
         const QStringView text = run.text;

@@ -18,8 +18,8 @@ namespace luve {
 char *toString(const Description &d)
 {
     QStringList parts;
-    for (const Run &run : d.runs()) {
-        QString text = run.text;
+    for (const Run run : d.runs()) {
+        QString text = run.text.toString();
         text.replace(u'\r', QStringLiteral("\\r")).replace(u'\n', QStringLiteral("\\n"));
         const CharAttrs &a = run.attrs;
         QString attrs;
@@ -626,7 +626,7 @@ void TestDescriptionEdit::copyTakesWhatIsSelected()
     target.setDescription(Description::plain(u"z"_s));
     target.insertFromMimeData(mime.get());
     QCOMPARE(target.description().plainText(), pastedText);
-    QCOMPARE(target.description().runs().constFirst().attrs, copied.runs().constFirst().attrs);
+    QCOMPARE(target.description().runs().first().attrs, copied.runs().first().attrs);
 }
 
 void TestDescriptionEdit::pasteFromClipboard()

@@ -103,7 +103,7 @@ inline QString dump(const Description &d)
                                               6, 16, QLatin1Char('0'));
         if (!a.face.isEmpty())
             spec += u'@' + a.face;
-        out += u'[' + visible(run.text) + u'|' + spec + u']';
+        out += u'[' + visible(run.text.toString()) + u'|' + spec + u']';
     }
     return out;
 }
