@@ -41,4 +41,9 @@ QString defaultFileName(const ProjectRecord &r)
     return QStringLiteral("Lu") + r.fbnr + r.instkenn + r.abkenn + r.laufnr + QStringLiteral(".txt");
 }
 
+bool discardLosesData(const ProjectRecord &current, const ProjectRecord &saved)
+{
+    return enthaeltDaten(current) && current != saved;
+}
+
 } // namespace luve

@@ -31,6 +31,10 @@ struct ProjectRecord
 // True as soon as any value holds a character (a single blank or a lone line break counts).
 bool enthaeltDaten(const ProjectRecord &record);
 
+// Whether dropping current loses anything: it holds data and differs from the entry as it was
+// last opened or saved (saved). An empty entry never loses anything.
+bool discardLosesData(const ProjectRecord &current, const ProjectRecord &saved);
+
 // Empties every field; both grids go back to the header row and four empty data rows.
 void resetall(ProjectRecord &record);
 

@@ -2,6 +2,7 @@
 
 #include "markup/entities.h"
 #include "ui/descriptionformat.h"
+#include "ui/pastecleanup.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QDataStream>
@@ -403,12 +404,12 @@ void DescriptionEdit::insertParagraphMark()
     QTextCursor cursor = textCursor();
     QTextCharFormat format = reportedFormat();
     format.clearProperty(QTextFormat::ObjectType);
+    // The mark is the three characters "<p>" whatever the caret's face: in the Symbol face
+    // its p would be a Greek letter and the mark would be lost in the file.
+    if (isGreekFormat(format))
+        setFormatFace(format, kPlainFace);
     cursor.beginEditBlock();
-    const int start = cursor.selectionStart();
     cursor.insertText(QStringLiteral("<p>\r\n"), format);
-    // In the Symbol face the mark's p is a Greek letter like any other.
-    QTextCursor writer(document());
-    convertSymbolLetters(writer, start, cursor.position(), true);
     cursor.endEditBlock();
     setTextCursor(cursor);
     setFocus();
@@ -489,17 +490,10 @@ void DescriptionEdit::insertRichText(QTextCursor &cursor, const QString &html)
             removeObjectCharacters(text);
             if (text.isEmpty())
                 continue;
-            const QTextCharFormat format = displayFormat(original);
-            if (isGreekFormat(format))
-                text = shownAsGreek(text);
-            const QStringList lines = text.split(QChar::LineSeparator);
-            for (qsizetype i = 0; i < lines.size(); ++i) {
-                if (i > 0)
-                    cursor.insertBlock(cursor.blockFormat(), format);
-                if (!lines.at(i).isEmpty())
-                    cursor.insertText(lines.at(i), format);
-            }
-            breakFormat = format;
+            // Only what the project file can hold comes in.
+            const Description cleaned = cleanPastedText(text, original);
+            insertDescription(cursor, cleaned);
+            breakFormat = charFormatFor(pastedAttrs(original));
         }
     }
 }

@@ -91,6 +91,25 @@ Answer ask(QWidget *parent, const QString &text)
     return box.exec() == QMessageBox::Ok ? Answer::Ok : Answer::Cancel;
 }
 
+Answer askYesNo(QWidget *parent, const QString &text)
+{
+    Seam &s = seam();
+    s.questions.append(text);
+    if (s.nextAnswer) {
+        const Answer answer = *s.nextAnswer;
+        s.nextAnswer.reset();
+        return answer;
+    }
+    if (s.capture)
+        return Answer::Cancel;
+
+    QMessageBox box(QMessageBox::Question, kProductTitle, text,
+                    QMessageBox::Yes | QMessageBox::No, parent);
+    box.setDefaultButton(QMessageBox::Yes);
+    box.setEscapeButton(QMessageBox::No);
+    return box.exec() == QMessageBox::Yes ? Answer::Ok : Answer::Cancel;
+}
+
 void setNextAnswer(Answer answer)
 {
     seam().nextAnswer = answer;
