@@ -202,7 +202,7 @@ private slots:
         }
         const Result<QByteArray> bytes = projectFileBytes(r, QDateTime(QDate(2004, 12, 13), QTime(9, 5, 7)), german);
         if (refused.isEmpty()) {
-            QVERIFY2(bytes.ok(), qPrintable(bytes.error()));
+            QVERIFY2(bytes.ok(), qPrintable(bytes.ok() ? QString() : bytes.error()));
             const ProjectRecord back = parseProjectFile(bytes.value()).record;
             QCOMPARE(back.Name, r.Name);
             QCOMPARE(back.rtftext.plainText(), r.rtftext.isEmpty() ? QString() : value + u"\r"_s);
