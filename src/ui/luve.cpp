@@ -362,7 +362,8 @@ void TForm1::watchForChanges()
     for (QLineEdit *edit : {fbnr, instkenn, abkenn, laufnr, Name})
         connect(edit, &QLineEdit::textChanged, this, &TForm1::entryChanged);
     connect(drittmittel, &QComboBox::editTextChanged, this, &TForm1::entryChanged);
-    connect(rtftext->document(), &QTextDocument::contentsChanged, this, &TForm1::entryChanged);
+    // The widget's signal, not its document's: opening a file gives it a new document.
+    connect(rtftext, &QTextEdit::textChanged, this, &TForm1::entryChanged);
     connect(Register, &QPlainTextEdit::textChanged, this, &TForm1::entryChanged);
     for (StringGrid *grid : {wissenschaftler, veroeffentlichungen}) {
         QAbstractItemModel *model = grid->model();

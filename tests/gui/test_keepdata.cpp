@@ -14,6 +14,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTabWidget>
+#include <QTextEdit>
 #include <QTemporaryDir>
 
 #include <csignal>
@@ -230,6 +231,33 @@ private slots:
         QTRY_COMPARE(caption(w.get()), QStringLiteral("Lumaverbund - ") + path);
         run();
         QVERIFY(dialogs::questions().isEmpty());
+    }
+
+    // After an open, a change of the description alone, even of its formatting, is unsaved.
+    void descriptionChangeAfterOpen()
+    {
+        const QString path = temp("beschreibung.txt");
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("<INH>Katalyse</INH>\r\n");
+        file.close();
+        dialogs::setNextFileName(path);
+        TRIGGER(w.get(), "Laden1");
+        QVERIFY(!w->isWindowModified());
+        auto *rtftext = w->findChild<QTextEdit *>(QStringLiteral("rtftext"));
+        QVERIFY(rtftext);
+        rtftext->selectAll();
+        TRIGGER(w.get(), "Neu1"); // nothing unsaved yet: no question
+        QVERIFY(dialogs::questions().isEmpty());
+        dialogs::setNextFileName(path);
+        TRIGGER(w.get(), "Laden1");
+        rtftext = w->findChild<QTextEdit *>(QStringLiteral("rtftext"));
+        rtftext->selectAll();
+        w->FettClick();
+        QVERIFY(w->isWindowModified());
+        dialogs::setNextAnswer(Answer::Cancel);
+        QVERIFY(!w->close());
+        QCOMPARE(dialogs::questions(), QStringList{kDiscard});
     }
 
     // An OK to a session end lets its close through once, and not after the end was
