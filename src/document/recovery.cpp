@@ -124,16 +124,39 @@ QString RecoveryStore::defaultFolder()
 
 bool RecoveryStore::hasCopy() const
 {
+    const QMutexLocker locker(&m_mutex);
     return m_lock && QFileInfo::exists(m_path);
 }
 
+quint64 RecoveryStore::generation() const
+{
+    const QMutexLocker locker(&m_mutex);
+    return m_generation;
+}
+
 Result<void> RecoveryStore::write(const ProjectRecord &record, const QString &fileName)
+{
+    return write(record, fileName, generation());
+}
+
+Result<void> RecoveryStore::write(const ProjectRecord &record, const QString &fileName,
+                                  quint64 generation)
 {
     const auto failed = [this](const QString &reason) {
         return Error{QStringLiteral("Die Wiederherstellungskopie „%1“ kann nicht geschrieben "
                                     "werden: %2")
                          .arg(QDir::toNativeSeparators(m_path), reason)};
     };
+    // The JSON of a long description takes a while; it is made before the store is locked.
+    QJsonObject json;
+    json.insert(kFileNameKey, fileName);
+    json.insert(kWrittenAtKey, QDateTime::currentDateTime().toString(Qt::ISODateWithMs));
+    json.insert(kEntryKey, recordToJson(record));
+    const QByteArray bytes = QJsonDocument(json).toJson(QJsonDocument::Compact);
+
+    const QMutexLocker locker(&m_mutex);
+    if (generation != m_generation)
+        return {};
     if (!QDir().mkpath(m_folder))
         return failed(QStringLiteral("Der Ordner kann nicht angelegt werden."));
     // The lock comes first: a window starting meanwhile must never take a copy being written.
@@ -143,14 +166,10 @@ Result<void> RecoveryStore::write(const ProjectRecord &record, const QString &fi
             return failed(QStringLiteral("Die Sperrdatei kann nicht angelegt werden."));
         m_lock = std::move(lock);
     }
-    QJsonObject json;
-    json.insert(kFileNameKey, fileName);
-    json.insert(kWrittenAtKey, QDateTime::currentDateTime().toString(Qt::ISODateWithMs));
-    json.insert(kEntryKey, recordToJson(record));
     QSaveFile file(m_path);
     if (!file.open(QIODevice::WriteOnly))
         return failed(file.errorString());
-    file.write(QJsonDocument(json).toJson(QJsonDocument::Compact));
+    file.write(bytes);
     if (!file.commit())
         return failed(file.errorString());
     return {};
@@ -158,6 +177,8 @@ Result<void> RecoveryStore::write(const ProjectRecord &record, const QString &fi
 
 void RecoveryStore::remove()
 {
+    const QMutexLocker locker(&m_mutex);
+    ++m_generation;
     if (!m_lock)
         return;
     QFile::remove(m_path);

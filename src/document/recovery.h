@@ -4,6 +4,7 @@
 #include "document/result.h"
 
 #include <QDateTime>
+#include <QMutex>
 #include <QString>
 
 #include <memory>
@@ -58,7 +59,11 @@ public:
     QString copyPath() const { return m_path; } // this window's copy (may not exist yet)
 
     // Writes this window's copy atomically: the JSON of the entry (UTF-8) and the file name.
+    // May run on a worker thread. A write for an older generation (a remove() came since the
+    // entry was taken) writes nothing: the copy would be older than the save that removed it.
     Result<void> write(const ProjectRecord &record, const QString &fileName);
+    Result<void> write(const ProjectRecord &record, const QString &fileName, quint64 generation);
+    quint64 generation() const;
     // Removes this window's copy, if any.
     void remove();
     bool hasCopy() const;
@@ -70,6 +75,8 @@ private:
     QString m_folder;
     QString m_path;
     std::unique_ptr<QLockFile> m_lock;
+    mutable QMutex m_mutex; // guards the lock, the file and the generation
+    quint64 m_generation = 0;
 };
 
 } // namespace luve

@@ -30,6 +30,7 @@
 #include <QPushButton>
 #include <QSessionManager>
 #include <QTabWidget>
+#include <QThreadPool>
 #include <QTimer>
 #include <QTextDocument>
 #include <QTranslator>
@@ -279,7 +280,8 @@ TForm1::TForm1(QWidget *parent) : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(captionText(kTitle));
-    m_recovery = std::make_unique<RecoveryStore>();
+    m_recovery = std::make_shared<RecoveryStore>();
+    m_recoveryWriting = std::make_shared<std::atomic<bool>>(false);
     // Laid out in pixels for the classic 8-point dialog font; the same size keeps every
     // label clear of the field beside it.
     QFont windowFont = font();
@@ -357,7 +359,7 @@ void TForm1::watchForChanges()
     m_recoveryTimer = new QTimer(this);
     m_recoveryTimer->setSingleShot(true);
     m_recoveryTimer->setInterval(kRecoveryDelay);
-    connect(m_recoveryTimer, &QTimer::timeout, this, &TForm1::writeRecoveryCopy);
+    connect(m_recoveryTimer, &QTimer::timeout, this, &TForm1::writeRecoveryCopyInBackground);
 
     for (QLineEdit *edit : {fbnr, instkenn, abkenn, laufnr, Name})
         connect(edit, &QLineEdit::textChanged, this, &TForm1::entryChanged);
@@ -392,7 +394,16 @@ void TForm1::confirmModified()
 {
     if (!m_changed)
         return;
-    if (record() == m_saved) {
+    // Reading a long description costs a noticeable moment, so the marker relies on the
+    // document's own modified state, which undo brings back to unmodified. Edited and taken
+    // back otherwise, the description is compared exactly when a question is due.
+    if (rtftext->document()->isModified()) {
+        setWindowModified(true);
+        return;
+    }
+    ProjectRecord current = recordExceptDescription();
+    current.rtftext = m_saved.rtftext;
+    if (current == m_saved) {
         // Typed and taken back: nothing is unsaved after all.
         m_changed = false;
         setWindowModified(false);
@@ -418,6 +429,7 @@ void TForm1::markSaved(const ProjectRecord &saved)
 {
     m_saved = saved;
     m_changed = false;
+    rtftext->document()->setModified(false);
     m_modifiedCheck->stop();
     m_recoveryTimer->stop();
     setWindowModified(false);
@@ -439,6 +451,32 @@ void TForm1::writeRecoveryCopy()
     // the entry itself is untouched, and the next change tries again.
     if (!written)
         qWarning("%s", qUtf8Printable(written.error()));
+}
+
+void TForm1::writeRecoveryCopyInBackground()
+{
+    if (!m_changed)
+        return;
+    // One write at a time; a change meanwhile is written by the next one.
+    if (m_recoveryWriting->exchange(true)) {
+        m_recoveryTimer->start();
+        return;
+    }
+    const ProjectRecord current = record();
+    if (current == m_saved) {
+        m_recoveryWriting->store(false);
+        confirmModified();
+        return;
+    }
+    const quint64 generation = m_recovery->generation();
+    QThreadPool::globalInstance()->start(
+        [store = m_recovery, busy = m_recoveryWriting, current, file = m_currentFileName,
+         generation] {
+            const Result<void> written = store->write(current, file, generation);
+            if (!written)
+                qWarning("%s", qUtf8Printable(written.error()));
+            busy->store(false);
+        });
 }
 
 bool TForm1::offerRecovery()
@@ -696,6 +734,13 @@ void TForm1::buildGridPage(QWidget *page, StringGrid *grid, const QString &addNa
 
 ProjectRecord TForm1::record() const
 {
+    ProjectRecord r = recordExceptDescription();
+    r.rtftext = rtftext->description();
+    return r;
+}
+
+ProjectRecord TForm1::recordExceptDescription() const
+{
     ProjectRecord r;
     r.fbnr = fbnr->text();
     r.instkenn = instkenn->text();
@@ -703,7 +748,6 @@ ProjectRecord TForm1::record() const
     r.laufnr = laufnr->text();
     r.drittmittel = drittmittel->currentText();
     r.Name = Name->text();
-    r.rtftext = rtftext->description();
     r.Register = memoLines(Register);
     r.wissenschaftler = wissenschaftler->grid();
     r.veroeffentlichungen = veroeffentlichungen->grid();

@@ -5,6 +5,7 @@
 #include <QDeadlineTimer>
 #include <QMainWindow>
 
+#include <atomic>
 #include <chrono>
 #include <memory>
 
@@ -67,7 +68,8 @@ public:
     // Returns true when one was restored into this window.
     bool offerRecovery();
     RecoveryStore &recoveryStore() { return *m_recovery; }
-    // Writes the recovery copy now, if the entry has unsaved changes (normally a timer does).
+    // Writes the recovery copy now, if the entry has unsaved changes. The window's timer does
+    // the same with the JSON made and written on a worker thread.
     void writeRecoveryCopy();
 
     QString currentFileName() const { return m_currentFileName; }
@@ -118,6 +120,8 @@ private:
     void watchForChanges();
     void entryChanged();
     void confirmModified();
+    void writeRecoveryCopyInBackground();
+    ProjectRecord recordExceptDescription() const;
     // The entry as it now stands is what the file (or the empty entry) holds.
     void markSaved(const ProjectRecord &saved);
     // An entry that needs the discard question before it is dropped.
@@ -152,7 +156,9 @@ private:
     bool m_settingRecord = false;
     QTimer *m_modifiedCheck = nullptr;
     QTimer *m_recoveryTimer = nullptr;
-    std::unique_ptr<RecoveryStore> m_recovery;
+    // Shared with the worker that writes the copy, which may outlive the window.
+    std::shared_ptr<RecoveryStore> m_recovery;
+    std::shared_ptr<std::atomic<bool>> m_recoveryWriting;
 };
 
 } // namespace luve

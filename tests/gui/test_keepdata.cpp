@@ -260,6 +260,24 @@ private slots:
         QCOMPARE(dialogs::questions(), QStringList{kDiscard});
     }
 
+    // Typing into the description and undoing it all leaves nothing unsaved.
+    void descriptionUndoneIsUnchanged()
+    {
+        auto *rtftext = w->findChild<QTextEdit *>(QStringLiteral("rtftext"));
+        QVERIFY(rtftext);
+        typeInto("Name", QStringLiteral("P"));
+        saveAs(temp("d.txt"));
+        QVERIFY(!w->isWindowModified());
+        rtftext->setFocus();
+        QTest::keyClicks(rtftext, QStringLiteral("Text"));
+        QTRY_VERIFY(w->isWindowModified());
+        while (rtftext->document()->isUndoAvailable())
+            rtftext->undo();
+        QTRY_VERIFY(!w->isWindowModified());
+        TRIGGER(w.get(), "Neu1");
+        QVERIFY(dialogs::questions().isEmpty());
+    }
+
     // An OK to a session end lets its close through once, and not after the end was
     // cancelled: neither once its time is over nor once the entry changed.
     void sessionEndAgreementDoesNotOutliveIt_data()
