@@ -403,7 +403,7 @@ void TForm1::confirmModified()
     }
     ProjectRecord current = recordExceptDescription();
     current.rtftext = m_saved.rtftext;
-    if (current == m_saved) {
+    if (sameContent(current, m_saved)) {
         // Typed and taken back: nothing is unsaved after all.
         m_changed = false;
         setWindowModified(false);
@@ -416,7 +416,7 @@ void TForm1::confirmModified()
 
 bool TForm1::hasUnsavedChanges() const
 {
-    return m_changed && record() != m_saved;
+    return m_changed && !sameContent(record(), m_saved);
 }
 
 bool TForm1::discardLosesData() const
@@ -442,7 +442,7 @@ void TForm1::writeRecoveryCopy()
     if (!m_changed)
         return;
     const ProjectRecord current = record();
-    if (current == m_saved) {
+    if (sameContent(current, m_saved)) {
         confirmModified();
         return;
     }
@@ -463,7 +463,7 @@ void TForm1::writeRecoveryCopyInBackground()
         return;
     }
     const ProjectRecord current = record();
-    if (current == m_saved) {
+    if (sameContent(current, m_saved)) {
         m_recoveryWriting->store(false);
         confirmModified();
         return;

@@ -12,6 +12,7 @@
 #include <QLockFile>
 #include <QPlainTextEdit>
 #include <QProcess>
+#include <QPushButton>
 #include <QStandardPaths>
 #include <QTabWidget>
 #include <QTextEdit>
@@ -258,6 +259,25 @@ private slots:
         dialogs::setNextAnswer(Answer::Cancel);
         QVERIFY(!w->close());
         QCOMPARE(dialogs::questions(), QStringList{kDiscard});
+    }
+
+    // An empty row holds nothing and is never written: adding one loses nothing.
+    void emptyRowAddsNothingUnsaved()
+    {
+        const QString path = temp("zeilen.txt");
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("<BWT>Dr.</BWT><BWN>Meier</BWN>\r\n");
+        file.close();
+        dialogs::setNextFileName(path);
+        TRIGGER(w.get(), "Laden1");
+        auto *add = w->findChild<QPushButton *>(QStringLiteral("Hinzufuegen"));
+        QVERIFY(add);
+        add->click();
+        QCOMPARE(w->record().wissenschaftler.rowCount(), 6);
+        QVERIFY(!w->hasUnsavedChanges());
+        TRIGGER(w.get(), "Neu1");
+        QVERIFY(dialogs::questions().isEmpty());
     }
 
     // Typing into the description and undoing it all leaves nothing unsaved.
