@@ -26,7 +26,9 @@ int main(int argc, char *argv[])
 
     luve::TForm1 window;
     window.show();
-    if (!parser.positionalArguments().isEmpty())
+    // A restored entry is unsaved work: a file named on the command line must not replace it.
+    const bool restored = window.offerRecovery();
+    if (!restored && !parser.positionalArguments().isEmpty())
         window.laden(parser.positionalArguments().constFirst());
     return app.exec();
 }

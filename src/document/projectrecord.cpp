@@ -37,4 +37,39 @@ QString defaultFileName(const ProjectRecord &r)
            QStringLiteral(".txt");
 }
 
+namespace {
+bool sameRows(const Grid &a, const Grid &b)
+{
+    int rowA = 1;
+    int rowB = 1;
+    for (;;) {
+        while (rowA < a.rowCount() && a.isRowEmpty(rowA))
+            ++rowA;
+        while (rowB < b.rowCount() && b.isRowEmpty(rowB))
+            ++rowB;
+        const bool endA = rowA >= a.rowCount();
+        const bool endB = rowB >= b.rowCount();
+        if (endA || endB)
+            return endA && endB;
+        if (a.row(rowA) != b.row(rowB))
+            return false;
+        ++rowA;
+        ++rowB;
+    }
+}
+} // namespace
+
+bool sameContent(const ProjectRecord &a, const ProjectRecord &b)
+{
+    return a.fbnr == b.fbnr && a.instkenn == b.instkenn && a.abkenn == b.abkenn &&
+           a.laufnr == b.laufnr && a.drittmittel == b.drittmittel && a.Name == b.Name &&
+           a.Register == b.Register && sameRows(a.wissenschaftler, b.wissenschaftler) &&
+           sameRows(a.veroeffentlichungen, b.veroeffentlichungen) && a.rtftext == b.rtftext;
+}
+
+bool discardLosesData(const ProjectRecord &current, const ProjectRecord &saved)
+{
+    return enthaeltDaten(current) && !sameContent(current, saved);
+}
+
 } // namespace luve

@@ -35,6 +35,15 @@ bool enthaeltDaten(const ProjectRecord &record);
 // ignored and descriptionEmpty stands for it.
 bool enthaeltDaten(const ProjectRecord &record, bool descriptionEmpty);
 
+// The same entry as far as the user can lose anything: every value alike, and the grids'
+// non-empty rows alike and in the same order (an empty row, such as the one a grid adds when
+// its last row is entered, holds nothing and is never written).
+bool sameContent(const ProjectRecord &a, const ProjectRecord &b);
+
+// Whether dropping current loses anything: it holds data and differs from the entry as it was
+// last opened or saved (saved). An empty entry never loses anything.
+bool discardLosesData(const ProjectRecord &current, const ProjectRecord &saved);
+
 // Empties every field; both grids go back to the header row and four empty data rows.
 void resetall(ProjectRecord &record);
 

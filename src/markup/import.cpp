@@ -160,6 +160,34 @@ Description html2rtf(QStringView markup)
             caret.insert(entity);
     };
 
+    // A run that began with "<" and is no tag goes in as text, but the export wrote its
+    // umlauts and Greek letters as entities like everywhere else ("<&psi;|H|&psi;>"), so its
+    // entities are read by the same rules. A run holds no line break, "<" or ">" but at its
+    // end, and at most a final space.
+    auto insertNoTag = [&](QStringView run) {
+        qsizetype from = 0;
+        while (from < run.size()) {
+            const qsizetype amp = run.indexOf(u'&', from);
+            if (amp < 0) {
+                caret.insert(run.sliced(from));
+                return;
+            }
+            if (amp > from)
+                caret.insert(run.sliced(from, amp - from));
+            qsizetype end = amp + 1;
+            while (end < run.size() && run[end] != u';' && run[end] != u' ' && run[end] != u'&')
+                ++end;
+            if (end < run.size() && run[end] != u'&') {
+                insertEntity(run.sliced(amp, end + 1 - amp));
+                from = end + 1;
+            } else {
+                // Not ended inside the run: it is text.
+                caret.insert(run.sliced(amp, end - amp));
+                from = end;
+            }
+        }
+    };
+
     // Where the export's line count restarted: the start, or just behind its last break.
     qsizetype lineStart = 0;
 
@@ -195,10 +223,10 @@ Description html2rtf(QStringView markup)
             if (end < n && (markup[end] == u'>' || markup[end] == u' ')) {
                 const QStringView tag = markup.sliced(i, end + 1 - i);
                 if (!caret.applyTag(tag))
-                    caret.insert(tag);
+                    insertNoTag(tag);
                 i = end;
             } else {
-                caret.insert(markup.sliced(i, end - i));
+                insertNoTag(markup.sliced(i, end - i));
                 i = end - 1;
             }
             continue;

@@ -4,6 +4,7 @@
 #include "projectfile/cp1252.h"
 #include "projectfile/elements.h"
 
+#include <QDir>
 #include <QFile>
 
 #include <array>
@@ -181,6 +182,8 @@ OpenedFile scanProjectText(QStringView text)
         const bool endedByTag = chars[end] == u'<';
         if (!open) {
             open = elementNamed(name);
+            if (open || sameName(name, QLatin1StringView("ENDE")))
+                ++result.elementCount;
             contentStart = endedByTag ? end : end + 1;
         } else if (name.startsWith(u'/') && sameName(name.sliced(1), open->name)) {
             delivery.deliver(open->element, text.sliced(contentStart, tagStart - contentStart));
@@ -235,12 +238,21 @@ Result<QByteArray> readFileBytes(const QString &path)
     return readOpenedFile(*file.value());
 }
 
+QString notProjectFileMessage(const QString &path)
+{
+    return QStringLiteral("Die Datei „%1“ ist keine Projektdatei von Lumaverbund.")
+        .arg(QDir::toNativeSeparators(path));
+}
+
 Result<OpenedFile> readProjectFile(const QString &path)
 {
     const Result<QByteArray> bytes = readFileBytes(path);
     if (!bytes)
         return Error{bytes.error()};
-    return parseProjectFile(bytes.value());
+    OpenedFile opened = parseProjectFile(bytes.value());
+    if (opened.elementCount == 0)
+        return Error{notProjectFileMessage(path)};
+    return opened;
 }
 
 } // namespace luve

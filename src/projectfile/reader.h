@@ -20,7 +20,13 @@ struct OpenedFile
 {
     ProjectRecord record;
     QStringList warnings; // German, e.g. the element left open at the end of the text
+    // How many elements of the project file the scanner found (ENDE included); none means
+    // the file is something else and must not be taken for an empty entry.
+    int elementCount = 0;
 };
+
+// "Die Datei „…“ ist keine Projektdatei von Lumaverbund." for a file without any element.
+QString notProjectFileMessage(const QString &path);
 
 // Removes every CR, LF and NUL.
 QString stripnewlines(QStringView text);
@@ -43,7 +49,8 @@ Result<QByteArray> readOpenedFile(QFile &file);
 // Both steps.
 Result<QByteArray> readFileBytes(const QString &path);
 
-// The whole open without its questions.
+// The whole open without its questions. A file in which no element is found is refused with
+// notProjectFileMessage.
 Result<OpenedFile> readProjectFile(const QString &path);
 
 } // namespace luve

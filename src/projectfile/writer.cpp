@@ -158,6 +158,38 @@ Error unencodableError(const QString &label, QStringView text, qsizetype index)
                      .arg(shown, label)};
 }
 
+// Where value holds the closing tag of its own element as the reader finds it ("</" and the
+// name in any case of A-Z, ended by '>', a blank, '<' or the end of the value, where the
+// writer's own closing tag follows): the element would end there and the rest be lost. The
+// file has no escape for '<', so such a value can't be stored. Returns the length found.
+qsizetype closingTagAt(QStringView value, QLatin1StringView tag, qsizetype *length)
+{
+    const qsizetype needed = tag.size() + 2;
+    for (qsizetype at = value.indexOf(u"</"); at >= 0; at = value.indexOf(u"</", at + 1)) {
+        if (value.size() - at < needed)
+            return -1;
+        if (value.sliced(at + 2, tag.size()).compare(tag, Qt::CaseInsensitive) != 0)
+            continue;
+        // Only A-Z fold in the reader; a non-ASCII letter that case-folds to one doesn't count.
+        bool ascii = true;
+        for (const QChar c : value.sliced(at + 2, tag.size()))
+            ascii = ascii && c.unicode() < 128;
+        if (!ascii)
+            continue;
+        const qsizetype end = at + needed;
+        if (end == value.size()) {
+            *length = needed;
+            return at;
+        }
+        const QChar next = value.at(end);
+        if (next == u'>' || next == u' ' || next == u'<') {
+            *length = next == u'>' ? needed + 1 : needed;
+            return at;
+        }
+    }
+    return -1;
+}
+
 // Collects the file text and refuses the first value Windows-1252 cannot hold.
 class FileText
 {
@@ -167,6 +199,14 @@ public:
         if (!check(value, label))
             return false;
         const QLatin1StringView tag = elementName(element);
+        qsizetype length = 0;
+        const qsizetype at = closingTagAt(value, tag, &length);
+        if (at >= 0) {
+            m_error = Error{QStringLiteral("Der Text „%1\" im Feld „%2\" kann in der Projektdatei "
+                                           "nicht gespeichert werden.")
+                                .arg(value.sliced(at, length).toString(), label)};
+            return false;
+        }
         m_text += u'<';
         m_text += tag;
         m_text += u'>';

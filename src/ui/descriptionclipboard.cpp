@@ -2,6 +2,7 @@
 
 #include "markup/descriptionstream.h"
 #include "render/descriptionformat.h"
+#include "ui/pastecleanup.h"
 
 #include <QMimeData>
 #include <QTextBlock>
@@ -53,7 +54,7 @@ void removeObjectCharacters(QString &text)
     });
 }
 
-// Pasted rich text keeps its character formats, but only its text comes in: images and
+// Pasted rich text keeps the formats the project file can hold, and only its text comes in: images and
 // other objects are left out, and tables and lists give their paragraphs as plain paragraphs
 // in the description's own paragraph format.
 void insertRichText(QTextCursor &cursor, const QString &html)
@@ -82,17 +83,9 @@ void insertRichText(QTextCursor &cursor, const QString &html)
             removeObjectCharacters(text);
             if (text.isEmpty())
                 continue;
-            const QTextCharFormat format = displayFormat(original);
-            if (attrsFor(format).isGreek())
-                text = toGreekDisplay(text);
-            const QStringList lines = text.split(QChar::LineSeparator);
-            for (qsizetype i = 0; i < lines.size(); ++i) {
-                if (i > 0)
-                    cursor.insertBlock(cursor.blockFormat(), format);
-                if (!lines.at(i).isEmpty())
-                    cursor.insertText(lines.at(i), format);
-            }
-            breakFormat = format;
+            // Only what the project file can hold comes in.
+            insertDescription(cursor, cleanPastedText(text, original));
+            breakFormat = charFormatFor(pastedAttrs(original));
         }
     }
 }

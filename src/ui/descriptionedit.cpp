@@ -244,12 +244,12 @@ void DescriptionEdit::insertParagraphMark()
     QTextCursor cursor = textCursor();
     QTextCharFormat format = reportedFormat();
     format.clearProperty(QTextFormat::ObjectType);
+    // The mark is the three characters "<p>" whatever the caret's face: in the Symbol face
+    // its p would be a Greek letter and the mark would be lost in the file.
+    if (attrsFor(format).isGreek())
+        setFormatFace(format, kPlainFace);
     cursor.beginEditBlock();
-    const int start = cursor.selectionStart();
     cursor.insertText(QStringLiteral("<p>\r\n"), format);
-    // In the Symbol face the mark's p is a Greek letter like any other.
-    QTextCursor writer(document());
-    convertSymbolLetters(writer, start, cursor.position(), true);
     cursor.endEditBlock();
     setTextCursor(cursor);
     setFocus();

@@ -29,6 +29,21 @@ Seam &seam()
     return s;
 }
 
+// Records the question; answers it when a test armed an answer or captures messages.
+std::optional<Answer> cannedAnswer(const QString &text)
+{
+    Seam &s = seam();
+    s.questions.append(text);
+    if (s.nextAnswer) {
+        const Answer answer = *s.nextAnswer;
+        s.nextAnswer.reset();
+        return answer;
+    }
+    if (s.capture)
+        return Answer::Cancel;
+    return std::nullopt;
+}
+
 void showFailure(QWidget *parent, QMessageBox::Icon icon, const QString &text)
 {
     seam().messages.append(text);
@@ -75,15 +90,8 @@ QString runFileDialog(QWidget *parent, QFileDialog::AcceptMode mode, const QStri
 
 Answer ask(QWidget *parent, const QString &text)
 {
-    Seam &s = seam();
-    s.questions.append(text);
-    if (s.nextAnswer) {
-        const Answer answer = *s.nextAnswer;
-        s.nextAnswer.reset();
-        return answer;
-    }
-    if (s.capture)
-        return Answer::Cancel;
+    if (const std::optional<Answer> answer = cannedAnswer(text))
+        return *answer;
 
     QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Achtung"), text,
                     QMessageBox::Ok | QMessageBox::Cancel, parent);
@@ -94,15 +102,8 @@ Answer ask(QWidget *parent, const QString &text)
 
 Answer offer(QWidget *parent, const QString &text, const QString &acceptText)
 {
-    Seam &s = seam();
-    s.questions.append(text);
-    if (s.nextAnswer) {
-        const Answer answer = *s.nextAnswer;
-        s.nextAnswer.reset();
-        return answer;
-    }
-    if (s.capture)
-        return Answer::Cancel;
+    if (const std::optional<Answer> answer = cannedAnswer(text))
+        return *answer;
 
     QMessageBox box(QMessageBox::Warning, kTitle, text, QMessageBox::NoButton, parent);
     QPushButton *accept = box.addButton(acceptText, QMessageBox::AcceptRole);
@@ -111,6 +112,18 @@ Answer offer(QWidget *parent, const QString &text, const QString &acceptText)
     box.setEscapeButton(cancel);
     box.exec();
     return box.clickedButton() == accept ? Answer::Ok : Answer::Cancel;
+}
+
+Answer askYesNo(QWidget *parent, const QString &text)
+{
+    if (const std::optional<Answer> answer = cannedAnswer(text))
+        return *answer;
+
+    QMessageBox box(QMessageBox::Question, kTitle, text, QMessageBox::Yes | QMessageBox::No,
+                    parent);
+    box.setDefaultButton(QMessageBox::Yes);
+    box.setEscapeButton(QMessageBox::No);
+    return box.exec() == QMessageBox::Yes ? Answer::Ok : Answer::Cancel;
 }
 
 void setNextAnswer(Answer answer)

@@ -16,6 +16,9 @@ enum class Answer { Ok, Cancel };
 // Caption "Achtung", OK (default) and Cancel, no icon. Esc and the close box are Cancel.
 Answer ask(QWidget *parent, const QString &text);
 void setNextAnswer(Answer answer);
+// A question of the program's own (caption "Lumaverbund", Yes and No): Yes is Answer::Ok,
+// No, Esc and the close box are Answer::Cancel. Answered through setNextAnswer as well.
+Answer askYesNo(QWidget *parent, const QString &text);
 
 // A failure: caption "Lumaverbund", an error icon, OK.
 void showError(QWidget *parent, const QString &text);

@@ -2,6 +2,7 @@
 
 #include "document/caption.h"
 #include "print/printer.h"
+#include "document/recovery.h"
 #include "print/report.h"
 #include "projectfile/reader.h"
 #include "projectfile/unsavable.h"
@@ -18,6 +19,7 @@
 #include <QComboBox>
 #include <QDate>
 #include <QFile>
+#include <QDir>
 #include <QFileInfo>
 #include <QFrame>
 #include <QGroupBox>
@@ -34,10 +36,13 @@
 #include <QPushButton>
 #include <QSessionManager>
 #include <QTabWidget>
+#include <QThreadPool>
+#include <QTimer>
 #include <QTextDocument>
 #include <QTranslator>
 
 #include <iterator>
+#include <limits>
 #include <memory>
 #include <utility>
 
@@ -60,6 +65,21 @@ const QString kReplaceHint = QStringLiteral(
 const QString kReplaceButton = QStringLiteral("&Ersetzen");
 
 constexpr int kCodeLimit = 2;
+// Values have no length limit of their own; QLineEdit's default would cut a long one.
+constexpr int kNoLimit = std::numeric_limits<int>::max();
+
+// The recovery copy follows the last change within this time.
+constexpr std::chrono::milliseconds kRecoveryDelay{10000};
+// The caption's marker is confirmed by comparing the entry once typing pauses.
+constexpr std::chrono::milliseconds kModifiedCheckDelay{400};
+
+// "[*]" is the modified marker's placeholder in a caption; a path may hold it literally.
+QString captionText(const QString &text)
+{
+    QString escaped = text;
+    escaped.replace(QStringLiteral("[*]"), QStringLiteral("[*][*]"));
+    return escaped + QStringLiteral("[*]");
+}
 
 // The window is designed in pixels for a page of this size; controls anchored to the right
 // or the bottom keep their distance to that edge when the window is resized.
@@ -260,7 +280,9 @@ void installGermanTranslations(QApplication &app)
 TForm1::TForm1(QWidget *parent) : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("Form1"));
-    setWindowTitle(kTitle);
+    setWindowTitle(captionText(kTitle));
+    m_recovery = std::make_shared<RecoveryStore>();
+    m_recoveryWriting = std::make_shared<std::atomic<bool>>(false);
     // Laid out in pixels for the classic 8-point dialog font; the same size keeps every
     // label clear of the field beside it.
     QFont windowFont = font();
@@ -333,12 +355,194 @@ TForm1::TForm1(QWidget *parent) : QMainWindow(parent)
     resize(769, 557);
     move(28, 25);
 
+    m_saved = record();
+    watchForChanges();
+
     // Logging out or shutting down asks the close query; Cancel keeps the session alive.
     if (auto *app = qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
         connect(app, &QGuiApplication::commitDataRequest, this, &TForm1::commitData);
 }
 
-TForm1::~TForm1() = default;
+// A window that goes away normally leaves no recovery copy: the user was asked already.
+TForm1::~TForm1()
+{
+    m_recovery->remove();
+}
+
+void TForm1::watchForChanges()
+{
+    m_modifiedCheck = new QTimer(this);
+    m_modifiedCheck->setSingleShot(true);
+    m_modifiedCheck->setInterval(kModifiedCheckDelay);
+    connect(m_modifiedCheck, &QTimer::timeout, this, &TForm1::confirmModified);
+    m_recoveryTimer = new QTimer(this);
+    m_recoveryTimer->setSingleShot(true);
+    m_recoveryTimer->setInterval(kRecoveryDelay);
+    connect(m_recoveryTimer, &QTimer::timeout, this, &TForm1::writeRecoveryCopyInBackground);
+
+    for (QLineEdit *edit : {fbnr, instkenn, abkenn, laufnr, Name})
+        connect(edit, &QLineEdit::textChanged, this, &TForm1::entryChanged);
+    connect(drittmittel, &QComboBox::editTextChanged, this, &TForm1::entryChanged);
+    // The widget's signal, not its document's: opening a file gives it a new document.
+    connect(rtftext, &QTextEdit::textChanged, this, &TForm1::entryChanged);
+    connect(Register, &QPlainTextEdit::textChanged, this, &TForm1::entryChanged);
+    for (StringGrid *grid : {wissenschaftler, veroeffentlichungen}) {
+        QAbstractItemModel *model = grid->model();
+        connect(model, &QAbstractItemModel::dataChanged, this, &TForm1::entryChanged);
+        connect(model, &QAbstractItemModel::rowsInserted, this, &TForm1::entryChanged);
+        connect(model, &QAbstractItemModel::rowsRemoved, this, &TForm1::entryChanged);
+        connect(model, &QAbstractItemModel::modelReset, this, &TForm1::entryChanged);
+    }
+}
+
+// Cheap on every keystroke: the entry is only compared once typing pauses.
+void TForm1::entryChanged()
+{
+    if (m_settingRecord)
+        return;
+    m_changed = true;
+    // Whatever the user agreed to lose at a session end, this is newer.
+    m_sessionEndAgreed = QDeadlineTimer();
+    setWindowModified(true);
+    m_modifiedCheck->start();
+    if (!m_recoveryTimer->isActive())
+        m_recoveryTimer->start();
+}
+
+void TForm1::confirmModified()
+{
+    if (!m_changed)
+        return;
+    // Reading a long description costs a noticeable moment, so the marker relies on the
+    // document's own modified state, which undo brings back to unmodified. Edited and taken
+    // back otherwise, the description is compared exactly when a question is due.
+    if (rtftext->document()->isModified()) {
+        setWindowModified(true);
+        return;
+    }
+    ProjectRecord current = recordWithoutDescription();
+    current.rtftext = m_saved.rtftext;
+    if (sameContent(current, m_saved)) {
+        // Typed and taken back: nothing is unsaved after all.
+        m_changed = false;
+        setWindowModified(false);
+        m_recoveryTimer->stop();
+        m_recovery->remove();
+        return;
+    }
+    setWindowModified(true);
+}
+
+bool TForm1::hasUnsavedChanges() const
+{
+    return m_changed && !sameContent(record(), m_saved);
+}
+
+bool TForm1::discardLosesData() const
+{
+    // The contains-data test first: it looks at the controls and is cheap for an empty entry.
+    return m_changed && enthaeltDaten() && luve::discardLosesData(record(), m_saved);
+}
+
+void TForm1::markSaved(const ProjectRecord &saved)
+{
+    m_saved = saved;
+    m_changed = false;
+    rtftext->document()->setModified(false);
+    m_modifiedCheck->stop();
+    m_recoveryTimer->stop();
+    setWindowModified(false);
+    m_recovery->remove();
+}
+
+void TForm1::writeRecoveryCopy()
+{
+    m_recoveryTimer->stop();
+    if (!m_changed)
+        return;
+    const ProjectRecord current = record();
+    if (sameContent(current, m_saved)) {
+        confirmModified();
+        return;
+    }
+    const Result<void> written = m_recovery->write(current, m_currentFileName);
+    // A copy that can't be written must not interrupt the user's typing every few seconds;
+    // the entry itself is untouched, and the next change tries again.
+    if (!written)
+        qWarning("%s", qUtf8Printable(written.error()));
+}
+
+void TForm1::writeRecoveryCopyInBackground()
+{
+    if (!m_changed)
+        return;
+    // One write at a time; a change meanwhile is written by the next one.
+    if (m_recoveryWriting->exchange(true)) {
+        m_recoveryTimer->start();
+        return;
+    }
+    const ProjectRecord current = record();
+    if (sameContent(current, m_saved)) {
+        m_recoveryWriting->store(false);
+        confirmModified();
+        return;
+    }
+    const quint64 generation = m_recovery->generation();
+    QThreadPool::globalInstance()->start(
+        [store = m_recovery, busy = m_recoveryWriting, current, file = m_currentFileName,
+         generation] {
+            const Result<void> written = store->write(current, file, generation);
+            if (!written)
+                qWarning("%s", qUtf8Printable(written.error()));
+            busy->store(false);
+        });
+}
+
+bool TForm1::offerRecovery()
+{
+    for (OrphanCopy &copy : m_recovery->findOrphans()) {
+        Result<RecoveredEntry> entry = copy.read();
+        if (!entry) {
+            Result<QString> aside = copy.moveAside();
+            QString message = entry.error();
+            message += aside ? QStringLiteral("\nSie wurde als „%1“ beiseitegelegt.")
+                                   .arg(QDir::toNativeSeparators(aside.value()))
+                             : QStringLiteral("\n") + aside.error();
+            dialogs::showError(this, message);
+            continue;
+        }
+        const QString file = entry->fileName.isEmpty()
+                                 ? QStringLiteral("unbenannt")
+                                 : QDir::toNativeSeparators(entry->fileName);
+        const QString when = QLocale().toString(entry->writtenAt, QLocale::ShortFormat);
+        const QString question =
+            QStringLiteral("Lumaverbund wurde nicht ordnungsgemäß beendet. Es gibt eine "
+                           "Wiederherstellungskopie des Eintrags „%1“ vom %2.\n\n"
+                           "Soll sie wiederhergestellt werden? Bei „Nein“ wird sie gelöscht.")
+                .arg(file, when);
+        if (dialogs::askYesNo(this, question) != dialogs::Answer::Ok) {
+            copy.discard();
+            continue;
+        }
+        resetall();
+        m_settingRecord = true;
+        setRecord(entry->record);
+        m_settingRecord = false;
+        m_currentFileName = entry->fileName;
+        if (!m_currentFileName.isEmpty())
+            setCaptionFor(m_currentFileName);
+        // Restored, but not saved: it still differs from every file, so it counts as changed
+        // and is kept safe at once under this window's own copy.
+        m_saved = ProjectRecord();
+        luve::resetall(m_saved);
+        m_changed = true;
+        setWindowModified(true);
+        writeRecoveryCopy();
+        copy.discard();
+        return true;
+    }
+    return false;
+}
 
 void TForm1::buildMenu()
 {
@@ -392,6 +596,7 @@ TForm1::CodeFields TForm1::buildProjectPage(QWidget *page)
                           const char *name, int top) {
         auto *edit = new QLineEdit(group);
         edit->setObjectName(QLatin1StringView(name));
+        edit->setMaxLength(kNoLimit);
         limitTyping(edit, kCodeLimit);
         label(labelName, caption, labelRect)->setBuddy(edit);
         inGroup->place(edit, {208, top, 41, 21});
@@ -431,6 +636,7 @@ TForm1::DescriptionPage TForm1::buildDescriptionPage(QWidget *page)
 
     auto *name = new QLineEdit(page);
     name->setObjectName(QStringLiteral("Name"));
+    name->setMaxLength(kNoLimit);
     anchors->place(name, {8, 24, 729, 21}, leftTopRight);
     label("Label8", QStringLiteral("Projektname:"), {8, 8, 62, 13}, Qt::LeftEdge | Qt::TopEdge,
           name);
@@ -502,6 +708,7 @@ TForm1::DescriptionPage TForm1::buildDescriptionPage(QWidget *page)
     funding->setCompleter(nullptr);
     funding->setCurrentIndex(-1);
     funding->setEditText(QString());
+    funding->lineEdit()->setMaxLength(kNoLimit);
     anchors->place(funding, {8, 336, 732, 21}, leftRightBottom);
     label("Label7", QStringLiteral("Drittmittelgeber (Angabe freigestellt):"), {8, 320, 169, 13},
           leftBottom, funding);
@@ -598,9 +805,12 @@ void TForm1::resetall()
 {
     ProjectRecord empty;
     luve::resetall(empty);
+    m_settingRecord = true;
     setRecord(empty);
+    m_settingRecord = false;
     m_currentFileName.clear();
-    setWindowTitle(kTitle);
+    setWindowTitle(captionText(kTitle));
+    markSaved(record());
 }
 
 QString TForm1::defaultName() const
@@ -615,32 +825,35 @@ void TForm1::setdeffilename()
 
 void TForm1::setCaptionFor(const QString &path)
 {
-    setWindowTitle(captionFor(path));
+    setWindowTitle(captionText(captionFor(path)));
 }
 
 // ---- file commands ----
 
 void TForm1::Neu1Click()
 {
-    if (enthaeltDaten() && dialogs::ask(this, kDiscardQuestion) != dialogs::Answer::Ok)
+    if (discardLosesData() && dialogs::ask(this, kDiscardQuestion) != dialogs::Answer::Ok)
         return;
     resetall();
 }
 
 void TForm1::Laden1Click()
 {
-    if (enthaeltDaten() && dialogs::ask(this, kDiscardQuestion) != dialogs::Answer::Ok)
+    if (discardLosesData() && dialogs::ask(this, kDiscardQuestion) != dialogs::Answer::Ok)
         return;
     const QString chosen =
         dialogs::getOpenFileName(this, m_openDialogFileName, kProjectFilter, kProjectSuffix);
     if (chosen.isEmpty())
         return;
     const QString path = QFileInfo(chosen).absoluteFilePath();
+    const QString before = m_openDialogFileName;
     m_openDialogFileName = path;
-    laden(path);
+    // A file refused as no project file is not the one to propose next time.
+    if (!laden(path))
+        m_openDialogFileName = before;
 }
 
-void TForm1::laden(const QString &chosen)
+bool TForm1::laden(const QString &chosen)
 {
     const QString path = QFileInfo(chosen).absoluteFilePath();
     // A file that could not even be opened changes nothing; one that failed while being read
@@ -648,21 +861,33 @@ void TForm1::laden(const QString &chosen)
     const Result<std::unique_ptr<QFile>> file = openForReading(path);
     if (!file) {
         dialogs::showError(this, file.error());
-        return;
+        return true;
     }
+    const QString caption = windowTitle();
     setWindowTitle(QString());
     const Result<QByteArray> bytes = readOpenedFile(*file.value());
     if (!bytes) {
         dialogs::showError(this, bytes.error());
-        return;
+        return true;
     }
     const OpenedFile opened = parseProjectFile(bytes.value());
+    if (opened.elementCount == 0) {
+        // Adopting it would show an empty entry under its name, and the next Save would
+        // replace the file with that.
+        setWindowTitle(caption);
+        dialogs::showError(this, notProjectFileMessage(path));
+        return false;
+    }
     resetall();
     m_currentFileName = path;
     setCaptionFor(path);
+    m_settingRecord = true;
     setRecord(opened.record);
+    m_settingRecord = false;
+    markSaved(record());
     if (!opened.warnings.isEmpty())
         dialogs::showWarning(this, opened.warnings.join(QLatin1Char('\n')));
+    return true;
 }
 
 void TForm1::Speichern1Click()
@@ -709,13 +934,15 @@ void TForm1::saveall(int ask)
     }
     // The core builds the whole file before touching the disk and replaces the old file only
     // when the new one is complete; on failure the current file name stays for the next Save.
-    const Result<void> saved = saveProjectFile(m_currentFileName, record());
+    const ProjectRecord current = record();
+    const Result<void> saved = saveProjectFile(m_currentFileName, current);
     if (!saved) {
         dialogs::showError(this, saved.error());
         return;
     }
     setCaptionFor(m_currentFileName);
     m_openDialogFileName = m_currentFileName;
+    markSaved(current);
 }
 
 void TForm1::Drucken1Click()
@@ -746,7 +973,7 @@ void TForm1::AlsPdf1Click()
 
 void TForm1::Beenden1Click()
 {
-    if (enthaeltDaten() && dialogs::ask(this, kExitQuestion) != dialogs::Answer::Ok)
+    if (discardLosesData() && dialogs::ask(this, kExitQuestion) != dialogs::Answer::Ok)
         return;
     // Ending the application closes its windows; the user has answered already.
     m_closeAgreed = true;
@@ -763,28 +990,40 @@ void TForm1::Info1Click()
 
 bool TForm1::FormCloseQuery()
 {
-    if (!enthaeltDaten())
+    if (!discardLosesData())
         return true;
     return dialogs::ask(this, kDiscardQuestion) == dialogs::Answer::Ok;
 }
 
 void TForm1::closeEvent(QCloseEvent *event)
 {
-    if (m_closeAgreed || FormCloseQuery())
+    const bool agreed = m_closeAgreed || !m_sessionEndAgreed.hasExpired();
+    // An agreement covers the one close it was given for.
+    m_sessionEndAgreed = QDeadlineTimer();
+    if (agreed || FormCloseQuery()) {
         event->accept();
-    else
+        m_recovery->remove();
+    } else {
         event->ignore();
+    }
+}
+
+bool TForm1::sessionEndQuery()
+{
+    m_sessionEndAgreed = QDeadlineTimer();
+    if (!FormCloseQuery())
+        return false;
+    m_sessionEndAgreed = QDeadlineTimer(m_sessionEndGrace);
+    return true;
 }
 
 void TForm1::commitData(QSessionManager &manager)
 {
     if (!manager.allowsInteraction())
         return;
-    const bool mayEnd = FormCloseQuery();
+    const bool mayEnd = sessionEndQuery();
     manager.release();
-    if (mayEnd)
-        m_closeAgreed = true;
-    else
+    if (!mayEnd)
         manager.cancel();
 }
 

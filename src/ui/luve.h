@@ -2,7 +2,12 @@
 
 #include "document/projectrecord.h"
 
+#include <QDeadlineTimer>
 #include <QMainWindow>
+
+#include <atomic>
+#include <chrono>
+#include <memory>
 
 class QAction;
 class QApplication;
@@ -12,9 +17,11 @@ class QPlainTextEdit;
 class QPushButton;
 class QSessionManager;
 class QTabWidget;
+class QTimer;
 
 namespace luve {
 
+class RecoveryStore;
 class DescriptionEdit;
 class StringGrid;
 
@@ -41,11 +48,29 @@ public:
     // Writes the entry to the current file name. With ask == 1 an existing file is only
     // overwritten after the question; a declined question clears the current file name.
     void saveall(int ask);
-    // Open without its question and dialog: reads path and shows its entry.
-    void laden(const QString &path);
+    // Open without its question and dialog: reads path and shows its entry. Returns false
+    // when the file was refused as no project file (nothing changed then).
+    bool laden(const QString &path);
 
-    // True when the window may close; asks the discard question when there is data.
+    // True when the window may close; asks the discard question when closing would lose data.
     bool FormCloseQuery();
+    // The question before the session ends (logout, shutdown). An OK lets the closes of that
+    // session end go through without asking again, but only for a short while and only while
+    // the entry stays as it is: a session end that was cancelled leaves no agreement behind.
+    bool sessionEndQuery();
+    void setSessionEndGrace(std::chrono::milliseconds grace) { m_sessionEndGrace = grace; }
+
+    // Whether the entry differs from what was last opened, saved or emptied (the caption's
+    // modified marker). Compares the entry only when a control reported a change.
+    bool hasUnsavedChanges() const;
+
+    // Offers a recovery copy left by a window that no longer runs (a crash, a killed process).
+    // Returns true when one was restored into this window.
+    bool offerRecovery();
+    RecoveryStore &recoveryStore() { return *m_recovery; }
+    // Writes the recovery copy now, if the entry has unsaved changes. The window's timer does
+    // the same with the JSON made and written on a worker thread.
+    void writeRecoveryCopy();
 
     QString currentFileName() const { return m_currentFileName; }
     QString openDialogFileName() const { return m_openDialogFileName; }
@@ -115,6 +140,14 @@ private:
     void setCaptionFor(const QString &path);
     QString defaultName() const;
     void commitData(QSessionManager &manager);
+    void watchForChanges();
+    void entryChanged();
+    void confirmModified();
+    void writeRecoveryCopyInBackground();
+    // The entry as it now stands is what the file (or the empty entry) holds.
+    void markSaved(const ProjectRecord &saved);
+    // An entry that needs the discard question before it is dropped.
+    bool discardLosesData() const;
 
     QTabWidget *PageControl1 = nullptr;
     QLineEdit *fbnr = nullptr;
@@ -132,9 +165,22 @@ private:
     QString m_currentFileName;
     QString m_openDialogFileName;
     bool m_initDone = false;
-    // The user already agreed to lose the entry (Exit, or the session ending); the close
-    // that follows must not ask a second time.
+    // The user already agreed to lose the entry with Exit; the close that follows must not
+    // ask a second time.
     bool m_closeAgreed = false;
+    // Until when an OK to the session end lets a close through without asking.
+    QDeadlineTimer m_sessionEndAgreed; // expired: no agreement
+    std::chrono::milliseconds m_sessionEndGrace{10000};
+
+    // The entry as last opened, saved or emptied, and whether a control changed since.
+    ProjectRecord m_saved;
+    bool m_changed = false;
+    bool m_settingRecord = false;
+    QTimer *m_modifiedCheck = nullptr;
+    QTimer *m_recoveryTimer = nullptr;
+    // Shared with the worker that writes the copy, which may outlive the window.
+    std::shared_ptr<RecoveryStore> m_recovery;
+    std::shared_ptr<std::atomic<bool>> m_recoveryWriting;
 };
 
 } // namespace luve

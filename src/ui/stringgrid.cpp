@@ -1,12 +1,15 @@
 #include "ui/stringgrid.h"
 
 #include <QAbstractTableModel>
+#include <QLineEdit>
+#include <QStyledItemDelegate>
 #include <QFocusEvent>
 #include <QHeaderView>
 #include <QItemSelection>
 #include <QRect>
 
 #include <algorithm>
+#include <limits>
 
 namespace luve {
 
@@ -39,7 +42,11 @@ public:
     {
         if (!checkIndex(index, CheckIndexOption::IndexIsValid) || role != Qt::EditRole)
             return false;
-        if (!grid.setCell(index.column(), index.row() + 1, value.toString()))
+        // The editor sends every keystroke; the same text again is no change.
+        const QString text = value.toString();
+        if (grid.cell(index.column(), index.row() + 1) == text)
+            return true;
+        if (!grid.setCell(index.column(), index.row() + 1, text))
             return false;
         emit dataChanged(index, index, {Qt::DisplayRole, Qt::EditRole});
         return true;
@@ -146,10 +153,49 @@ public:
     QStringList headers;
 };
 
+QWidget *LiveCellDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &option,
+                                        const QModelIndex &index) const
+{
+    QWidget *editor = QStyledItemDelegate::createEditor(parent, option, index);
+    if (auto *line = qobject_cast<QLineEdit *>(editor)) {
+        // Cells hold values of any length, as a file may bring them.
+        line->setMaxLength(std::numeric_limits<int>::max());
+        auto *self = const_cast<LiveCellDelegate *>(this);
+        connect(line, &QLineEdit::textChanged, self, [self, line] {
+            if (line->property(kOriginal).isValid())
+                emit self->commitData(line);
+        });
+    }
+    return editor;
+}
+
+void LiveCellDelegate::setEditorData(QWidget *editor, const QModelIndex &index) const
+{
+    auto *line = qobject_cast<QLineEdit *>(editor);
+    if (!line) {
+        QStyledItemDelegate::setEditorData(editor, index);
+        return;
+    }
+    const QString text = index.data(Qt::EditRole).toString();
+    // The model echoes each committed keystroke back; setting the same text again would
+    // move the cursor to the end and forget the undo history.
+    if (line->property(kOriginal).isValid() && line->text() == text)
+        return;
+    line->setText(text);
+    if (!line->property(kOriginal).isValid())
+        line->setProperty(kOriginal, text);
+}
+
+QString LiveCellDelegate::originalText(QWidget *editor)
+{
+    return editor->property(kOriginal).toString();
+}
+
 StringGrid::StringGrid(int columns, QWidget *parent)
     : QTableView(parent), m_model(new GridModel(columns, this))
 {
     setModel(m_model);
+    setItemDelegate(new LiveCellDelegate(this));
 
     QHeaderView *rows = verticalHeader();
     rows->hide();
@@ -346,6 +392,12 @@ QModelIndex StringGrid::moveCursor(CursorAction cursorAction, Qt::KeyboardModifi
 
 void StringGrid::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint)
 {
+    // What was typed is in the cell already; Esc puts back what the cell held before.
+    if (hint == QAbstractItemDelegate::RevertModelCache) {
+        const QModelIndex index = indexAt(editor->geometry().center());
+        if (index.isValid())
+            m_model->setData(index, LiveCellDelegate::originalText(editor), Qt::EditRole);
+    }
     m_inCloseEditor = true;
     QTableView::closeEditor(editor, hint);
     m_inCloseEditor = false;

@@ -3,6 +3,7 @@
 #include "document/grid.h"
 
 #include <QStringList>
+#include <QStyledItemDelegate>
 #include <QTableView>
 
 #include <functional>
@@ -10,6 +11,27 @@
 namespace luve {
 
 class GridModel;
+
+// A string grid holds what is typed as it is typed: the cell editor hands every change to the
+// model at once, so saving, printing and the questions see a cell whose editor is still open.
+// A grid's own delegate must derive from this one.
+class LiveCellDelegate : public QStyledItemDelegate
+{
+    Q_OBJECT
+
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option,
+                          const QModelIndex &index) const override;
+    void setEditorData(QWidget *editor, const QModelIndex &index) const override;
+
+    // The text the cell held when its editor opened: Esc brings it back.
+    static QString originalText(QWidget *editor);
+
+private:
+    static constexpr const char *kOriginal = "luveOriginalText";
+};
 
 // A string grid over luve::Grid (`wissenschaftler`, `veroeffentlichungen`): the header texts
 // are row 0, the data rows are the view's rows (view row r is grid row r + 1). Tab moves from

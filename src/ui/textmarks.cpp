@@ -558,7 +558,7 @@ void installLineEditMarks(QLineEdit *edit, bool spelling)
 }
 
 CellMarksDelegate::CellMarksDelegate(QList<int> spellingColumns, QObject *parent)
-    : QStyledItemDelegate(parent), m_spellingColumns(std::move(spellingColumns))
+    : LiveCellDelegate(parent), m_spellingColumns(std::move(spellingColumns))
 {
     if (m_spellingColumns.isEmpty())
         return;
@@ -611,7 +611,7 @@ void CellMarksDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opt
 QWidget *CellMarksDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &option,
                                          const QModelIndex &index) const
 {
-    QWidget *editor = QStyledItemDelegate::createEditor(parent, option, index);
+    QWidget *editor = LiveCellDelegate::createEditor(parent, option, index);
     if (auto *line = qobject_cast<QLineEdit *>(editor))
         installLineEditMarks(line, m_spellingColumns.contains(index.column()));
     return editor;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "projectfile/unsavable.h"
+#include "ui/stringgrid.h"
 
 #include <QPointer>
 #include <QStyledItemDelegate>
@@ -75,7 +76,7 @@ void installTextEditMarks(QPlainTextEdit *edit, TextKind kind, bool spelling);
 void installLineEditMarks(QLineEdit *edit, bool spelling);
 
 // Grid cells: the marks in the cells and in the editor that opens over them.
-class CellMarksDelegate : public QStyledItemDelegate
+class CellMarksDelegate : public LiveCellDelegate
 {
     Q_OBJECT
 

@@ -188,6 +188,32 @@ private slots:
         QVERIFY2(run.err.startsWith(u"Die Datei „"_s + file + u"“ kann nicht geöffnet werden: "_s), qPrintable(run.err));
     }
 
+    // A file without any element of the project file is no entry: both commands refuse it.
+    void notAProjectFile_data()
+    {
+        QTest::addColumn<QStringList>("command");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("show, empty") << QStringList{u"show"_s} << QByteArray();
+        QTest::newRow("show, notes") << QStringList{u"show"_s} << "Notizen\r\nohne <Tags>\r\n"_ba;
+        QTest::newRow("report, PNG") << QStringList{u"report"_s, u"--text"_s}
+                                     << QByteArray("\x89PNG\r\n\x1a\n\0\0", 10);
+    }
+
+    void notAProjectFile()
+    {
+        QFETCH(QStringList, command);
+        QFETCH(QByteArray, bytes);
+        const QString file = m_dir.filePath(u"fremd.txt"_s);
+        QVERIFY(writeAll(file, bytes));
+        QStringList arguments{command.first(), file};
+        arguments += command.mid(1);
+        const CliRun run = runCli(arguments);
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY(run.out.isEmpty());
+        QCOMPARE(run.err.trimmed().split(u'\n').constLast(),
+                 u"Die Datei „"_s + file + u"“ ist keine Projektdatei von Lumaverbund."_s);
+    }
+
     void writeMatchesSave_data()
     {
         QTest::addColumn<bool>("fromStdin");

@@ -8,6 +8,7 @@
 #include <QMimeData>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTextCursor>
 #include <QTextDocument>
 
 using namespace luve;
@@ -140,6 +141,8 @@ private slots:
     void undoTakesBackTypedGreekLetter();
     void enterAndShiftEnterBreakLines();
     void richPasteKeepsTextAndFormats();
+    void richPasteKeepsOnlyWhatTheFileHolds_data();
+    void richPasteKeepsOnlyWhatTheFileHolds();
     void plainPasteTakesCaretAttributes_data();
     void plainPasteTakesCaretAttributes();
     void copyAndPasteInsideKeepAttributes();
@@ -386,9 +389,9 @@ void TestDescriptionEdit::commands_data()
         << Description::plain(QStringLiteral("<p>\r")) << QStringLiteral("<p>\n");
     QTest::newRow("absatz in the Symbol face")
         << desc({{QStringLiteral("a"), attrs({}, {}, kSym)}}) << 1 << 1 << QStringLiteral("absatz")
-        << desc({{QStringLiteral("a<p>"), attrs({}, {}, kSym)},
-                 {QStringLiteral("\r"), attrs({}, {}, kSym)}})
-        << QStringLiteral("α<π>\n");
+        << desc({{QStringLiteral("a"), attrs({}, {}, kSym)},
+                 {QStringLiteral("<p>\r"), attrs({}, {}, QStringLiteral("Times New Roman"))}})
+        << QStringLiteral("α<p>\n");
 }
 
 void TestDescriptionEdit::commands()
@@ -506,15 +509,64 @@ void TestDescriptionEdit::richPasteKeepsTextAndFormats()
         return CharAttrs{attrs(QStringLiteral("bius"), clRed, QStringLiteral("not found"))};
     };
     QCOMPARE(attrsOf(QStringLiteral("fett")).bold, true);
-    QCOMPARE(attrsOf(QStringLiteral("B")),
-             attrs(QStringLiteral("u"), blue, QStringLiteral("Arial")));
-    // <sup> in another colour is not superscript here: only red is, and it is not shown raised.
-    QCOMPARE(attrsOf(QStringLiteral("x")).color, Color());
+    // Face, colour and underline are nothing the file can hold: the text comes in normal.
+    QCOMPARE(attrsOf(QStringLiteral("B")), CharAttrs{});
+    // Raised in its source, it is superscript here.
+    QCOMPARE(attrsOf(QStringLiteral("x")).color, clRed);
     QCOMPARE(attrsOf(QStringLiteral("ab")), attrs({}, {}, kSym));
     QCOMPARE(attrsOf(QStringLiteral("z2")).italic, true);
     QVERIFY(!edit.toPlainText().contains(QChar::ObjectReplacementCharacter));
     QVERIFY(edit.toPlainText().contains(QStringLiteral("Bxαβ")));
     QCOMPARE(edit.textCursor().position(), int(edit.toPlainText().indexOf(u']')));
+}
+
+// Pasted rich text keeps what the project file can hold, so what the window and the PDF show
+// is what the saved file gives back.
+void TestDescriptionEdit::richPasteKeepsOnlyWhatTheFileHolds_data()
+{
+    QTest::addColumn<QString>("html");
+    QTest::addColumn<Description>("pasted");
+    const CharAttrs greek = attrs({}, {}, kSym);
+    QTest::newRow("bold and italic stay")
+        << QStringLiteral("<b>f</b><i>k</i>")
+        << desc({{QStringLiteral("f"), attrs(QStringLiteral("b"))},
+                 {QStringLiteral("k"), attrs(QStringLiteral("i"))}});
+    QTest::newRow("red text is no superscript")
+        << QStringLiteral("<span style=\"color:#ff0000\">rot</span>")
+        << Description::plain(QStringLiteral("rot"));
+    QTest::newRow("raised and lowered text")
+        << QStringLiteral("H<sub>2</sub>O m<span style=\"vertical-align:super\">2</span>")
+        << desc({{QStringLiteral("H"), plain},
+                 {QStringLiteral("2"), attrs({}, clGreen)},
+                 {QStringLiteral("O m"), plain},
+                 {QStringLiteral("2"), attrs({}, clRed)}});
+    QTest::newRow("bold superscript")
+        << QStringLiteral("<b><sup>n</sup></b>")
+        << desc({{QStringLiteral("n"), attrs(QStringLiteral("b"), clRed)}});
+    QTest::newRow("Unicode Greek becomes Greek")
+        << QStringLiteral("<span style=\"font-family:Arial\">x=&psi;&Omega;</span>")
+        << desc({{QStringLiteral("x="), plain}, {QStringLiteral("yW"), greek}});
+    QTest::newRow("faces, sizes, underline, strike-out and background go")
+        << QStringLiteral("<span style=\"font-family:Courier; font-size:30pt; "
+                          "text-decoration:underline line-through; background:#ffff00\">z</span>")
+        << Description::plain(QStringLiteral("z"));
+}
+
+void TestDescriptionEdit::richPasteKeepsOnlyWhatTheFileHolds()
+{
+    QFETCH(QString, html);
+    QFETCH(Description, pasted);
+    TestEdit edit;
+    QMimeData mime;
+    mime.setHtml(QStringLiteral("<html><body><p>") + html + QStringLiteral("</p></body></html>"));
+    edit.insertFromMimeData(&mime);
+    QCOMPARE(edit.description(), pasted);
+    // The PDF's rendering shows no foreign size or colour either.
+    QTextCursor cursor(edit.document());
+    cursor.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+    const QTextCharFormat end = cursor.charFormat();
+    QVERIFY(!end.hasProperty(QTextFormat::BackgroundBrush));
+    QVERIFY(!end.fontUnderline());
 }
 
 void TestDescriptionEdit::plainPasteTakesCaretAttributes_data()

@@ -84,7 +84,7 @@ private slots:
 
     void startsEmpty()
     {
-        QCOMPARE(w->windowTitle(), kTitle);
+        QCOMPARE(luvetest::caption(w.get()), kTitle);
         QVERIFY(w->currentFileName().isEmpty());
         QVERIFY(!w->enthaeltDaten());
         FIND(grid, luve::StringGrid, w.get(), "wissenschaftler");
@@ -140,7 +140,7 @@ private slots:
         QVERIFY(dialogs::messages().isEmpty());
         QVERIFY(fileBytes(path).contains(
             "<FB>12</FB>\r\n<IN>ab</IN>\r\n<AB>cd</AB>\r\n<IND>01</IND>\r\n"));
-        QCOMPARE(w->windowTitle(), QStringLiteral("Lumaverbund - ") + path);
+        QCOMPARE(luvetest::caption(w.get()), QStringLiteral("Lumaverbund - ") + path);
         QCOMPARE(w->currentFileName(), path);
         QCOMPARE(w->openDialogFileName(), path);
 
@@ -157,10 +157,10 @@ private slots:
         TRIGGER(w.get(), "Speichernunter1");
         QCOMPARE(dialogs::lastProposedName(), QStringLiteral("Lu12abcd02.txt"));
 
-        // Saved or not, the entry still holds data: New asks.
-        dialogs::setNextAnswer(Answer::Cancel);
+        // Just saved, nothing would be lost: New asks nothing.
         TRIGGER(w.get(), "Neu1");
-        QCOMPARE(dialogs::questions(), QStringList{kDiscard});
+        QVERIFY(dialogs::questions().isEmpty());
+        QVERIFY(!w->enthaeltDaten());
     }
 
     // Cancelling the save dialog or declining the overwrite question clears the current file
@@ -179,7 +179,7 @@ private slots:
         QFile::copy(fixture("formatted.txt"), opened);
         open(opened);
         const QByteArray before = fileBytes(opened);
-        const QString caption = w->windowTitle();
+        const QString caption = luvetest::caption(w.get());
         QCOMPARE(caption, QStringLiteral("Lumaverbund - ") + opened);
 
         if (decline)
@@ -187,7 +187,7 @@ private slots:
         saveAs(decline ? opened : QString());
         QCOMPARE(dialogs::questions(), decline ? QStringList{kOverwrite} : QStringList{});
         QVERIFY(w->currentFileName().isEmpty());
-        QCOMPARE(w->windowTitle(), caption);
+        QCOMPARE(luvetest::caption(w.get()), caption);
         QCOMPARE(w->openDialogFileName(), opened);
         QCOMPARE(fileBytes(opened), before);
         QVERIFY(dialogs::messages().isEmpty());
@@ -210,7 +210,7 @@ private slots:
         saveAs(path);
         QCOMPARE(dialogs::questions(), QStringList{kOverwrite});
         QVERIFY(fileBytes(path).contains("<PRO>Neu</PRO>"));
-        QCOMPARE(w->windowTitle(), QStringLiteral("Lumaverbund - ") + path);
+        QCOMPARE(luvetest::caption(w.get()), QStringLiteral("Lumaverbund - ") + path);
     }
 
     // A failed write keeps the chosen path for the next Save, the caption and the open
@@ -236,7 +236,7 @@ private slots:
         QCOMPARE(dialogs::messages().size(), 1);
         QVERIFY2(dialogs::lastMessage().contains(messagePart), qPrintable(dialogs::lastMessage()));
         QVERIFY(!QFile::exists(path));
-        QCOMPARE(w->windowTitle(), kTitle);
+        QCOMPARE(luvetest::caption(w.get()), kTitle + u'*'); // still unsaved
         QCOMPARE(w->currentFileName(), path);
         QVERIFY(w->openDialogFileName().isEmpty());
 
@@ -255,7 +255,7 @@ private slots:
         QVERIFY(dialogs::questions().isEmpty()); // nothing to lose
         QVERIFY(dialogs::messages().isEmpty());
         QCOMPARE(dialogs::lastFilter(), QStringLiteral("Textdateien (*.txt)"));
-        QCOMPARE(w->windowTitle(), QStringLiteral("Lumaverbund - ") + path);
+        QCOMPARE(luvetest::caption(w.get()), QStringLiteral("Lumaverbund - ") + path);
         QCOMPARE(w->currentFileName(), path);
         QCOMPARE(w->openDialogFileName(), path);
 
@@ -271,16 +271,16 @@ private slots:
         QCOMPARE(r.veroeffentlichungen.cell(1, 1), QStringLiteral("Über Katalyse, Talbrunn, 2004"));
 
         // Opening again asks first and proposes the file last opened; New keeps that name.
+        // Just opened, New has nothing to ask.
         dialogs::resetRecord();
-        dialogs::setNextAnswer(Answer::Ok);
         TRIGGER(w.get(), "Neu1");
-        QCOMPARE(w->windowTitle(), kTitle);
+        QCOMPARE(luvetest::caption(w.get()), kTitle);
         QCOMPARE(w->openDialogFileName(), path);
         typeName(QStringLiteral("x"));
         dialogs::setNextAnswer(Answer::Cancel);
         dialogs::setNextFileName(path);
         TRIGGER(w.get(), "Laden1");
-        QCOMPARE(dialogs::questions(), (QStringList{kDiscard, kDiscard}));
+        QCOMPARE(dialogs::questions(), (QStringList{kDiscard}));
         QVERIFY(dialogs::lastFilter().isEmpty()); // Cancel: no dialog
         QCOMPARE(w->record().Name, QStringLiteral("x"));
         dialogs::setNextAnswer(Answer::Ok);
@@ -322,7 +322,7 @@ private slots:
         TRIGGER(w.get(), "Laden1");
         QCOMPARE(dialogs::messages().size(), 1);
         QVERIFY2(dialogs::lastMessage().contains(relativePath), qPrintable(dialogs::lastMessage()));
-        QCOMPARE(w->windowTitle(), QStringLiteral("Lumaverbund - ") + opened);
+        QCOMPARE(luvetest::caption(w.get()), QStringLiteral("Lumaverbund - ") + opened);
         QCOMPARE(w->currentFileName(), opened);
         QVERIFY(w->record() == before);
     }
@@ -340,23 +340,44 @@ private slots:
         QCOMPARE(w->record().fbnr, QStringLiteral("07"));
         QCOMPARE(w->record().laufnr, QStringLiteral("03"));
         QVERIFY(w->record().Name.isEmpty());
-        QCOMPARE(w->windowTitle(), QStringLiteral("Lumaverbund - ") + path);
+        QCOMPARE(luvetest::caption(w.get()), QStringLiteral("Lumaverbund - ") + path);
     }
 
-    // An empty file is an empty entry that belongs to that file: Save writes it without asking.
-    void openEmptyFileThenSave()
+    // A file without any element of the project file is refused: the entry, the caption, the
+    // current file name and the open dialog's proposal stay, and Save can't replace it.
+    void notAProjectFileIsRefused_data()
     {
-        const QString path = temp("leer.txt");
-        QFile file(path);
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("empty file") << QByteArray();
+        QTest::newRow("notes") << QByteArray("Einkaufsliste\r\nMilch <3 Liter>\r\n");
+        QTest::newRow("PNG") << QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0", 18);
+    }
+
+    void notAProjectFileIsRefused()
+    {
+        QFETCH(QByteArray, bytes);
+        const QString project = fixture("truncated.txt");
+        open(project);
+        typeName(QStringLiteral("ungespeichert"));
+        const luve::ProjectRecord before = w->record();
+        const QString caption = luvetest::caption(w.get());
+
+        const QString other = temp("fremd.txt");
+        QFile file(other);
         QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
         file.close();
-        open(path);
-        QVERIFY(!w->enthaeltDaten());
-        QCOMPARE(w->windowTitle(), QStringLiteral("Lumaverbund - ") + path);
-        TRIGGER(w.get(), "Speichern1");
-        QVERIFY(dialogs::questions().isEmpty());
-        QVERIFY(dialogs::lastFilter().isEmpty());
-        QVERIFY(fileBytes(path).endsWith("<INH></INH>\r\n<ENDE>\r\n"));
+        dialogs::setNextAnswer(Answer::Ok);
+        dialogs::setNextFileName(other);
+        TRIGGER(w.get(), "Laden1");
+        QCOMPARE(dialogs::messages(),
+                 QStringList{QStringLiteral("Die Datei „") + QDir::toNativeSeparators(other) +
+                             QStringLiteral("“ ist keine Projektdatei von Lumaverbund.")});
+        QCOMPARE(w->record(), before);
+        QCOMPARE(luvetest::caption(w.get()), caption);
+        QCOMPARE(w->currentFileName(), project);
+        QCOMPARE(w->openDialogFileName(), project);
+        QCOMPARE(fileBytes(other), bytes);
     }
 
     // The code fields show a value from a file whole, though only two characters can be typed.
@@ -444,7 +465,7 @@ private slots:
         QVERIFY(fileBytes(pdf).startsWith("%PDF"));
         // The project file's state is not touched.
         QVERIFY(w->currentFileName().isEmpty());
-        QCOMPARE(w->windowTitle(), kTitle);
+        QCOMPARE(luvetest::caption(w.get()), kTitle + u'*');
     }
 };
 

@@ -232,7 +232,7 @@ private slots:
 
         if (!replace) {
             QVERIFY(!QFile::exists(path));
-            QCOMPARE(w->windowTitle(), u"Lumaverbund"_s);
+            QCOMPARE(luvetest::caption(w.get()), u"Lumaverbund*"_s);
             QCOMPARE(w->currentFileName(), path); // the next Save tries the same path
             QCOMPARE(name->text(), u"Łukasz → Dvořák"_s);
             dialogs::resetRecord();
@@ -254,7 +254,7 @@ private slots:
         QVERIFY2(bytes.contains("<INH>&alpha;-Strahlung bei <b>L\xF3"
                                 "dz</INH>"),
                  bytes.constData());
-        QCOMPARE(w->windowTitle(), u"Lumaverbund - "_s + path);
+        QCOMPARE(luvetest::caption(w.get()), u"Lumaverbund - "_s + path);
         name->undo();
         QCOMPARE(name->text(), u"Łukasz → Dvořák"_s);
     }

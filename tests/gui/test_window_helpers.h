@@ -65,6 +65,27 @@ inline bool focusIsIn(const QWidget *widget)
     return focus && (focus == widget || widget->isAncestorOf(focus));
 }
 
+// The caption as the user sees it: Qt's modified marker "[*]" shows as "*" while the window
+// has unsaved changes and not at all otherwise ("[*][*]" is a literal "[*]").
+inline QString caption(const QWidget *window)
+{
+    const QString title = window->windowTitle();
+    QString shown;
+    for (qsizetype i = 0; i < title.size(); ++i) {
+        if (title.mid(i, 6) == QStringLiteral("[*][*]")) {
+            shown += QStringLiteral("[*]");
+            i += 5;
+        } else if (title.mid(i, 3) == QStringLiteral("[*]")) {
+            if (window->isWindowModified())
+                shown += QLatin1Char('*');
+            i += 2;
+        } else {
+            shown += title.at(i);
+        }
+    }
+    return shown;
+}
+
 } // namespace luvetest
 
 // Declares var as the child of root with that objectName; fails the test when there is none.

@@ -119,7 +119,7 @@ private slots:
 
     void windowAndPages()
     {
-        QCOMPARE(w->windowTitle(), QStringLiteral("Lumaverbund"));
+        QCOMPARE(luvetest::caption(w.get()), QStringLiteral("Lumaverbund"));
         QCOMPARE(w->size(), QSize(769, 557));
         FIND(pages, QTabWidget, w.get(), "PageControl1");
         QCOMPARE(pages->count(), 4);

@@ -58,8 +58,21 @@ void TestImport::markup_data()
     QTest::newRow("tag ended by a space") << u"<b >x"_s << desc({{u"<b >x\r"_s, fmt()}});
     QTest::newRow("< restarts a pending tag")
         << u"<<b>x"_s << desc({{u"<"_s, fmt()}, {u"x"_s, fmt("b")}, {kEnd, fmt()}});
-    QTest::newRow("& inside a pending tag is text")
-        << u"<&alpha;>"_s << desc({{u"<&alpha;>\r"_s, fmt()}});
+    // Text that begins like a tag but is none reads its entities as everywhere else.
+    QTest::newRow("entity inside text that is no tag")
+        << u"<&alpha;>"_s << desc({{u"<"_s, fmt()}, {u"a"_s, fmt("G")}, {u">"_s, fmt("T")}, {kEnd, fmt()}});
+    QTest::newRow("bra-ket")
+        << u"<&psi;|H|&psi;>"_s
+        << desc({{u"<"_s, fmt()}, {u"y"_s, fmt("G")}, {u"|H|"_s, fmt("T")}, {u"y"_s, fmt("G")},
+                 {u">"_s, fmt("T")}, {kEnd, fmt()}});
+    QTest::newRow("umlaut in a run ended by a space")
+        << u"<Gr&ouml;&szlig;e x"_s << desc({{u"<Größe x\r"_s, fmt()}});
+    QTest::newRow("umlaut in a run cut off by a line break")
+        << u"<&auml;\r\nb"_s << desc({{u"<ä\r\nb\r"_s, fmt()}});
+    QTest::newRow("unknown or unended entity in such a run stays text")
+        << u"<&amp;&x>"_s << desc({{u"<&amp;&x>\r"_s, fmt()}});
+    QTest::newRow("the eight tags keep their effect")
+        << u"<b>&beta;</b>"_s << desc({{u"b"_s, fmt("bG")}, {kEnd, fmt()}});
     QTest::newRow("line break inside a pending tag")
         << u"<b\r\nx>y"_s << desc({{u"<b\r\nx>y\r"_s, fmt()}});
 

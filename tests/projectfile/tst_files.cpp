@@ -155,14 +155,34 @@ private slots:
         QVERIFY(bytes.contains("\r\n<SR>\x9D\x80</SR>\r\n"));
     }
 
-    void emptyFileGivesEmptyEntry()
+    // A file in which no element of the project file is found is something else: adopting it
+    // as an empty entry would let the next save replace it. One element is enough.
+    void projectFileOrNot_data()
     {
-        const QString file = path(u"leer.txt"_s);
-        QVERIFY(writeAll(file, QByteArray()));
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<int>("elements");
+        QTest::newRow("empty file") << QByteArray() << 0;
+        QTest::newRow("notes") << "Einkaufen: Milch, Brot\r\n<b>wichtig</b>\r\n"_ba << 0;
+        QTest::newRow("PNG") << QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16) << 0;
+        QTest::newRow("element name only as content") << "FB <FBX> </FB>"_ba << 0;
+        QTest::newRow("end marker only") << "<ENDE>\r\n"_ba << 1;
+        QTest::newRow("one element, lower case") << "<pro>Titel</pro>"_ba << 1;
+        QTest::newRow("element left open") << "<PRO>Titel"_ba << 1;
+        QTest::newRow("whole entry") << "<FB>07</FB><PRO>x</PRO><SR>a</SR><ENDE>"_ba << 4;
+    }
+
+    void projectFileOrNot()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(int, elements);
+        const QString file = path(u"datei.txt"_s);
+        QVERIFY(writeAll(file, bytes));
+        QCOMPARE(parseProjectFile(bytes).elementCount, elements);
         const Result<OpenedFile> opened = readProjectFile(file);
-        QVERIFY(opened.ok());
-        QCOMPARE(opened->record, ProjectRecord{});
-        QVERIFY(opened->warnings.isEmpty());
+        QCOMPARE(opened.ok(), elements > 0);
+        if (!opened)
+            QCOMPARE(opened.error(), u"Die Datei „"_s + QDir::toNativeSeparators(file) +
+                                         u"“ ist keine Projektdatei von Lumaverbund."_s);
     }
 
     // ---- failures: the old file survives and nothing else is left behind ----

@@ -1,3 +1,4 @@
+#include "projectfile/reader.h"
 #include "projectfile/writer.h"
 
 #include <QFile>
@@ -166,6 +167,54 @@ private slots:
         QVERIFY2(bytes.error().startsWith(u"Das Zeichen „"_s + character), qPrintable(bytes.error()));
         QVERIFY2(bytes.error().contains(u"im Feld „"_s + label + u"\" kann in der Projektdatei nicht gespeichert werden."_s),
                  qPrintable(bytes.error()));
+    }
+
+    // The file has no escape for '<': a value holding its own element's closing tag would end
+    // the element there on reading, and the rest would be lost. Such a save is refused; other
+    // tag-like text is stored and reads back as before.
+    void closingTagInValue_data()
+    {
+        QTest::addColumn<int>("field");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("refused"); // the text named in the message; empty: saved
+        QTest::newRow("Name") << 5 << u"a</PRO>b"_s << u"</PRO>"_s;
+        QTest::newRow("Name, lower case, ended by a blank") << 5 << u"a</pro b"_s << u"</pro"_s;
+        QTest::newRow("Name, at the very end") << 5 << u"a</PRO"_s << u"</PRO"_s;
+        QTest::newRow("description") << 6 << u"siehe </INH> oben"_s << u"</INH>"_s;
+        QTest::newRow("keyword") << 7 << u"x</Sr>"_s << u"</Sr>"_s;
+        QTest::newRow("publication title") << 9 << u"</VT>"_s << u"</VT>"_s;
+        QTest::newRow("another element's tag") << 5 << u"a</INH>b<FB>"_s << QString();
+        QTest::newRow("longer name") << 5 << u"a</PROX>b"_s << QString();
+        QTest::newRow("description, other closing tag") << 6 << u"</PRO> und <x>"_s << QString();
+    }
+
+    void closingTagInValue()
+    {
+        QFETCH(int, field);
+        QFETCH(QString, value);
+        QFETCH(QString, refused);
+        ProjectRecord r;
+        switch (field) {
+        case 5: r.Name = value; break;
+        case 6: r.rtftext = Description::plain(value); break;
+        case 7: r.Register.append(value); break;
+        case 9: r.veroeffentlichungen.setCell(1, 1, value); break;
+        }
+        const Result<QByteArray> bytes = projectFileBytes(r, QDateTime(QDate(2004, 12, 13), QTime(9, 5, 7)), german);
+        if (refused.isEmpty()) {
+            QVERIFY2(bytes.ok(), qPrintable(bytes.ok() ? QString() : bytes.error()));
+            const ProjectRecord back = parseProjectFile(bytes.value()).record;
+            QCOMPARE(back.Name, r.Name);
+            QCOMPARE(back.rtftext.plainText(), r.rtftext.isEmpty() ? QString() : value + u"\r"_s);
+            return;
+        }
+        QVERIFY(!bytes.ok());
+        const QString label = field == 5   ? u"Projektname"_s
+                              : field == 6 ? u"Projektbeschreibung"_s
+                              : field == 7 ? u"Sachregister-Einträge"_s
+                                           : u"Veröffentlichungen"_s;
+        QCOMPARE(bytes.error(), u"Der Text „"_s + refused + u"\" im Feld „"_s + label +
+                                    u"\" kann in der Projektdatei nicht gespeichert werden."_s);
     }
 
     void refusalMessage()

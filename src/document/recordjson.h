@@ -1,0 +1,20 @@
+#pragma once
+
+#include "document/projectrecord.h"
+#include "base/result.h"
+
+#include <QJsonObject>
+#include <QStringList>
+
+namespace luve {
+
+// The entry as JSON (the form `lumaverbund-cli show` prints and `write` takes, and the crash
+// recovery copy): texts, the description as text, markup and runs, keyword lines, grid rows
+// from row 1. Warnings go under "warnings" (always present, possibly empty).
+QJsonObject recordToJson(const ProjectRecord &record, const QStringList &warnings = {});
+
+// The reverse; a missing key counts as empty, an unknown key or a value of the wrong kind is
+// refused with a German message. "warnings" is accepted and ignored.
+Result<ProjectRecord> recordFromJson(const QJsonObject &json);
+
+} // namespace luve
