@@ -5,11 +5,14 @@
 
 #include <QDate>
 #include <QLocale>
+#include <QSizeF>
 #include <QString>
 #include <QStringList>
 
 #include <memory>
 
+class QPagedPaintDevice;
+class QPainter;
 class QPrinter;
 class QTextDocument;
 
@@ -34,6 +37,35 @@ QStringList reportLines(const ProjectRecord &record, const QDate &date,
 // Needs a QGuiApplication.
 std::unique_ptr<QTextDocument> buildReport(const ProjectRecord &record, const QDate &date,
                                            const QLocale &locale = QLocale::system());
+
+// Paints documents one after another on a paged device, each from a new page, so a long
+// document of many parts never has to exist as one. Pages are counted from 1.
+class PagePainter
+{
+public:
+    explicit PagePainter(QPagedPaintDevice &device);
+    ~PagePainter();
+    PagePainter(const PagePainter &) = delete;
+    PagePainter &operator=(const PagePainter &) = delete;
+
+    bool isActive() const;
+    QPainter &painter() { return *m_painter; }
+    QSizeF pageSize() const;
+    int pageCount() const { return m_pages; }
+
+    // Starts a page: the first one as it is, every later one after a page break.
+    bool startPage();
+    // Lays the document out for the device and paints all its pages. Returns the number of
+    // its first page, or 0 when the device refused a page.
+    int paint(const QTextDocument &document);
+    // Ends painting; false if the device reported a failure at the end.
+    bool finish();
+
+private:
+    QPagedPaintDevice &m_device;
+    std::unique_ptr<QPainter> m_painter;
+    int m_pages = 0;
+};
 
 // Prints on the system's default printer as one job titled "Lumaverbund", over as many pages
 // as the text needs, without asking anything.

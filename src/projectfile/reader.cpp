@@ -3,6 +3,7 @@
 #include "markup/import.h"
 #include "projectfile/cp1252.h"
 
+#include <QDir>
 #include <QFile>
 
 #include <array>
@@ -198,6 +199,8 @@ OpenedFile scanProjectText(QStringView text)
         const bool endedByTag = chars[end] == u'<';
         if (!open) {
             open = elementNamed(name);
+            if (open || sameName(name, QLatin1StringView("ende")))
+                ++result.elementCount;
             contentStart = endedByTag ? end : end + 1;
         } else if (name.startsWith(u'/') && sameName(name.sliced(1), open->name)) {
             delivery.deliver(open->element, text.sliced(contentStart, tagStart - contentStart));
@@ -236,12 +239,21 @@ std::variant<QByteArray, FileReadFailure> readFileBytes(const QString &path)
     return bytes;
 }
 
+QString notProjectFileMessage(const QString &path)
+{
+    return QStringLiteral("Die Datei „%1“ ist keine Projektdatei von Lumaverbund.")
+        .arg(QDir::toNativeSeparators(path));
+}
+
 Result<OpenedFile> readProjectFile(const QString &path)
 {
     auto bytes = readFileBytes(path);
     if (const auto *failure = std::get_if<FileReadFailure>(&bytes))
         return Error{failure->message};
-    return parseProjectFile(std::get<QByteArray>(bytes));
+    OpenedFile opened = parseProjectFile(std::get<QByteArray>(bytes));
+    if (opened.elementCount == 0)
+        return Error{notProjectFileMessage(path)};
+    return opened;
 }
 
 } // namespace luve

@@ -18,7 +18,11 @@ struct OpenedFile
 {
     ProjectRecord record;
     QStringList warnings; // German, e.g. the element left open at the end of the text
+    int elementCount = 0; // elements of a project file the scanner found, the end marker included
 };
+
+// "Die Datei „…“ ist keine Projektdatei von Lumaverbund.", for a file without any element.
+QString notProjectFileMessage(const QString &path);
 
 // Removes every CR, LF and NUL.
 QString stripnewlines(QStringView text);
@@ -42,7 +46,8 @@ struct FileReadFailure
 };
 std::variant<QByteArray, FileReadFailure> readFileBytes(const QString &path);
 
-// The whole open without its questions.
+// The whole open without its questions. A file without a single element of a project file is
+// refused with notProjectFileMessage.
 Result<OpenedFile> readProjectFile(const QString &path);
 
 } // namespace luve

@@ -1,8 +1,10 @@
 #pragma once
 
+#include "document/checks.h"
 #include "document/projectrecord.h"
 
 #include <QMainWindow>
+#include <QPointer>
 
 class QAction;
 class QApplication;
@@ -15,6 +17,7 @@ class QTabWidget;
 
 namespace luve {
 
+class CheckDialog;
 class DescriptionEdit;
 class StringGrid;
 
@@ -57,6 +60,7 @@ public slots:
     void Speichernunter1Click();
     void Drucken1Click();
     void AlsPdf1Click();
+    void Pruefen1Click();
     void Beenden1Click();
     void Info1Click();
 
@@ -77,6 +81,9 @@ public slots:
     void loeschverClick();
 
     void init();
+
+    // Shows the page, the control and the grid cell a finding of the check points at.
+    void goToFinding(const luve::CheckPlace &place);
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -109,6 +116,7 @@ private:
     QString m_currentFileName;
     QString m_openDialogFileName;
     bool m_initDone = false;
+    QPointer<CheckDialog> m_checkDialog;
     // The user already agreed to lose the entry (Exit, or the session ending); the close
     // that follows must not ask a second time.
     bool m_closeAgreed = false;
