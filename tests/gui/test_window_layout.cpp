@@ -141,7 +141,8 @@ private slots:
         QCOMPARE(items, (QStringList{QStringLiteral("Neu1"), QStringLiteral("Laden1"),
                                      QStringLiteral("Speichern1"),
                                      QStringLiteral("Speichernunter1"), QStringLiteral("Drucken1"),
-                                     QStringLiteral("AlsPdf1"), QStringLiteral("Beenden1")}));
+                                     QStringLiteral("AlsPdf1"), QStringLiteral("Pruefen1"),
+                                     QStringLiteral("Beenden1")}));
     }
 
     void gridsHaveHeadersFromFirstShow()

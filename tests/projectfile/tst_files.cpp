@@ -155,14 +155,19 @@ private slots:
         QVERIFY(bytes.contains("\r\n<SR>\x9D\x80</SR>\r\n"));
     }
 
-    void emptyFileGivesEmptyEntry()
+    void emptyFileIsNoProjectFile()
     {
+        // Without a single element there is nothing to open; the file is left as it is.
         const QString file = path(u"leer.txt"_s);
         QVERIFY(writeAll(file, QByteArray()));
         const Result<OpenedFile> opened = readProjectFile(file);
-        QVERIFY(opened.ok());
-        QCOMPARE(opened->record, ProjectRecord{});
-        QVERIFY(opened->warnings.isEmpty());
+        QVERIFY(!opened.ok());
+        QCOMPARE(opened.error(), notProjectFileMessage(file));
+        QCOMPARE(opened.error(),
+                 u"Die Datei „"_s + QDir::toNativeSeparators(file)
+                     + u"“ ist keine Projektdatei von Lumaverbund."_s);
+        QCOMPARE(parseProjectFile(QByteArray()).elementCount, 0);
+        QCOMPARE(parseProjectFile("<ende>\r\n").elementCount, 1);
     }
 
     // ---- failures: the old file survives and nothing else is left behind ----
