@@ -35,6 +35,7 @@ using namespace luve;
 namespace {
 
 constexpr std::uint64_t kSeed = 20041213;
+// The file size aimed at; the description takes most of it, its markup adding about half.
 constexpr qsizetype kEntrySize = 20 * 1024;
 
 QTextStream &out()
@@ -95,9 +96,9 @@ ChildRun runProcess(const QStringList &arguments)
 const std::array<QString, 12> &surnames()
 {
     static const std::array<QString, 12> names = {
-        QStringLiteral("Müller"), QStringLiteral("Schäfer"), QStringLiteral("Weiß"),
-        QStringLiteral("Krüger"), QStringLiteral("Böhm"),    QStringLiteral("Schmidt"),
-        QStringLiteral("Fuchs"),  QStringLiteral("Lorenz"),  QStringLiteral("Hoffmann"),
+        QStringLiteral("Müller"), QStringLiteral("Schäfer"),    QStringLiteral("Weiß"),
+        QStringLiteral("Krüger"), QStringLiteral("Böhm"),       QStringLiteral("Schmidt"),
+        QStringLiteral("Fuchs"),  QStringLiteral("Lorenz"),     QStringLiteral("Hoffmann"),
         QStringLiteral("Vogel"),  QStringLiteral("Zimmermann"), QStringLiteral("Keller")};
     return names;
 }
@@ -108,7 +109,8 @@ bool makeFolder(const QString &folder, int count)
     QDir().mkpath(folder);
     for (int i = 0; i < count; ++i) {
         gen::Rng rng(kSeed + std::uint64_t(i));
-        ProjectRecord r = gen::realisticEntry(rng, gen::realisticDescription(rng, kEntrySize - 3000));
+        ProjectRecord r =
+            gen::realisticEntry(rng, gen::realisticDescription(rng, kEntrySize * 5 / 8));
         r.fbnr = QStringLiteral("%1").arg(1 + i / 100, 2, 10, QLatin1Char('0'));
         r.instkenn = QString(QChar(u'a' + (i / 10) % 10)) + QChar(u'b');
         r.abkenn = QStringLiteral("cd");
@@ -175,7 +177,8 @@ int main(int argc, char *argv[])
         for (int i = 0; i < 10; ++i) {
             const QString file = QDir(small).filePath(files.at(i * 17 % files.size()));
             show.push_back(runProcess({cli, QStringLiteral("show"), file}).ms);
-            report.push_back(runProcess({cli, QStringLiteral("report"), file, QStringLiteral("-o"), onePdf}).ms);
+            report.push_back(
+                runProcess({cli, QStringLiteral("report"), file, QStringLiteral("-o"), onePdf}).ms);
         }
     }
     const double showMs = median(show);
@@ -198,8 +201,8 @@ int main(int argc, char *argv[])
         for (int r = 0; r < repetitions; ++r) {
             const ChildRun c = runProcess({cli, QStringLiteral("check"), folder.path});
             check.push_back(c.ms);
-            const ChildRun p = runProcess({cli, QStringLiteral("compile"), folder.path,
-                                      QStringLiteral("-o"), pdf});
+            const ChildRun p = runProcess(
+                {cli, QStringLiteral("compile"), folder.path, QStringLiteral("-o"), pdf});
             if (p.exitCode != 0) {
                 out() << "compile endete mit " << p.exitCode << "\n";
                 return 2;
@@ -213,13 +216,20 @@ int main(int argc, char *argv[])
     }
 
     const std::vector<Figure> figures = {
-        {QStringLiteral("check 200 / 200 × show"), folders[0].check, 200 * showMs, 0.25, QStringLiteral("ms")},
-        {QStringLiteral("check 1000 / 1000 × show"), folders[1].check, 1000 * showMs, 0.25, QStringLiteral("ms")},
-        {QStringLiteral("compile 200 / 200 × report"), folders[0].compile, 200 * reportMs, 0.25, QStringLiteral("ms")},
-        {QStringLiteral("compile 1000 / 1000 × report"), folders[1].compile, 1000 * reportMs, 0.25, QStringLiteral("ms")},
-        {QStringLiteral("growth check 1000/200"), folders[1].check, folders[0].check, 5.5, QStringLiteral("ms")},
-        {QStringLiteral("growth compile 1000/200"), folders[1].compile, folders[0].compile, 5.5, QStringLiteral("ms")},
-        {QStringLiteral("memory compile 1000/200"), folders[1].compilePeakMb, folders[0].compilePeakMb, 1.5, QStringLiteral("MB")},
+        {QStringLiteral("check 200 / 200 × show"), folders[0].check, 200 * showMs, 0.25,
+         QStringLiteral("ms")},
+        {QStringLiteral("check 1000 / 1000 × show"), folders[1].check, 1000 * showMs, 0.25,
+         QStringLiteral("ms")},
+        {QStringLiteral("compile 200 / 200 × report"), folders[0].compile, 200 * reportMs, 0.25,
+         QStringLiteral("ms")},
+        {QStringLiteral("compile 1000 / 1000 × report"), folders[1].compile, 1000 * reportMs, 0.25,
+         QStringLiteral("ms")},
+        {QStringLiteral("growth check 1000/200"), folders[1].check, folders[0].check, 5.5,
+         QStringLiteral("ms")},
+        {QStringLiteral("growth compile 1000/200"), folders[1].compile, folders[0].compile, 5.5,
+         QStringLiteral("ms")},
+        {QStringLiteral("memory compile 1000/200"), folders[1].compilePeakMb,
+         folders[0].compilePeakMb, 1.5, QStringLiteral("MB")},
     };
 
     out() << "one show process " << QString::number(showMs, 'f', 1) << " ms, one report process "
@@ -239,8 +249,9 @@ int main(int argc, char *argv[])
                      .arg(f.goal)
                      .arg(f.met() ? QStringLiteral("met") : QStringLiteral("MISSED"));
         if (!f.met())
-            missed.append(QStringLiteral("%1 by %2 %").arg(f.name).arg(
-                QString::number((f.ratio() / f.goal - 1) * 100, 'f', 0)));
+            missed.append(QStringLiteral("%1 by %2 %")
+                              .arg(f.name)
+                              .arg(QString::number((f.ratio() / f.goal - 1) * 100, 'f', 0)));
     }
     if (missed.isEmpty())
         out() << "All goals met.\n";

@@ -72,8 +72,8 @@ int runCheckCommand(int argc, char *argv[])
     QList<bool> flagged(paths.size(), false);
     for (const Finding &finding : std::as_const(findings)) {
         flagged[finding.entry] = true;
-        out += (QDir::toNativeSeparators(paths.at(finding.entry)) + QStringLiteral(": ")
-                + placeLabel(finding.place) + QStringLiteral(": ") + finding.message + u'\n')
+        out += (QDir::toNativeSeparators(paths.at(finding.entry)) + QStringLiteral(": ") +
+                placeLabel(finding.place) + QStringLiteral(": ") + finding.message + u'\n')
                    .toUtf8();
     }
     const int files = int(paths.size());

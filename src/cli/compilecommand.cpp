@@ -15,7 +15,8 @@ namespace {
 int usageError(const QString &message)
 {
     printErr(message);
-    printErr(QStringLiteral("Aufruf: lumaverbund-cli compile DATEI|ORDNER... -o AUSGABE.pdf|AUSGABE.html"));
+    printErr(QStringLiteral(
+        "Aufruf: lumaverbund-cli compile DATEI|ORDNER... -o AUSGABE.pdf|AUSGABE.html"));
     return kExitUsage;
 }
 
@@ -44,8 +45,8 @@ int runCompileCommand(int argc, char *argv[])
     CompileFormat format;
     if (out.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive))
         format = CompileFormat::Pdf;
-    else if (out.endsWith(QStringLiteral(".html"), Qt::CaseInsensitive)
-             || out.endsWith(QStringLiteral(".htm"), Qt::CaseInsensitive))
+    else if (out.endsWith(QStringLiteral(".html"), Qt::CaseInsensitive) ||
+             out.endsWith(QStringLiteral(".htm"), Qt::CaseInsensitive))
         format = CompileFormat::Html;
     else
         return usageError(QStringLiteral("Die Ausgabedatei muss auf .pdf oder .html enden."));

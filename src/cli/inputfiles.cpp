@@ -15,9 +15,8 @@ InputFiles collectInputFiles(const QStringList &paths)
         const QFileInfo info(path);
         if (info.isDir()) {
             const QDir dir(path);
-            const QStringList names = dir.entryList({QStringLiteral("*.txt")},
-                                                    QDir::Files,
-                                                    QDir::Name);
+            const QStringList names =
+                dir.entryList({QStringLiteral("*.txt")}, QDir::Files, QDir::Name);
             for (const QString &name : names)
                 input.files.append(QDir::cleanPath(dir.filePath(name)));
         } else if (info.exists()) {
@@ -30,9 +29,7 @@ InputFiles collectInputFiles(const QStringList &paths)
     return input;
 }
 
-Progress::Progress(const QString &what) : m_what(what), m_terminal(isatty(fileno(stderr)) == 1)
-{
-}
+Progress::Progress(const QString &what) : m_what(what), m_terminal(isatty(fileno(stderr)) == 1) {}
 
 Progress::~Progress()
 {

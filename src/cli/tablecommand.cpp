@@ -39,7 +39,8 @@ struct Table
 int usageError(const QString &message)
 {
     printErr(message);
-    printErr(QStringLiteral("Aufruf: lumaverbund-cli table DATEI|ORDNER... -o AUSGABE.xlsx|AUSGABE.csv"));
+    printErr(QStringLiteral(
+        "Aufruf: lumaverbund-cli table DATEI|ORDNER... -o AUSGABE.xlsx|AUSGABE.csv"));
     return kExitUsage;
 }
 
@@ -65,16 +66,20 @@ std::array<Table, 3> emptyTables()
                                QStringLiteral("Institut"), QStringLiteral("Arbeitsbereich"),
                                QStringLiteral("Projektnummer")};
     return {{
-        {QStringLiteral("Projekte"), QStringLiteral("projekte"),
+        {QStringLiteral("Projekte"),
+         QStringLiteral("projekte"),
          codes + QStringList{QStringLiteral("Projektname"), QStringLiteral("Drittmittelgeber"),
-                             QStringLiteral("Wissenschaftler"), QStringLiteral("Veröffentlichungen"),
+                             QStringLiteral("Wissenschaftler"),
+                             QStringLiteral("Veröffentlichungen"),
                              QStringLiteral("Beschreibung (Zeichen)")},
          {}},
-        {QStringLiteral("Personen"), QStringLiteral("personen"),
+        {QStringLiteral("Personen"),
+         QStringLiteral("personen"),
          codes + QStringList{QStringLiteral("Titel"), QStringLiteral("Vorname"),
                              QStringLiteral("Nachname"), QStringLiteral("Ggf. 2. Titel")},
          {}},
-        {QStringLiteral("Veröffentlichungen"), QStringLiteral("veroeffentlichungen"),
+        {QStringLiteral("Veröffentlichungen"),
+         QStringLiteral("veroeffentlichungen"),
          codes + QStringList{QStringLiteral("Autor(en)"),
                              QStringLiteral("Titel, Erscheinungsort, Jahr")},
          {}},
@@ -174,8 +179,8 @@ Result<void> writeWorkbook(const std::array<Table, 3> &tables, const QString &ou
                          .arg(nativePath(out))};
     }
     temp.setAutoRemove(false);
-    QFile::setPermissions(out, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup
-                                   | QFile::ReadOther);
+    QFile::setPermissions(out, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup |
+                                   QFile::ReadOther);
     return {};
 }
 
@@ -187,8 +192,8 @@ QString csvField(const QString &value)
     // A spreadsheet opening the file would run a cell that starts like a formula.
     if (!text.isEmpty() && QStringLiteral("=+-@").contains(text.front()))
         text.prepend(u'\'');
-    if (text.contains(u',') || text.contains(u'"') || text.contains(u'\r')
-        || text.contains(u'\n')) {
+    if (text.contains(u',') || text.contains(u'"') || text.contains(u'\r') ||
+        text.contains(u'\n')) {
         text.replace(QStringLiteral("\""), QStringLiteral("\"\""));
         return u'"' + text + u'"';
     }

@@ -13,9 +13,9 @@ namespace {
 
 const std::array<QString, 4> &scientistColumnNames()
 {
-    static const std::array<QString, 4> names = {
-        QStringLiteral("Titel"), QStringLiteral("Vorname"), QStringLiteral("Nachname"),
-        QStringLiteral("Ggf. 2. Titel")};
+    static const std::array<QString, 4> names = {QStringLiteral("Titel"), QStringLiteral("Vorname"),
+                                                 QStringLiteral("Nachname"),
+                                                 QStringLiteral("Ggf. 2. Titel")};
     return names;
 }
 
@@ -54,7 +54,8 @@ QString nativePath(const QString &path)
 
 QString byteText(QChar c)
 {
-    return QStringLiteral("0x") + QStringLiteral("%1").arg(c.unicode(), 2, 16, QLatin1Char('0')).toUpper();
+    return QStringLiteral("0x") +
+           QStringLiteral("%1").arg(c.unicode(), 2, 16, QLatin1Char('0')).toUpper();
 }
 
 // ---- rules on one entry ----------------------------------------------------------------------
@@ -113,8 +114,7 @@ void scientistSurname(const CheckedEntry &entry, Sink &sink)
     const Grid &grid = entry.record.wissenschaftler;
     for (int row = 1; row < grid.rowCount(); ++row) {
         if (!grid.isRowEmpty(row) && grid.cell(2, row).trimmed().isEmpty()) {
-            sink.add({CheckField::wissenschaftler, row, 2},
-                     QStringLiteral("Der Nachname fehlt."));
+            sink.add({CheckField::wissenschaftler, row, 2}, QStringLiteral("Der Nachname fehlt."));
         }
     }
 }
@@ -129,8 +129,7 @@ void publicationCells(const CheckedEntry &entry, Sink &sink)
             sink.add({CheckField::veroeffentlichungen, row, 0},
                      QStringLiteral("Die Autoren fehlen."));
         if (grid.cell(1, row).trimmed().isEmpty())
-            sink.add({CheckField::veroeffentlichungen, row, 1},
-                     QStringLiteral("Der Titel fehlt."));
+            sink.add({CheckField::veroeffentlichungen, row, 1}, QStringLiteral("Der Titel fehlt."));
     }
 }
 
@@ -148,7 +147,8 @@ void undisplayableIn(const QString &text, CheckPlace place, Sink &sink)
     if (first < 0)
         return;
     place.position = int(first);
-    const QString where = QStringLiteral("%1 an Stelle %2").arg(byteText(text.at(first))).arg(first + 1);
+    const QString where =
+        QStringLiteral("%1 an Stelle %2").arg(byteText(text.at(first))).arg(first + 1);
     if (count == 1) {
         sink.add(place, QStringLiteral("Enthält ein Zeichen, das kein Programm anzeigen kann "
                                        "(%1).")
@@ -171,9 +171,9 @@ void undisplayable(const CheckedEntry &entry, Sink &sink)
     undisplayableIn(r.rtftext.plainText(), {CheckField::rtftext}, sink);
     for (int line = 0; line < r.Register.size(); ++line)
         undisplayableIn(r.Register.at(line), {CheckField::Register, line}, sink);
-    for (const auto &[field, grid] : {std::pair{CheckField::wissenschaftler, &r.wissenschaftler},
-                                      std::pair{CheckField::veroeffentlichungen,
-                                                &r.veroeffentlichungen}}) {
+    for (const auto &[field, grid] :
+         {std::pair{CheckField::wissenschaftler, &r.wissenschaftler},
+          std::pair{CheckField::veroeffentlichungen, &r.veroeffentlichungen}}) {
         for (int row = 1; row < grid->rowCount(); ++row) {
             for (int column = 0; column < grid->columnCount(); ++column)
                 undisplayableIn(grid->cell(column, row), {field, row, column}, sink);
@@ -200,11 +200,11 @@ void sameCodes(std::span<const EntryKeys> entries, QList<Finding> &out, QLatin1S
     QStringList order;
     for (int i = 0; i < int(entries.size()); ++i) {
         const EntryKeys &e = entries[size_t(i)];
-        if (e.codes[0].isEmpty() && e.codes[1].isEmpty() && e.codes[2].isEmpty()
-            && e.codes[3].isEmpty())
+        if (e.codes[0].isEmpty() && e.codes[1].isEmpty() && e.codes[2].isEmpty() &&
+            e.codes[3].isEmpty())
             continue; // already a finding of its own
-        const QString key = QStringList{e.codes[0], e.codes[1], e.codes[2], e.codes[3]}.join(
-            QChar(0x1f));
+        const QString key =
+            QStringList{e.codes[0], e.codes[1], e.codes[2], e.codes[3]}.join(QChar(0x1f));
         auto &list = byCodes[key];
         if (list.isEmpty())
             order.append(key);
@@ -271,8 +271,7 @@ QString personSpelling(const QStringList &row)
     return (row.value(1).simplified() + u' ' + row.value(2).simplified()).trimmed();
 }
 
-void personVariants(std::span<const EntryKeys> entries, QList<Finding> &out,
-                    QLatin1StringView rule)
+void personVariants(std::span<const EntryKeys> entries, QList<Finding> &out, QLatin1StringView rule)
 {
     struct Place
     {
@@ -307,8 +306,8 @@ void personVariants(std::span<const EntryKeys> entries, QList<Finding> &out,
                 if (seen.contains(p.spelling))
                     continue;
                 seen.insert(p.spelling);
-                variants.append(QStringLiteral("„%1“ (%2)").arg(
-                    p.spelling, nativePath(entries[size_t(p.entry)].path)));
+                variants.append(QStringLiteral("„%1“ (%2)")
+                                    .arg(p.spelling, nativePath(entries[size_t(p.entry)].path)));
             }
             if (variants.isEmpty())
                 continue;
@@ -350,17 +349,17 @@ const std::array<Rule, 11> kRules = {{
 const QSet<QString> &titleWords()
 {
     static const QSet<QString> words = {
-        QStringLiteral("prof"),  QStringLiteral("dr"),    QStringLiteral("ing"),
-        QStringLiteral("dipl"),  QStringLiteral("pd"),    QStringLiteral("apl"),
-        QStringLiteral("rer"),   QStringLiteral("nat"),   QStringLiteral("med"),
-        QStringLiteral("phil"),  QStringLiteral("habil"), QStringLiteral("hc"),
-        QStringLiteral("jur"),   QStringLiteral("oec"),   QStringLiteral("pol"),
-        QStringLiteral("mult"),  QStringLiteral("msc"),   QStringLiteral("bsc"),
-        QStringLiteral("priv"),  QStringLiteral("doz"),   QStringLiteral("vet"),
-        QStringLiteral("dent"),  QStringLiteral("techn"), QStringLiteral("phys"),
-        QStringLiteral("chem"),  QStringLiteral("inf"),   QStringLiteral("mag"),
-        QStringLiteral("math"),  QStringLiteral("paed"),  QStringLiteral("sc"),
-        QStringLiteral("em"),    QStringLiteral("univ"),
+        QStringLiteral("prof"), QStringLiteral("dr"),    QStringLiteral("ing"),
+        QStringLiteral("dipl"), QStringLiteral("pd"),    QStringLiteral("apl"),
+        QStringLiteral("rer"),  QStringLiteral("nat"),   QStringLiteral("med"),
+        QStringLiteral("phil"), QStringLiteral("habil"), QStringLiteral("hc"),
+        QStringLiteral("jur"),  QStringLiteral("oec"),   QStringLiteral("pol"),
+        QStringLiteral("mult"), QStringLiteral("msc"),   QStringLiteral("bsc"),
+        QStringLiteral("priv"), QStringLiteral("doz"),   QStringLiteral("vet"),
+        QStringLiteral("dent"), QStringLiteral("techn"), QStringLiteral("phys"),
+        QStringLiteral("chem"), QStringLiteral("inf"),   QStringLiteral("mag"),
+        QStringLiteral("math"), QStringLiteral("paed"),  QStringLiteral("sc"),
+        QStringLiteral("em"),   QStringLiteral("univ"),
     };
     return words;
 }
@@ -370,14 +369,22 @@ const QSet<QString> &titleWords()
 QString placeLabel(const CheckPlace &place)
 {
     switch (place.field) {
-    case CheckField::Datei: return QStringLiteral("Datei");
-    case CheckField::fbnr: return QStringLiteral("Fachbereichsnummer");
-    case CheckField::instkenn: return QStringLiteral("Institutskennbuchstaben");
-    case CheckField::abkenn: return QStringLiteral("Arbeitsbereichkennbuchstaben");
-    case CheckField::laufnr: return QStringLiteral("Laufende Projektnummer");
-    case CheckField::drittmittel: return QStringLiteral("Drittmittelgeber");
-    case CheckField::Name: return QStringLiteral("Projektname");
-    case CheckField::rtftext: return QStringLiteral("Projektbeschreibung");
+    case CheckField::Datei:
+        return QStringLiteral("Datei");
+    case CheckField::fbnr:
+        return QStringLiteral("Fachbereichsnummer");
+    case CheckField::instkenn:
+        return QStringLiteral("Institutskennbuchstaben");
+    case CheckField::abkenn:
+        return QStringLiteral("Arbeitsbereichkennbuchstaben");
+    case CheckField::laufnr:
+        return QStringLiteral("Laufende Projektnummer");
+    case CheckField::drittmittel:
+        return QStringLiteral("Drittmittelgeber");
+    case CheckField::Name:
+        return QStringLiteral("Projektname");
+    case CheckField::rtftext:
+        return QStringLiteral("Projektbeschreibung");
     case CheckField::Register:
         return QStringLiteral("Sachregister, Zeile %1").arg(place.row + 1);
     case CheckField::wissenschaftler: {
@@ -453,11 +460,21 @@ QString normalizedText(const QString &text)
     folded.reserve(text.size() + 8);
     for (QChar c : text.toLower()) {
         switch (c.unicode()) {
-        case u'ä': folded += QStringLiteral("ae"); break;
-        case u'ö': folded += QStringLiteral("oe"); break;
-        case u'ü': folded += QStringLiteral("ue"); break;
-        case u'ß': folded += QStringLiteral("ss"); break;
-        default: folded += c.isLetterOrNumber() ? c : QChar(u' '); break;
+        case u'ä':
+            folded += QStringLiteral("ae");
+            break;
+        case u'ö':
+            folded += QStringLiteral("oe");
+            break;
+        case u'ü':
+            folded += QStringLiteral("ue");
+            break;
+        case u'ß':
+            folded += QStringLiteral("ss");
+            break;
+        default:
+            folded += c.isLetterOrNumber() ? c : QChar(u' ');
+            break;
         }
     }
     return folded.simplified();
@@ -481,8 +498,7 @@ bool isUndisplayable(QChar c)
     const char16_t u = c.unicode();
     if (u == u'\t' || u == u'\r' || u == u'\n')
         return false;
-    return u < 0x20 || u == 0x7f || u == 0x81 || u == 0x8d || u == 0x8f || u == 0x90
-           || u == 0x9d;
+    return u < 0x20 || u == 0x7f || u == 0x81 || u == 0x8d || u == 0x8f || u == 0x90 || u == 0x9d;
 }
 
 } // namespace luve

@@ -28,8 +28,8 @@ enum class CheckField {
 struct CheckPlace
 {
     CheckField field = CheckField::Datei;
-    int row = 0;     // grid data row (from 1) or keyword line (from 0); 0 for other fields
-    int column = -1; // grid column, -1 where the whole row or field is meant
+    int row = 0;       // grid data row (from 1) or keyword line (from 0); 0 for other fields
+    int column = -1;   // grid column, -1 where the whole row or field is meant
     int position = -1; // character in a text field or the description, -1 for the whole field
 };
 

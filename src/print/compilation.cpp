@@ -128,7 +128,7 @@ QList<IndexLine> personIndex(const std::vector<EntrySummary> &entries, const QLo
             const QString key = normalizedName(surname) + QChar(0x1f) + normalizedName(first);
             IndexLine &line = byKey[key];
             if (line.heading.isEmpty())
-                line.heading = first.isEmpty() ? surname
+                line.heading = first.isEmpty()     ? surname
                                : surname.isEmpty() ? first
                                                    : surname + QStringLiteral(", ") + first;
             line.entries.append(i);
@@ -475,18 +475,18 @@ Result<void> compilePdf(const std::vector<EntrySummary> &entries, const QString 
     }
     pages.close();
 
-    Result<void> finishedPdf = finishPdf(pages.fileName(), finished.fileName(), frontPages, outline);
+    Result<void> finishedPdf =
+        finishPdf(pages.fileName(), finished.fileName(), frontPages, outline);
     if (!finishedPdf)
         return Error{finishedPdf.error()};
     if (std::rename(QFile::encodeName(finished.fileName()).constData(),
-                    QFile::encodeName(out).constData())
-        != 0) {
+                    QFile::encodeName(out).constData()) != 0) {
         return Error{QStringLiteral("Die PDF-Datei „%1“ kann nicht angelegt werden: %2")
                          .arg(nativePath(out), QString::fromLocal8Bit(std::strerror(errno)))};
     }
     finished.setAutoRemove(false);
-    QFile::setPermissions(out, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup
-                                   | QFile::ReadOther);
+    QFile::setPermissions(out, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup |
+                                   QFile::ReadOther);
     return {};
 }
 
@@ -592,10 +592,11 @@ Result<void> compileHtml(const std::vector<EntrySummary> &entries, const QString
     }
     auto write = [&file](const QString &text) { file.write(text.toUtf8()); };
 
-    write(QStringLiteral("<!DOCTYPE html>\n<html lang=\"de\">\n<head>\n<meta charset=\"utf-8\"/>\n"
-                         "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\"/>\n"
-                         "<title>%1</title>\n<style>")
-              .arg(kTitle));
+    write(
+        QStringLiteral("<!DOCTYPE html>\n<html lang=\"de\">\n<head>\n<meta charset=\"utf-8\"/>\n"
+                       "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\"/>\n"
+                       "<title>%1</title>\n<style>")
+            .arg(kTitle));
     write(QString::fromLatin1(kStyle));
     write(QStringLiteral("</style>\n</head>\n<body>\n<header class=\"titel\">\n<h1>%1</h1>\n"
                          "<p>%2</p>\n<p>%3</p>\n</header>\n")
@@ -657,12 +658,24 @@ QString htmlEscaped(QStringView text)
     out.reserve(text.size() + text.size() / 8);
     for (QChar c : text) {
         switch (c.unicode()) {
-        case u'&': out += QStringLiteral("&amp;"); break;
-        case u'<': out += QStringLiteral("&lt;"); break;
-        case u'>': out += QStringLiteral("&gt;"); break;
-        case u'"': out += QStringLiteral("&quot;"); break;
-        case u'\'': out += QStringLiteral("&#39;"); break;
-        default: out += isUndisplayable(c) ? QChar(QChar::ReplacementCharacter) : c; break;
+        case u'&':
+            out += QStringLiteral("&amp;");
+            break;
+        case u'<':
+            out += QStringLiteral("&lt;");
+            break;
+        case u'>':
+            out += QStringLiteral("&gt;");
+            break;
+        case u'"':
+            out += QStringLiteral("&quot;");
+            break;
+        case u'\'':
+            out += QStringLiteral("&#39;");
+            break;
+        default:
+            out += isUndisplayable(c) ? QChar(QChar::ReplacementCharacter) : c;
+            break;
         }
     }
     return out;

@@ -36,8 +36,8 @@ CheckDialog::CheckDialog(std::function<QList<Finding>()> check, QWidget *parent)
         buttons->addButton(QStringLiteral("&Erneut prüfen"), QDialogButtonBox::ActionRole);
     again->setObjectName(QStringLiteral("ErneutPruefen"));
     again->setAutoDefault(false);
-    QPushButton *close = buttons->addButton(QStringLiteral("S&chließen"),
-                                            QDialogButtonBox::RejectRole);
+    QPushButton *close =
+        buttons->addButton(QStringLiteral("S&chließen"), QDialogButtonBox::RejectRole);
     close->setObjectName(QStringLiteral("PruefenSchliessen"));
     close->setAutoDefault(false);
     connect(again, &QPushButton::clicked, this, &CheckDialog::recheck);
@@ -65,10 +65,10 @@ void CheckDialog::recheck()
     if (m_findings.isEmpty()) {
         m_summary->setText(QStringLiteral("Keine Befunde: der Eintrag ist vollständig."));
     } else {
-        m_summary->setText(
-            (m_findings.size() == 1 ? QStringLiteral("Ein Befund")
-                                    : QStringLiteral("%1 Befunde").arg(m_findings.size()))
-            + QStringLiteral(". Eingabetaste oder Doppelklick führt zum Feld."));
+        m_summary->setText((m_findings.size() == 1
+                                ? QStringLiteral("Ein Befund")
+                                : QStringLiteral("%1 Befunde").arg(m_findings.size())) +
+                           QStringLiteral(". Eingabetaste oder Doppelklick führt zum Feld."));
         m_list->setCurrentItem(m_list->topLevelItem(0));
     }
     m_list->setFocus();

@@ -723,7 +723,10 @@ void TForm1::Pruefen1Click()
     } else {
         // The file name is checked against the file the entry was last read from or saved to.
         m_checkDialog = new CheckDialog(
-            [this] { return checkEntry(CheckedEntry{m_currentFileName, record(), {}, -1}); }, this);
+            [this] {
+                return checkEntry(CheckedEntry{m_currentFileName, record(), {}, -1});
+            },
+            this);
         m_checkDialog->setAttribute(Qt::WA_DeleteOnClose);
         connect(m_checkDialog, &CheckDialog::findingActivated, this, &TForm1::goToFinding);
     }
@@ -736,17 +739,38 @@ void TForm1::goToFinding(const CheckPlace &place)
 {
     QWidget *target = nullptr;
     switch (place.field) {
-    case CheckField::Datei: return;
-    case CheckField::fbnr: target = fbnr; break;
-    case CheckField::instkenn: target = instkenn; break;
-    case CheckField::abkenn: target = abkenn; break;
-    case CheckField::laufnr: target = laufnr; break;
-    case CheckField::drittmittel: target = drittmittel; break;
-    case CheckField::Name: target = Name; break;
-    case CheckField::rtftext: target = rtftext; break;
-    case CheckField::Register: target = Register; break;
-    case CheckField::wissenschaftler: target = wissenschaftler; break;
-    case CheckField::veroeffentlichungen: target = veroeffentlichungen; break;
+    case CheckField::Datei:
+        return;
+    case CheckField::fbnr:
+        target = fbnr;
+        break;
+    case CheckField::instkenn:
+        target = instkenn;
+        break;
+    case CheckField::abkenn:
+        target = abkenn;
+        break;
+    case CheckField::laufnr:
+        target = laufnr;
+        break;
+    case CheckField::drittmittel:
+        target = drittmittel;
+        break;
+    case CheckField::Name:
+        target = Name;
+        break;
+    case CheckField::rtftext:
+        target = rtftext;
+        break;
+    case CheckField::Register:
+        target = Register;
+        break;
+    case CheckField::wissenschaftler:
+        target = wissenschaftler;
+        break;
+    case CheckField::veroeffentlichungen:
+        target = veroeffentlichungen;
+        break;
     }
     for (int page = 0; page < PageControl1->count(); ++page) {
         if (PageControl1->widget(page)->isAncestorOf(target))
@@ -763,8 +787,8 @@ void TForm1::goToFinding(const CheckPlace &place)
         const QString text = rtftext->description().plainText();
         const int breaks = int(QStringView(text).left(place.position).count(u"\r\n"));
         QTextCursor cursor = rtftext->textCursor();
-        cursor.setPosition(std::min(place.position - breaks,
-                                    rtftext->document()->characterCount() - 1));
+        cursor.setPosition(
+            std::min(place.position - breaks, rtftext->document()->characterCount() - 1));
         rtftext->setTextCursor(cursor);
     } else if (target == Register) {
         const QTextBlock block = Register->document()->findBlockByNumber(place.row);

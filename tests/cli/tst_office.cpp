@@ -103,17 +103,24 @@ const Expected kFindings[] = {
 };
 
 // Entries of the fixture folder in the order of their codes, by project name.
-const QStringList kCompiledOrder = {
-    u"Lange Nummer"_s, u"Katalyse an Oberflächen"_s, u"Strömung in Kanälen"_s, u"Kopie"_s,
-    u"Grenzflächen"_s, u"Projektnummer: 01"_s /* 09 aa aa 01 has no name */, u"Zeilen"_s,
-    u"Name"_s, u"Offen"_s, u"<script>alert(1)</script>"_s};
+const QStringList kCompiledOrder = {u"Lange Nummer"_s,
+                                    u"Katalyse an Oberflächen"_s,
+                                    u"Strömung in Kanälen"_s,
+                                    u"Kopie"_s,
+                                    u"Grenzflächen"_s,
+                                    u"Projektnummer: 01"_s /* 09 aa aa 01 has no name */,
+                                    u"Zeilen"_s,
+                                    u"Name"_s,
+                                    u"Offen"_s,
+                                    u"<script>alert(1)</script>"_s};
 
 // The text of one page of a PDF (from 1).
 QString pageText(const QString &pdf, int page)
 {
     QProcess process;
-    process.start(u"pdftotext"_s, {u"-layout"_s, u"-enc"_s, u"UTF-8"_s, u"-f"_s, QString::number(page), u"-l"_s,
-                                   QString::number(page), pdf, u"-"_s});
+    process.start(u"pdftotext"_s,
+                  {u"-layout"_s, u"-enc"_s, u"UTF-8"_s, u"-f"_s, QString::number(page), u"-l"_s,
+                   QString::number(page), pdf, u"-"_s});
     process.waitForFinished(60000);
     QString text = QString::fromUtf8(process.readAllStandardOutput());
     for (const auto &[ligature, letters] :
@@ -172,8 +179,8 @@ void TestOffice::check_data()
 {
     QTest::addColumn<QString>("line");
     for (const Expected &e : kFindings) {
-        const QString line = QString::fromUtf8(e.file) + u": "_s + QString::fromUtf8(e.field)
-                             + u": "_s + QString::fromUtf8(e.message);
+        const QString line = QString::fromUtf8(e.file) + u": "_s + QString::fromUtf8(e.field) +
+                             u": "_s + QString::fromUtf8(e.message);
         QTest::newRow(qPrintable(QString::fromUtf8(e.file) + u" / "_s + QString::fromUtf8(e.field)))
             << line;
     }
@@ -217,8 +224,8 @@ void TestOffice::checkExitStatus_data()
         << u"1 Datei war nicht lesbar"_s;
     QTest::newRow("nothing readable") << QStringList{u"/nicht/da.txt"_s} << 2 << QString();
     QTest::newRow("no path") << QStringList{} << 2 << QString();
-    QTest::newRow("unknown option") << QStringList{u"--gibts-nicht"_s, officeFolder()} << 2
-                                    << QString();
+    QTest::newRow("unknown option")
+        << QStringList{u"--gibts-nicht"_s, officeFolder()} << 2 << QString();
 }
 
 void TestOffice::checkExitStatus()
@@ -267,7 +274,8 @@ void TestOffice::compilePdf()
     const QString persons = pageText(pdf, pageNumber.match(contents.at(11)).captured(1).toInt());
     QVERIFY2(persons.contains(u"Personenverzeichnis"_s), qPrintable(persons));
     // Spelling variants share one line; both entries are named.
-    QVERIFY2(persons.contains(u"Müller, Hans: 07 ab cd 12 (S. 4); 07 ab cd 13 (S. 5); 08 ef gh 01 (S. 7)"_s),
+    QVERIFY2(persons.contains(
+                 u"Müller, Hans: 07 ab cd 12 (S. 4); 07 ab cd 13 (S. 5); 08 ef gh 01 (S. 7)"_s),
              qPrintable(persons));
     const QString keywords = pageText(pdf, pageNumber.match(contents.at(12)).captured(1).toInt());
     QVERIFY2(keywords.contains(u"Katalyse: 07 ab cd 12 (S. 4); 07 ab cd 13 (S. 5)"_s),
@@ -327,7 +335,8 @@ void TestOffice::compileHtmlShowsHostileTextAndRunsNothing()
             sup += name == u"sup"_s;
             sub += name == u"sub"_s;
             for (const QXmlStreamAttribute &attribute : xml.attributes()) {
-                QVERIFY2(!attribute.name().startsWith(u"on"_s), qPrintable(attribute.name().toString()));
+                QVERIFY2(!attribute.name().startsWith(u"on"_s),
+                         qPrintable(attribute.name().toString()));
                 if (attribute.name() == u"id"_s)
                     ids.insert(attribute.value().toString());
                 if (attribute.name() == u"href"_s)
@@ -337,8 +346,8 @@ void TestOffice::compileHtmlShowsHostileTextAndRunsNothing()
             text += xml.text();
         }
     }
-    QVERIFY2(!xml.hasError(), qPrintable(xml.errorString() + u" at line "_s
-                                         + QString::number(xml.lineNumber())));
+    QVERIFY2(!xml.hasError(),
+             qPrintable(xml.errorString() + u" at line "_s + QString::number(xml.lineNumber())));
     for (const char *forbidden : {"script", "img", "iframe", "object"})
         QVERIFY2(!elements.contains(QLatin1StringView(forbidden)), forbidden);
     QVERIFY(elements.contains(u"style"_s));
@@ -430,10 +439,9 @@ for name in sys.argv[1:]:
     print(len(rows) - 1, '|'.join(rows[-1][1:]))
 )"_s;
     const QString base = dir.filePath(u"übersicht-"_s);
-    const QStringList lines =
-        python(script, {base + u"projekte.csv"_s, base + u"personen.csv"_s,
-                        base + u"veroeffentlichungen.csv"_s})
-            .split(u'\n', Qt::SkipEmptyParts);
+    const QStringList lines = python(script, {base + u"projekte.csv"_s, base + u"personen.csv"_s,
+                                              base + u"veroeffentlichungen.csv"_s})
+                                  .split(u'\n', Qt::SkipEmptyParts);
     // Values come back whole through the quoting; one a spreadsheet would run as a formula is
     // guarded by an apostrophe.
     const QStringList expected = {

@@ -106,8 +106,7 @@ void TestCheckDialog::activatingGoesToTheFinding_data()
 
     QTest::newRow("code") << 0 << 0 << u"laufnr"_s << -1 << -1;
     QTest::newRow("scientist's surname") << 1 << 2 << u"wissenschaftler"_s << 1 << 2;
-    QTest::newRow("publication's title, third row") << 3 << 3 << u"veroeffentlichungen"_s << 2
-                                                    << 1;
+    QTest::newRow("publication's title, third row") << 3 << 3 << u"veroeffentlichungen"_s << 2 << 1;
     QTest::newRow("description character") << 4 << 1 << u"rtftext"_s << 1 << 6;
     QTest::newRow("keyword character") << 5 << 1 << u"Register"_s << 1 << 2;
 }

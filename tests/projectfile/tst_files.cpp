@@ -163,9 +163,8 @@ private slots:
         const Result<OpenedFile> opened = readProjectFile(file);
         QVERIFY(!opened.ok());
         QCOMPARE(opened.error(), notProjectFileMessage(file));
-        QCOMPARE(opened.error(),
-                 u"Die Datei „"_s + QDir::toNativeSeparators(file)
-                     + u"“ ist keine Projektdatei von Lumaverbund."_s);
+        QCOMPARE(opened.error(), u"Die Datei „"_s + QDir::toNativeSeparators(file) +
+                                     u"“ ist keine Projektdatei von Lumaverbund."_s);
         QCOMPARE(parseProjectFile(QByteArray()).elementCount, 0);
         QCOMPARE(parseProjectFile("<ende>\r\n").elementCount, 1);
     }
