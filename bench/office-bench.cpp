@@ -119,6 +119,20 @@ bool makeFolder(const QString &folder, int count)
             if (!r.wissenschaftler.isRowEmpty(row))
                 r.wissenschaftler.setCell(2, row, rng.pick(surnames()));
         }
+        // Publications of their own, as a folder of real entries has them.
+        for (int row = 1; row < r.veroeffentlichungen.rowCount(); ++row) {
+            if (r.veroeffentlichungen.isRowEmpty(row))
+                continue;
+            r.veroeffentlichungen.setCell(0, row,
+                                          QStringLiteral("%1, J.; %2, K.")
+                                              .arg(rng.pick(surnames()), rng.pick(surnames())));
+            r.veroeffentlichungen.setCell(
+                1, row,
+                QStringLiteral("%1 der %2, Phys. Z. %3, %4")
+                    .arg(rng.pick(gen::researchWords()), rng.pick(gen::researchWords()))
+                    .arg(rng.between(1, 80))
+                    .arg(rng.between(1995, 2005)));
+        }
         if (!saveProjectFile(folder + u'/' + defaultFileName(r), r).ok())
             return false;
     }

@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QSet>
 
+#include <algorithm>
 #include <array>
 
 namespace luve {
@@ -183,21 +184,62 @@ void undisplayable(const CheckedEntry &entry, Sink &sink)
 
 // ---- rules across entries --------------------------------------------------------------------
 
-QString otherFiles(std::span<const EntryKeys> entries, const QList<int> &indices, int self)
+// How many other files a finding names before it only counts the rest: a publication that
+// every entry of the folder lists must not make each finding a page long.
+constexpr int kNamedFiles = 3;
+
+// The files of the entries in a group other than self, the first few by name. distinct holds
+// each entry once, in the order of the entries.
+QString otherFiles(std::span<const EntryKeys> entries, const QList<int> &distinct, int self)
 {
     QStringList names;
-    for (int i : indices) {
-        const QString name = nativePath(entries[size_t(i)].path);
-        if (i != self && !names.contains(name))
-            names.append(name);
+    int others = 0;
+    for (int i : distinct) {
+        if (i == self)
+            continue;
+        if (others++ < kNamedFiles)
+            names.append(nativePath(entries[size_t(i)].path));
     }
-    return names.join(QStringLiteral(", "));
+    QString text = names.join(QStringLiteral(", "));
+    if (others > kNamedFiles)
+        text += QStringLiteral(" und %1 weitere").arg(others - kNamedFiles);
+    return text;
+}
+
+// A place in the grids of one entry, and the key it is compared by.
+struct KeyedRow
+{
+    int entry;
+    int row;
+    QString spelling; // what the row says, for the person rule
+};
+
+// Groups rows by key, each group's rows in the order of the entries.
+using Groups = QHash<QString, QList<KeyedRow>>;
+
+QList<int> distinctEntries(const QList<KeyedRow> &rows)
+{
+    QList<int> distinct;
+    for (const KeyedRow &r : rows) {
+        if (distinct.isEmpty() || distinct.last() != r.entry)
+            distinct.append(r.entry);
+    }
+    return distinct;
+}
+
+// Findings of the rules across entries come group by group; the report wants them by entry
+// and row.
+void sortByPlace(QList<Finding> &out, qsizetype from)
+{
+    std::stable_sort(out.begin() + from, out.end(), [](const Finding &a, const Finding &b) {
+        return a.entry != b.entry ? a.entry < b.entry : a.place.row < b.place.row;
+    });
 }
 
 void sameCodes(std::span<const EntryKeys> entries, QList<Finding> &out, QLatin1StringView rule)
 {
-    QHash<QString, QList<int>> byCodes;
-    QStringList order;
+    const qsizetype from = out.size();
+    Groups groups;
     for (int i = 0; i < int(entries.size()); ++i) {
         const EntryKeys &e = entries[size_t(i)];
         if (e.codes[0].isEmpty() && e.codes[1].isEmpty() && e.codes[2].isEmpty() &&
@@ -205,65 +247,51 @@ void sameCodes(std::span<const EntryKeys> entries, QList<Finding> &out, QLatin1S
             continue; // already a finding of its own
         const QString key =
             QStringList{e.codes[0], e.codes[1], e.codes[2], e.codes[3]}.join(QChar(0x1f));
-        auto &list = byCodes[key];
-        if (list.isEmpty())
-            order.append(key);
-        list.append(i);
+        groups[key].append({i, 0, {}});
     }
-    for (const QString &key : std::as_const(order)) {
-        const QList<int> &indices = byCodes.value(key);
-        if (indices.size() < 2)
+    for (const QList<KeyedRow> &rows : std::as_const(groups)) {
+        const QList<int> distinct = distinctEntries(rows);
+        if (distinct.size() < 2)
             continue;
-        for (int i : indices) {
+        for (int i : distinct) {
             const EntryKeys &e = entries[size_t(i)];
             const QString codes =
                 QStringList{e.codes[0], e.codes[1], e.codes[2], e.codes[3]}.join(u' ');
             Sink sink{i, rule, out};
             sink.add({}, QStringLiteral("Dieselben Kennungen „%1“ hat auch: %2.")
-                             .arg(codes, otherFiles(entries, indices, i)));
+                             .arg(codes, otherFiles(entries, distinct, i)));
         }
     }
+    sortByPlace(out, from);
 }
 
 void samePublication(std::span<const EntryKeys> entries, QList<Finding> &out,
                      QLatin1StringView rule)
 {
-    struct Place
-    {
-        int entry;
-        int row;
-    };
-    QHash<QString, QList<Place>> byKey;
+    const qsizetype from = out.size();
+    Groups groups;
     for (int i = 0; i < int(entries.size()); ++i) {
         const QList<QStringList> &rows = entries[size_t(i)].publications;
         for (int r = 0; r < rows.size(); ++r) {
             const QString title = normalizedText(rows.at(r).value(1));
             if (title.isEmpty())
                 continue;
-            byKey[normalizedText(rows.at(r).value(0)) + QChar(0x1f) + title].append({i, r + 1});
+            groups[normalizedText(rows.at(r).value(0)) + QChar(0x1f) + title].append(
+                {i, r + 1, {}});
         }
     }
-    for (int i = 0; i < int(entries.size()); ++i) {
-        const QList<QStringList> &rows = entries[size_t(i)].publications;
-        for (int r = 0; r < rows.size(); ++r) {
-            const QString title = normalizedText(rows.at(r).value(1));
-            if (title.isEmpty())
-                continue;
-            const QList<Place> &places =
-                byKey.value(normalizedText(rows.at(r).value(0)) + QChar(0x1f) + title);
-            QList<int> others;
-            for (const Place &p : places) {
-                if (p.entry != i)
-                    others.append(p.entry);
-            }
-            if (others.isEmpty())
-                continue;
-            Sink sink{i, rule, out};
-            sink.add({CheckField::veroeffentlichungen, r + 1},
+    for (const QList<KeyedRow> &rows : std::as_const(groups)) {
+        const QList<int> distinct = distinctEntries(rows);
+        if (distinct.size() < 2)
+            continue;
+        for (const KeyedRow &r : rows) {
+            Sink sink{r.entry, rule, out};
+            sink.add({CheckField::veroeffentlichungen, r.row},
                      QStringLiteral("Dieselbe Veröffentlichung steht auch in: %1.")
-                         .arg(otherFiles(entries, others, i)));
+                         .arg(otherFiles(entries, distinct, r.entry)));
         }
     }
+    sortByPlace(out, from);
 }
 
 QString personSpelling(const QStringList &row)
@@ -271,52 +299,50 @@ QString personSpelling(const QStringList &row)
     return (row.value(1).simplified() + u' ' + row.value(2).simplified()).trimmed();
 }
 
-void personVariants(std::span<const EntryKeys> entries, QList<Finding> &out, QLatin1StringView rule)
+void personVariants(std::span<const EntryKeys> entries, QList<Finding> &out,
+                    QLatin1StringView rule)
 {
-    struct Place
-    {
-        int entry;
-        int row;
-        QString spelling;
-    };
-    QHash<QString, QList<Place>> byKey;
+    const qsizetype from = out.size();
+    Groups groups;
     for (int i = 0; i < int(entries.size()); ++i) {
         const QList<QStringList> &rows = entries[size_t(i)].scientists;
         for (int r = 0; r < rows.size(); ++r) {
             const QString surname = normalizedName(rows.at(r).value(2));
             if (surname.isEmpty())
                 continue;
-            byKey[normalizedName(rows.at(r).value(1)) + QChar(0x1f) + surname].append(
+            groups[normalizedName(rows.at(r).value(1)) + QChar(0x1f) + surname].append(
                 {i, r + 1, personSpelling(rows.at(r))});
         }
     }
-    for (int i = 0; i < int(entries.size()); ++i) {
-        const QList<QStringList> &rows = entries[size_t(i)].scientists;
-        for (int r = 0; r < rows.size(); ++r) {
-            const QString surname = normalizedName(rows.at(r).value(2));
-            if (surname.isEmpty())
-                continue;
-            const QString spelling = personSpelling(rows.at(r));
-            const QList<Place> &places =
-                byKey.value(normalizedName(rows.at(r).value(1)) + QChar(0x1f) + surname);
-            // Other spellings, each with the first file that has it.
-            QStringList variants;
-            QSet<QString> seen{spelling};
-            for (const Place &p : places) {
-                if (seen.contains(p.spelling))
-                    continue;
-                seen.insert(p.spelling);
-                variants.append(QStringLiteral("„%1“ (%2)")
-                                    .arg(p.spelling, nativePath(entries[size_t(p.entry)].path)));
+    for (const QList<KeyedRow> &rows : std::as_const(groups)) {
+        // Each spelling once, with the first file that has it.
+        QStringList spellings;
+        QList<int> firstEntry;
+        for (const KeyedRow &r : rows) {
+            if (!spellings.contains(r.spelling)) {
+                spellings.append(r.spelling);
+                firstEntry.append(r.entry);
             }
-            if (variants.isEmpty())
-                continue;
-            Sink sink{i, rule, out};
-            sink.add({CheckField::wissenschaftler, r + 1},
+            if (spellings.size() > kNamedFiles + 1)
+                break; // enough to name
+        }
+        if (spellings.size() < 2)
+            continue;
+        for (const KeyedRow &r : rows) {
+            QStringList variants;
+            for (int v = 0; v < spellings.size() && variants.size() < kNamedFiles; ++v) {
+                if (spellings.at(v) != r.spelling) {
+                    variants.append(QStringLiteral("„%1“ (%2)").arg(
+                        spellings.at(v), nativePath(entries[size_t(firstEntry.at(v))].path)));
+                }
+            }
+            Sink sink{r.entry, rule, out};
+            sink.add({CheckField::wissenschaftler, r.row},
                      QStringLiteral("„%1“ ist wohl dieselbe Person wie %2.")
-                         .arg(spelling, variants.join(QStringLiteral(", "))));
+                         .arg(r.spelling, variants.join(QStringLiteral(", "))));
         }
     }
+    sortByPlace(out, from);
 }
 
 // ---- the rule table --------------------------------------------------------------------------

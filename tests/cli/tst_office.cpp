@@ -162,6 +162,8 @@ private slots:
     void tableWorkbook();
     void tableCsv();
 
+    void helpNamesEveryCommand();
+
 private:
     QString checkOutput();
     QString m_checkOutput;
@@ -450,6 +452,16 @@ for name in sys.argv[1:]:
         u"6 09|aa|aa|05|<b onmouseover=alert(5)>|\"><img src=x onerror=alert(6)>"_s,
     };
     QCOMPARE(lines, expected);
+}
+
+void TestOffice::helpNamesEveryCommand()
+{
+    const CliRun run = runCli({u"--help"_s});
+    QCOMPARE(run.exitCode, 0);
+    for (const char *command : {"show", "write", "report", "check", "compile", "table"}) {
+        QVERIFY2(run.out.contains(u"lumaverbund-cli "_s + QLatin1StringView(command) + u' '),
+                 command);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestOffice)

@@ -41,6 +41,7 @@ private slots:
     void entryWithoutFile();
     void blanksAreNoName();
     void emptyCodesAreNotDuplicates();
+    void longGroupsNameAFewFiles();
 };
 
 void TestChecks::samePerson_data()
@@ -126,6 +127,26 @@ void TestChecks::emptyCodesAreNotDuplicates()
                                  person(QString(), u"Eva"_s, u"Weiß"_s),
                                  person(u"x"_s, u"Eva"_s, u"Weiß"_s)};
     QCOMPARE(messages(checkAcross(entries)), QStringList());
+}
+
+void TestChecks::longGroupsNameAFewFiles()
+{
+    // A publication every entry lists: each finding names three other files and counts the rest.
+    QList<EntryKeys> entries;
+    for (int i = 0; i < 6; ++i) {
+        EntryKeys keys;
+        keys.path = u"f%1.txt"_s.arg(i);
+        keys.codes[0] = keys.path;
+        keys.publications.append({u"Meier, A."_s, u"Titel, 2004"_s});
+        entries.append(keys);
+    }
+    const QList<Finding> findings = checkAcross(entries);
+    QCOMPARE(findings.size(), 6);
+    QCOMPARE(findings.at(0).message,
+             u"Dieselbe Veröffentlichung steht auch in: f1.txt, f2.txt, f3.txt und 2 weitere."_s);
+    QCOMPARE(findings.at(5).entry, 5);
+    QCOMPARE(findings.at(5).message,
+             u"Dieselbe Veröffentlichung steht auch in: f0.txt, f1.txt, f2.txt und 2 weitere."_s);
 }
 
 QTEST_GUILESS_MAIN(TestChecks)
