@@ -243,7 +243,7 @@ public:
             // Each entry's report is made, painted and dropped before the next is read.
             const std::unique_ptr<QTextDocument> report =
                 buildReport(record.value(), m_options.date, m_options.locale);
-            const int first = m_pages.paint(*report);
+            const int first = m_pages.paintInPlace(*report);
             if (first == 0)
                 return pageRefused();
             entryPage[i] = first + frontPages;
@@ -308,7 +308,7 @@ private:
             cursor.insertText(line.heading + QStringLiteral(": ") + refs.join(QStringLiteral("; ")),
                               plain);
         }
-        return m_pages.paint(document);
+        return m_pages.paintInPlace(document);
     }
 
     bool paintTitlePage(int entryCount)
@@ -425,7 +425,9 @@ Result<void> finishPdf(const QString &written, const QString &out, int frontPage
         }
 
         QPDFWriter writer(pdf, outName.constData());
-        writer.setObjectStreamMode(qpdf_o_generate);
+        // Objects are copied as they stand; packing them into object streams would keep
+        // them all in memory at once.
+        writer.setObjectStreamMode(qpdf_o_disable);
         writer.write();
     } catch (const std::exception &e) {
         return Error{QStringLiteral("Die PDF-Datei „%1“ konnte nicht fertiggestellt werden: %2")

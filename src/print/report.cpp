@@ -147,16 +147,21 @@ int PagePainter::paint(const QTextDocument &document)
     // the document itself stays untouched for the next print.
     const std::unique_ptr<QTextDocument> pages(document.clone());
     pages->setDefaultFont(document.defaultFont());
-    pages->documentLayout()->setPaintDevice(&m_device);
+    return paintInPlace(*pages);
+}
+
+int PagePainter::paintInPlace(QTextDocument &pages)
+{
+    pages.documentLayout()->setPaintDevice(&m_device);
     const QSizeF size = pageSize();
-    pages->setPageSize(size);
+    pages.setPageSize(size);
 
     QAbstractTextDocumentLayout::PaintContext context;
     // Paper is white whatever the desktop's colour scheme says.
     context.palette.setColor(QPalette::Text, Qt::black);
 
     const int first = m_pages + 1;
-    const int pageCount = pages->pageCount();
+    const int pageCount = pages.pageCount();
     for (int page = 0; page < pageCount; ++page) {
         if (!startPage())
             return 0;
@@ -164,7 +169,7 @@ int PagePainter::paint(const QTextDocument &document)
         m_painter->save();
         m_painter->translate(0, -top);
         context.clip = QRectF(QPointF(0, top), size);
-        pages->documentLayout()->draw(m_painter.get(), context);
+        pages.documentLayout()->draw(m_painter.get(), context);
         m_painter->restore();
     }
     return first;

@@ -58,6 +58,8 @@ public:
     // Lays the document out for the device and paints all its pages. Returns the number of
     // its first page, or 0 when the device refused a page.
     int paint(const QTextDocument &document);
+    // The same for a document made for this device alone: laid out in place, without a copy.
+    int paintInPlace(QTextDocument &document);
     // Ends painting; false if the device reported a failure at the end.
     bool finish();
 
