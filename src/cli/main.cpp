@@ -2,8 +2,11 @@
 // and for scripted checks. `show` and `write` go through exactly the functions the window's
 // Open and Save use, so what the tool reads and writes is what the window would.
 
+#include "cli/checkcommand.h"
+#include "cli/compilecommand.h"
 #include "cli/console.h"
 #include "cli/reportcommand.h"
+#include "cli/tablecommand.h"
 #include "document/recordjson.h"
 #include "projectfile/reader.h"
 #include "projectfile/writer.h"
@@ -46,6 +49,17 @@ QString helpText()
         "      „Speichern“ in die Projektdatei DATEI.\n"
         "  lumaverbund-cli report DATEI (-o AUSGABE.pdf | --text)\n"
         "      Erstellt den Bericht der Projektdatei DATEI als PDF-Datei oder als Text.\n"
+        "  lumaverbund-cli check PFAD...\n"
+        "      Prüft Projektdateien (einzeln oder die *.txt-Dateien von Ordnern) und gibt je\n"
+        "      Befund eine Zeile „DATEI: Feld: Meldung“ aus. Rückgabewert 0 ohne Befunde,\n"
+        "      1 mit Befunden, 2 bei falschem Aufruf oder wenn sich keine Datei lesen ließ.\n"
+        "  lumaverbund-cli compile PFAD... -o AUSGABE.pdf|AUSGABE.html\n"
+        "      Stellt aus allen Einträgen, geordnet nach den Kennungen, einen Forschungsbericht\n"
+        "      zusammen: Titelseite, Inhalt, Einträge, Personen- und Stichwortverzeichnis.\n"
+        "  lumaverbund-cli table PFAD... -o AUSGABE.xlsx|AUSGABE.csv\n"
+        "      Schreibt die Übersicht der Projekte, Personen und Veröffentlichungen als\n"
+        "      Arbeitsmappe oder als drei CSV-Dateien (AUSGABE-projekte.csv,\n"
+        "      AUSGABE-personen.csv, AUSGABE-veroeffentlichungen.csv).\n"
         "\n"
         "Optionen:\n"
         "  -o, --output DATEI   Zieldatei\n"
@@ -133,6 +147,12 @@ int main(int argc, char *argv[])
     // The report needs a GUI application object; it must come before any other.
     if (argc >= 2 && std::strcmp(argv[1], "report") == 0)
         return luve::cli::runReportCommand(argc, argv);
+    if (argc >= 2 && std::strcmp(argv[1], "compile") == 0)
+        return luve::cli::runCompileCommand(argc, argv);
+    if (argc >= 2 && std::strcmp(argv[1], "check") == 0)
+        return luve::cli::runCheckCommand(argc, argv);
+    if (argc >= 2 && std::strcmp(argv[1], "table") == 0)
+        return luve::cli::runTableCommand(argc, argv);
 
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("lumaverbund-cli"));
@@ -146,7 +166,8 @@ int main(int argc, char *argv[])
     parser.addOption(helpOption);
     parser.addOption(versionOption);
     parser.addOption(outputOption);
-    parser.addPositionalArgument(QStringLiteral("befehl"), QStringLiteral("show oder write"));
+    parser.addPositionalArgument(QStringLiteral("befehl"),
+                                 QStringLiteral("show, write, report, check, compile oder table"));
 
     if (!parser.parse(QCoreApplication::arguments()))
         return usageError(parser.errorText());
@@ -161,7 +182,8 @@ int main(int argc, char *argv[])
 
     const QStringList args = parser.positionalArguments();
     if (args.isEmpty())
-        return usageError(QStringLiteral("Es fehlt ein Befehl (show oder write)."));
+        return usageError(QStringLiteral(
+            "Es fehlt ein Befehl (show, write, report, check, compile oder table)."));
     const QString command = args.first();
     if (command == QStringLiteral("show")) {
         if (args.size() != 2 || parser.isSet(outputOption))

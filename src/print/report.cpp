@@ -83,6 +83,75 @@ QString pathText(const QString &path)
 
 } // namespace
 
+PagePainter::PagePainter(QPagedPaintDevice &device)
+    : m_device(device), m_painter(std::make_unique<QPainter>())
+{
+    m_painter->begin(&device);
+}
+
+PagePainter::~PagePainter()
+{
+    if (m_painter->isActive())
+        m_painter->end();
+}
+
+bool PagePainter::isActive() const
+{
+    return m_painter->isActive();
+}
+
+QSizeF PagePainter::pageSize() const
+{
+    return QSizeF(m_device.width(), m_device.height());
+}
+
+bool PagePainter::startPage()
+{
+    if (m_pages > 0 && !m_device.newPage())
+        return false;
+    ++m_pages;
+    return true;
+}
+
+int PagePainter::paint(const QTextDocument &document)
+{
+    // The layout is made for the device, so fonts and line breaks come out in its resolution;
+    // the document itself stays untouched for the next print.
+    const std::unique_ptr<QTextDocument> pages(document.clone());
+    pages->setDefaultFont(document.defaultFont());
+    return paintInPlace(*pages);
+}
+
+int PagePainter::paintInPlace(QTextDocument &pages)
+{
+    pages.documentLayout()->setPaintDevice(&m_device);
+    const QSizeF size = pageSize();
+    pages.setPageSize(size);
+
+    QAbstractTextDocumentLayout::PaintContext context;
+    // Paper is white whatever the desktop's colour scheme says.
+    context.palette.setColor(QPalette::Text, Qt::black);
+
+    const int first = m_pages + 1;
+    const int pageCount = pages.pageCount();
+    for (int page = 0; page < pageCount; ++page) {
+        if (!startPage())
+            return 0;
+        const qreal top = page * size.height();
+        m_painter->save();
+        m_painter->translate(0, -top);
+        context.clip = QRectF(QPointF(0, top), size);
+        pages.documentLayout()->draw(m_painter.get(), context);
+        m_painter->restore();
+    }
+    return first;
+}
+
+bool PagePainter::finish()
+{
+    return m_painter->end();
+}
+
 QStringList reportLines(const ProjectRecord &record, const QDate &date, const QLocale &locale)
 {
     const std::unique_ptr<QTextDocument> report = buildReport(record, date, locale);
@@ -160,36 +229,11 @@ std::unique_ptr<QTextDocument> buildReport(const ProjectRecord &record, const QD
 
 bool paintReport(const QTextDocument &report, QPagedPaintDevice &device)
 {
-    QPainter painter;
-    if (!painter.begin(&device))
+    PagePainter pages(device);
+    if (!pages.isActive())
         return false;
-
-    // The layout is made for the device, so fonts and line breaks come out in its resolution;
-    // the report itself stays untouched for the next print.
-    const std::unique_ptr<QTextDocument> pages(report.clone());
-    pages->setDefaultFont(report.defaultFont());
-    pages->documentLayout()->setPaintDevice(&device);
-    const QSizeF pageSize(device.width(), device.height());
-    pages->setPageSize(pageSize);
-
-    QAbstractTextDocumentLayout::PaintContext context;
-    // Paper is white whatever the desktop's colour scheme says.
-    context.palette.setColor(QPalette::Text, Qt::black);
-
-    const int pageCount = pages->pageCount();
-    for (int page = 0; page < pageCount; ++page) {
-        if (page > 0 && !device.newPage()) {
-            painter.end();
-            return false;
-        }
-        const qreal top = page * pageSize.height();
-        painter.save();
-        painter.translate(0, -top);
-        context.clip = QRectF(QPointF(0, top), pageSize);
-        pages->documentLayout()->draw(&painter, context);
-        painter.restore();
-    }
-    return painter.end();
+    const bool painted = pages.paint(report) > 0;
+    return pages.finish() && painted;
 }
 
 Result<void> writeReportPdf(const QTextDocument &report, const QString &path)

@@ -5,12 +5,14 @@
 
 #include <QDate>
 #include <QLocale>
+#include <QSizeF>
 #include <QString>
 #include <QStringList>
 
 #include <memory>
 
 class QPagedPaintDevice;
+class QPainter;
 class QTextDocument;
 
 namespace luve {
@@ -36,6 +38,37 @@ std::unique_ptr<QTextDocument> buildReport(const ProjectRecord &record, const QD
 // Lays the report out on the device's pages and paints them. False when the device can't
 // be painted on or refuses a new page.
 bool paintReport(const QTextDocument &report, QPagedPaintDevice &device);
+
+// Paints documents one after another on a paged device, each from a new page, so a long
+// document of many parts never has to exist as one. Pages are counted from 1.
+class PagePainter
+{
+public:
+    explicit PagePainter(QPagedPaintDevice &device);
+    ~PagePainter();
+    PagePainter(const PagePainter &) = delete;
+    PagePainter &operator=(const PagePainter &) = delete;
+
+    bool isActive() const;
+    QPainter &painter() { return *m_painter; }
+    QSizeF pageSize() const;
+    int pageCount() const { return m_pages; }
+
+    // Starts a page: the first one as it is, every later one after a page break.
+    bool startPage();
+    // Lays the document out for the device and paints all its pages. Returns the number of
+    // its first page, or 0 when the device refused a page.
+    int paint(const QTextDocument &document);
+    // The same for a document made for this device alone: laid out in place, without a copy.
+    int paintInPlace(QTextDocument &document);
+    // Ends painting; false if the device reported a failure at the end.
+    bool finish();
+
+private:
+    QPagedPaintDevice &m_device;
+    std::unique_ptr<QPainter> m_painter;
+    int m_pages = 0;
+};
 // Writes the report as a PDF file (A4), replacing the file if it exists.
 Result<void> writeReportPdf(const QTextDocument &report, const QString &path);
 

@@ -7,6 +7,7 @@
 #include "projectfile/reader.h"
 #include "projectfile/unsavable.h"
 #include "projectfile/writer.h"
+#include "ui/checkdialog.h"
 #include "ui/descriptionedit.h"
 #include "ui/dialogs.h"
 #include "ui/infof.h"
@@ -38,9 +39,12 @@
 #include <QTabWidget>
 #include <QThreadPool>
 #include <QTimer>
+#include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QTranslator>
 
+#include <algorithm>
 #include <iterator>
 #include <limits>
 #include <memory>
@@ -565,6 +569,7 @@ void TForm1::buildMenu()
          &TForm1::Speichernunter1Click);
     item(datei, "Drucken1", QStringLiteral("&Drucken"), &TForm1::Drucken1Click);
     item(datei, "AlsPdf1", QStringLiteral("Als &PDF speichern..."), &TForm1::AlsPdf1Click);
+    item(datei, "Pruefen1", QStringLiteral("&Prüfen..."), &TForm1::Pruefen1Click);
     item(datei, "Beenden1", QStringLiteral("&Beenden"), &TForm1::Beenden1Click);
 
     QMenu *help = menuBar->addMenu(QStringLiteral("&?"));
@@ -969,6 +974,95 @@ void TForm1::AlsPdf1Click()
     const Result<void> written = writeReportPdf(*report, path);
     if (!written)
         dialogs::showError(this, written.error());
+}
+
+void TForm1::Pruefen1Click()
+{
+    if (m_checkDialog) {
+        m_checkDialog->recheck();
+    } else {
+        // The file name is checked against the file the entry was last read from or saved to.
+        m_checkDialog = new CheckDialog(
+            [this] {
+                return checkEntry(CheckedEntry{m_currentFileName, record(), {}, -1});
+            },
+            this);
+        m_checkDialog->setAttribute(Qt::WA_DeleteOnClose);
+        connect(m_checkDialog, &CheckDialog::findingActivated, this, &TForm1::goToFinding);
+    }
+    m_checkDialog->show();
+    m_checkDialog->raise();
+    m_checkDialog->activateWindow();
+}
+
+void TForm1::goToFinding(const CheckPlace &place)
+{
+    QWidget *target = nullptr;
+    switch (place.field) {
+    case CheckField::Datei:
+        return;
+    case CheckField::fbnr:
+        target = fbnr;
+        break;
+    case CheckField::instkenn:
+        target = instkenn;
+        break;
+    case CheckField::abkenn:
+        target = abkenn;
+        break;
+    case CheckField::laufnr:
+        target = laufnr;
+        break;
+    case CheckField::drittmittel:
+        target = drittmittel;
+        break;
+    case CheckField::Name:
+        target = Name;
+        break;
+    case CheckField::rtftext:
+        target = rtftext;
+        break;
+    case CheckField::Register:
+        target = Register;
+        break;
+    case CheckField::wissenschaftler:
+        target = wissenschaftler;
+        break;
+    case CheckField::veroeffentlichungen:
+        target = veroeffentlichungen;
+        break;
+    }
+    for (int page = 0; page < PageControl1->count(); ++page) {
+        if (PageControl1->widget(page)->isAncestorOf(target))
+            PageControl1->setCurrentIndex(page);
+    }
+    activateWindow();
+    target->setFocus(Qt::OtherFocusReason);
+
+    if (auto *edit = qobject_cast<QLineEdit *>(target)) {
+        if (place.position >= 0)
+            edit->setCursorPosition(place.position);
+    } else if (target == rtftext && place.position >= 0) {
+        // The check counts a line break as CR LF, the document as one paragraph end.
+        const QString text = rtftext->description().plainText();
+        const int breaks = int(QStringView(text).left(place.position).count(u"\r\n"));
+        QTextCursor cursor = rtftext->textCursor();
+        cursor.setPosition(
+            std::min(place.position - breaks, rtftext->document()->characterCount() - 1));
+        rtftext->setTextCursor(cursor);
+    } else if (target == Register) {
+        const QTextBlock block = Register->document()->findBlockByNumber(place.row);
+        if (block.isValid()) {
+            QTextCursor cursor(block);
+            cursor.movePosition(QTextCursor::Right, QTextCursor::MoveAnchor,
+                                std::max(0, place.position));
+            Register->setTextCursor(cursor);
+        }
+    } else if (auto *grid = qobject_cast<StringGrid *>(target)) {
+        if (place.row >= 1 && place.row < grid->rowCount()) {
+            grid->setCurrentIndex(grid->model()->index(place.row - 1, std::max(0, place.column)));
+        }
+    }
 }
 
 void TForm1::Beenden1Click()

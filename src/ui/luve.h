@@ -1,9 +1,11 @@
 #pragma once
 
+#include "document/checks.h"
 #include "document/projectrecord.h"
 
 #include <QDeadlineTimer>
 #include <QMainWindow>
+#include <QPointer>
 
 #include <atomic>
 #include <chrono>
@@ -21,6 +23,7 @@ class QTimer;
 
 namespace luve {
 
+class CheckDialog;
 class RecoveryStore;
 class DescriptionEdit;
 class StringGrid;
@@ -82,6 +85,7 @@ public slots:
     void Speichernunter1Click();
     void Drucken1Click();
     void AlsPdf1Click();
+    void Pruefen1Click();
     void Beenden1Click();
     void Info1Click();
 
@@ -102,6 +106,9 @@ public slots:
     void loeschverClick();
 
     void init();
+
+    // Shows the page, the control and the grid cell a finding of the check points at.
+    void goToFinding(const luve::CheckPlace &place);
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -165,6 +172,7 @@ private:
     QString m_currentFileName;
     QString m_openDialogFileName;
     bool m_initDone = false;
+    QPointer<CheckDialog> m_checkDialog;
     // The user already agreed to lose the entry with Exit; the close that follows must not
     // ask a second time.
     bool m_closeAgreed = false;

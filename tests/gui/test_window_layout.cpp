@@ -138,10 +138,11 @@ private slots:
             items << action->objectName();
             QVERIFY(action->shortcut().isEmpty());
         }
-        QCOMPARE(items, (QStringList{QStringLiteral("Neu1"), QStringLiteral("Laden1"),
-                                     QStringLiteral("Speichern1"),
-                                     QStringLiteral("Speichernunter1"), QStringLiteral("Drucken1"),
-                                     QStringLiteral("AlsPdf1"), QStringLiteral("Beenden1")}));
+        QCOMPARE(items,
+                 (QStringList{QStringLiteral("Neu1"), QStringLiteral("Laden1"),
+                              QStringLiteral("Speichern1"), QStringLiteral("Speichernunter1"),
+                              QStringLiteral("Drucken1"), QStringLiteral("AlsPdf1"),
+                              QStringLiteral("Pruefen1"), QStringLiteral("Beenden1")}));
     }
 
     void gridsHaveHeadersFromFirstShow()

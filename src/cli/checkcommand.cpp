@@ -1,0 +1,105 @@
+#include "cli/checkcommand.h"
+
+#include "cli/console.h"
+#include "cli/inputfiles.h"
+#include "document/checks.h"
+#include "projectfile/reader.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QDir>
+
+#include <algorithm>
+#include <vector>
+
+namespace luve::cli {
+
+namespace {
+
+int usageError(const QString &message)
+{
+    printErr(message);
+    printErr(QStringLiteral("Aufruf: lumaverbund-cli check DATEI|ORDNER..."));
+    return kExitUsage;
+}
+
+} // namespace
+
+int runCheckCommand(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    QCommandLineParser parser;
+    if (!parser.parse(QCoreApplication::arguments()))
+        return usageError(parser.errorText());
+    const QStringList args = parser.positionalArguments().mid(1); // after "check"
+    if (args.isEmpty())
+        return usageError(QStringLiteral("Es fehlt eine Datei oder ein Ordner."));
+
+    const InputFiles input = collectInputFiles(args);
+    for (const QString &problem : input.problems)
+        printErr(problem);
+
+    Progress progress(QStringLiteral("Geprüft"));
+    QStringList paths;
+    std::vector<EntryKeys> keys;
+    QList<Finding> findings;
+    int unreadable = int(input.problems.size());
+    for (const QString &path : input.files) {
+        const Result<QByteArray> bytes = readFileBytes(path);
+        if (!bytes) {
+            printErr(bytes.error());
+            ++unreadable;
+            continue;
+        }
+        OpenedFile opened = parseProjectFile(bytes.value());
+        const CheckedEntry entry{path, std::move(opened.record), std::move(opened.warnings),
+                                 opened.elementCount};
+        findings += checkEntry(entry, int(paths.size()));
+        keys.push_back(entryKeys(entry));
+        paths.append(path);
+        progress.update(int(paths.size()), int(input.files.size()));
+    }
+    if (paths.isEmpty()) {
+        printErr(QStringLiteral("Es ließ sich keine Datei lesen."));
+        return kExitUsage;
+    }
+
+    findings += checkAcross(keys);
+    std::stable_sort(findings.begin(), findings.end(),
+                     [](const Finding &a, const Finding &b) { return a.entry < b.entry; });
+
+    QByteArray out;
+    QList<bool> flagged(paths.size(), false);
+    for (const Finding &finding : std::as_const(findings)) {
+        flagged[finding.entry] = true;
+        out += (QDir::toNativeSeparators(paths.at(finding.entry)) + QStringLiteral(": ") +
+                placeLabel(finding.place) + QStringLiteral(": ") + finding.message + u'\n')
+                   .toUtf8();
+    }
+    const int files = int(paths.size());
+    const qsizetype flaggedFiles = flagged.count(true);
+    if (findings.isEmpty()) {
+        out += QStringLiteral("Keine Befunde in %1 %2.\n")
+                   .arg(files)
+                   .arg(files == 1 ? QStringLiteral("Datei") : QStringLiteral("Dateien"))
+                   .toUtf8();
+    } else {
+        out += QStringLiteral("%1 %2 in %3 von %4 %5.\n")
+                   .arg(findings.size())
+                   .arg(findings.size() == 1 ? QStringLiteral("Befund") : QStringLiteral("Befunde"))
+                   .arg(flaggedFiles)
+                   .arg(files)
+                   .arg(files == 1 ? QStringLiteral("Datei") : QStringLiteral("Dateien"))
+                   .toUtf8();
+    }
+    if (unreadable > 0) {
+        out += QStringLiteral("%1 nicht lesbar (siehe Fehlerausgabe).\n")
+                   .arg(unreadable == 1 ? QStringLiteral("1 Datei war")
+                                        : QStringLiteral("%1 Dateien waren").arg(unreadable))
+                   .toUtf8();
+    }
+    printOut(out);
+    return findings.isEmpty() && unreadable == 0 ? 0 : kExitFailure;
+}
+
+} // namespace luve::cli

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace luve::cli {
+
+// The project files a command works on: files as named, and the *.txt files of folders, each
+// folder's in the order of their names.
+struct InputFiles
+{
+    QStringList files;
+    QStringList problems; // German messages for names that are neither file nor folder
+};
+InputFiles collectInputFiles(const QStringList &paths);
+
+// Progress on standard error, for long runs on a terminal only: a log file or a pipe gets
+// nothing of it.
+class Progress
+{
+public:
+    explicit Progress(const QString &what);
+    ~Progress();
+    void update(int done, int total);
+
+private:
+    QString m_what;
+    bool m_shown = false;
+    bool m_terminal = false;
+};
+
+} // namespace luve::cli

@@ -1,0 +1,304 @@
+#include "cli/tablecommand.h"
+
+#include "cli/console.h"
+#include "cli/inputfiles.h"
+#include "document/checks.h"
+#include "projectfile/reader.h"
+
+#include <QCommandLineOption>
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QTemporaryFile>
+#include <QVariant>
+
+#include <xlsxwriter.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+
+namespace luve::cli {
+
+namespace {
+
+// What one spreadsheet cell can hold.
+constexpr qsizetype kCellLimit = 32767;
+
+// One table of the overview: a header and rows of texts or whole numbers.
+struct Table
+{
+    QString sheet;    // name of the worksheet
+    QString filePart; // what the CSV file's name gains
+    QStringList header;
+    QList<QVariantList> rows;
+};
+
+int usageError(const QString &message)
+{
+    printErr(message);
+    printErr(QStringLiteral(
+        "Aufruf: lumaverbund-cli table DATEI|ORDNER... -o AUSGABE.xlsx|AUSGABE.csv"));
+    return kExitUsage;
+}
+
+QString nativePath(const QString &path)
+{
+    return QDir::toNativeSeparators(path);
+}
+
+// Characters no program can show have no place in a spreadsheet's XML either.
+QString cellText(const QString &text)
+{
+    QString clean = text;
+    for (QChar &c : clean) {
+        if (isUndisplayable(c))
+            c = QChar::ReplacementCharacter;
+    }
+    return clean;
+}
+
+std::array<Table, 3> emptyTables()
+{
+    const QStringList codes = {QStringLiteral("Datei"), QStringLiteral("Fachbereich"),
+                               QStringLiteral("Institut"), QStringLiteral("Arbeitsbereich"),
+                               QStringLiteral("Projektnummer")};
+    return {{
+        {QStringLiteral("Projekte"),
+         QStringLiteral("projekte"),
+         codes + QStringList{QStringLiteral("Projektname"), QStringLiteral("Drittmittelgeber"),
+                             QStringLiteral("Wissenschaftler"),
+                             QStringLiteral("Veröffentlichungen"),
+                             QStringLiteral("Beschreibung (Zeichen)")},
+         {}},
+        {QStringLiteral("Personen"),
+         QStringLiteral("personen"),
+         codes + QStringList{QStringLiteral("Titel"), QStringLiteral("Vorname"),
+                             QStringLiteral("Nachname"), QStringLiteral("Ggf. 2. Titel")},
+         {}},
+        {QStringLiteral("Veröffentlichungen"),
+         QStringLiteral("veroeffentlichungen"),
+         codes + QStringList{QStringLiteral("Autor(en)"),
+                             QStringLiteral("Titel, Erscheinungsort, Jahr")},
+         {}},
+    }};
+}
+
+void addEntry(std::array<Table, 3> &tables, const QString &path, const ProjectRecord &r)
+{
+    const QVariantList codes = {nativePath(path), r.fbnr, r.instkenn, r.abkenn, r.laufnr};
+    int scientists = 0;
+    for (int row = 1; row < r.wissenschaftler.rowCount(); ++row) {
+        if (r.wissenschaftler.isRowEmpty(row))
+            continue;
+        ++scientists;
+        QVariantList cells = codes;
+        for (const QString &cell : r.wissenschaftler.row(row))
+            cells.append(cell);
+        tables[1].rows.append(cells);
+    }
+    int publications = 0;
+    for (int row = 1; row < r.veroeffentlichungen.rowCount(); ++row) {
+        if (r.veroeffentlichungen.isRowEmpty(row))
+            continue;
+        ++publications;
+        QVariantList cells = codes;
+        for (const QString &cell : r.veroeffentlichungen.row(row))
+            cells.append(cell);
+        tables[2].rows.append(cells);
+    }
+    // Characters as the reader sees them: a line break is one.
+    QString description = r.rtftext.plainText();
+    description.remove(u'\r');
+    tables[0].rows.append(codes + QVariantList{r.Name, r.drittmittel, scientists, publications,
+                                               int(description.size())});
+}
+
+// ---- xlsx ----------------------------------------------------------------------------------
+
+Result<void> writeWorkbook(const std::array<Table, 3> &tables, const QString &out)
+{
+    const QString folder = QFileInfo(out).absolutePath();
+    // Written beside the target, so the finished workbook replaces it in one rename.
+    QTemporaryFile temp(folder + QStringLiteral("/.lumaverbund-XXXXXX.xlsx"));
+    if (!temp.open()) {
+        return Error{QStringLiteral("Im Ordner „%1“ kann keine Datei angelegt werden: %2")
+                         .arg(nativePath(folder), temp.errorString())};
+    }
+    temp.close();
+    const QByteArray tempName = QFile::encodeName(temp.fileName());
+
+    lxw_workbook *workbook = workbook_new(tempName.constData());
+    if (!workbook) {
+        return Error{QStringLiteral("Die Arbeitsmappe „%1“ kann nicht angelegt werden.")
+                         .arg(nativePath(out))};
+    }
+    lxw_format *bold = workbook_add_format(workbook);
+    format_set_bold(bold);
+    lxw_error failure = LXW_NO_ERROR;
+    auto keep = [&failure](lxw_error error) {
+        if (failure == LXW_NO_ERROR)
+            failure = error;
+    };
+    for (const Table &table : tables) {
+        lxw_worksheet *sheet = workbook_add_worksheet(workbook, table.sheet.toUtf8().constData());
+        for (int column = 0; column < table.header.size(); ++column) {
+            keep(worksheet_write_string(sheet, 0, lxw_col_t(column),
+                                        table.header.at(column).toUtf8().constData(), bold));
+        }
+        for (int row = 0; row < table.rows.size(); ++row) {
+            const QVariantList &cells = table.rows.at(row);
+            for (int column = 0; column < cells.size(); ++column) {
+                const QVariant &cell = cells.at(column);
+                if (cell.typeId() == QMetaType::Int) {
+                    keep(worksheet_write_number(sheet, lxw_row_t(row + 1), lxw_col_t(column),
+                                                cell.toInt(), nullptr));
+                } else {
+                    // A cell holds at most 32,767 characters.
+                    const QString text = cellText(cell.toString()).left(kCellLimit);
+                    keep(worksheet_write_string(sheet, lxw_row_t(row + 1), lxw_col_t(column),
+                                                text.toUtf8().constData(), nullptr));
+                }
+            }
+        }
+        const lxw_col_t lastColumn = lxw_col_t(table.header.size() - 1);
+        worksheet_set_column(sheet, 0, lastColumn, 18, nullptr);
+        worksheet_freeze_panes(sheet, 1, 0);
+        keep(worksheet_autofilter(sheet, 0, 0, lxw_row_t(table.rows.size()), lastColumn));
+    }
+    const lxw_error closed = workbook_close(workbook);
+    keep(closed);
+    if (failure != LXW_NO_ERROR) {
+        return Error{QStringLiteral("Die Arbeitsmappe „%1“ konnte nicht geschrieben werden: %2")
+                         .arg(nativePath(out), QString::fromUtf8(lxw_strerror(failure)))};
+    }
+    if (std::rename(tempName.constData(), QFile::encodeName(out).constData()) != 0) {
+        return Error{QStringLiteral("Die Arbeitsmappe „%1“ kann nicht angelegt werden.")
+                         .arg(nativePath(out))};
+    }
+    temp.setAutoRemove(false);
+    QFile::setPermissions(out, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup |
+                                   QFile::ReadOther);
+    return {};
+}
+
+// ---- csv -----------------------------------------------------------------------------------
+
+QString csvField(const QString &value)
+{
+    QString text = cellText(value);
+    // A spreadsheet opening the file would run a cell that starts like a formula.
+    if (!text.isEmpty() && QStringLiteral("=+-@").contains(text.front()))
+        text.prepend(u'\'');
+    if (text.contains(u',') || text.contains(u'"') || text.contains(u'\r') ||
+        text.contains(u'\n')) {
+        text.replace(QStringLiteral("\""), QStringLiteral("\"\""));
+        return u'"' + text + u'"';
+    }
+    return text;
+}
+
+QString csvLine(const QVariantList &cells)
+{
+    QStringList fields;
+    for (const QVariant &cell : cells) {
+        fields.append(cell.typeId() == QMetaType::Int ? QString::number(cell.toInt())
+                                                      : csvField(cell.toString()));
+    }
+    return fields.join(u',') + QStringLiteral("\r\n");
+}
+
+QString csvName(const QString &out, const QString &part)
+{
+    QString base = out;
+    base.chop(4); // ".csv"
+    return base + u'-' + part + QStringLiteral(".csv");
+}
+
+Result<void> writeCsv(const std::array<Table, 3> &tables, const QString &out)
+{
+    for (const Table &table : tables) {
+        const QString name = csvName(out, table.filePart);
+        QSaveFile file(name);
+        if (!file.open(QIODevice::WriteOnly)) {
+            return Error{QStringLiteral("Die Datei „%1“ kann nicht angelegt werden: %2")
+                             .arg(nativePath(name), file.errorString())};
+        }
+        QVariantList header;
+        for (const QString &title : table.header)
+            header.append(title);
+        file.write(csvLine(header).toUtf8());
+        for (const QVariantList &row : table.rows)
+            file.write(csvLine(row).toUtf8());
+        if (!file.commit()) {
+            return Error{QStringLiteral("Die Datei „%1“ konnte nicht geschrieben werden: %2")
+                             .arg(nativePath(name), file.errorString())};
+        }
+    }
+    return {};
+}
+
+} // namespace
+
+int runTableCommand(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    QCommandLineParser parser;
+    const QCommandLineOption outputOption({QStringLiteral("o"), QStringLiteral("output")},
+                                          QStringLiteral("Tabelle"), QStringLiteral("DATEI"));
+    parser.addOption(outputOption);
+    if (!parser.parse(QCoreApplication::arguments()))
+        return usageError(parser.errorText());
+    const QStringList args = parser.positionalArguments().mid(1); // after "table"
+    if (args.isEmpty())
+        return usageError(QStringLiteral("Es fehlt eine Datei oder ein Ordner."));
+    if (parser.values(outputOption).size() != 1)
+        return usageError(QStringLiteral("Es muss genau eine Ausgabedatei (-o) angegeben werden."));
+    const QString out = parser.value(outputOption);
+    const bool xlsx = out.endsWith(QStringLiteral(".xlsx"), Qt::CaseInsensitive);
+    if (!xlsx && !out.endsWith(QStringLiteral(".csv"), Qt::CaseInsensitive))
+        return usageError(QStringLiteral("Die Ausgabedatei muss auf .xlsx oder .csv enden."));
+
+    const InputFiles input = collectInputFiles(args);
+    for (const QString &problem : input.problems)
+        printErr(problem);
+
+    std::array<Table, 3> tables = emptyTables();
+    Progress progress(QStringLiteral("Gelesen"));
+    qsizetype leftOut = input.problems.size();
+    int read = 0;
+    for (const QString &path : input.files) {
+        Result<OpenedFile> opened = readProjectFile(path);
+        if (!opened) {
+            printErr(opened.error());
+            ++leftOut;
+            continue;
+        }
+        for (const QString &warning : opened->warnings)
+            printErr(QStringLiteral("Warnung: %1: %2").arg(nativePath(path), warning));
+        addEntry(tables, path, opened->record);
+        progress.update(++read, int(input.files.size()));
+    }
+    if (read == 0) {
+        printErr(QStringLiteral("Keine der Dateien ließ sich als Projektdatei lesen; es wurde "
+                                "keine Tabelle erstellt."));
+        return kExitFailure;
+    }
+
+    const Result<void> written = xlsx ? writeWorkbook(tables, out) : writeCsv(tables, out);
+    if (!written) {
+        printErr(written.error());
+        return kExitFailure;
+    }
+    if (leftOut > 0) {
+        printErr(QStringLiteral("%1 nicht in der Tabelle.")
+                     .arg(leftOut == 1 ? QStringLiteral("1 Datei ist")
+                                       : QStringLiteral("%1 Dateien sind").arg(leftOut)));
+        return kExitFailure;
+    }
+    return 0;
+}
+
+} // namespace luve::cli

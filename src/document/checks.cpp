@@ -1,0 +1,530 @@
+#include "document/checks.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QHash>
+#include <QSet>
+
+#include <algorithm>
+#include <array>
+
+namespace luve {
+
+namespace {
+
+const std::array<QString, 4> &scientistColumnNames()
+{
+    static const std::array<QString, 4> names = {QStringLiteral("Titel"), QStringLiteral("Vorname"),
+                                                 QStringLiteral("Nachname"),
+                                                 QStringLiteral("Ggf. 2. Titel")};
+    return names;
+}
+
+const std::array<QString, 2> &publicationColumnNames()
+{
+    static const std::array<QString, 2> names = {QStringLiteral("Autor(en)"),
+                                                 QStringLiteral("Titel, Erscheinungsort, Jahr")};
+    return names;
+}
+
+// Collects the findings of one rule on one entry.
+struct Sink
+{
+    int entry;
+    QLatin1StringView rule;
+    QList<Finding> &out;
+
+    void add(const CheckPlace &place, const QString &message)
+    {
+        out.append(Finding{entry, QString(rule), place, message});
+    }
+};
+
+std::array<std::pair<CheckField, const QString *>, 4> codeFields(const ProjectRecord &r)
+{
+    return {{{CheckField::fbnr, &r.fbnr},
+             {CheckField::instkenn, &r.instkenn},
+             {CheckField::abkenn, &r.abkenn},
+             {CheckField::laufnr, &r.laufnr}}};
+}
+
+QString nativePath(const QString &path)
+{
+    return QDir::toNativeSeparators(path);
+}
+
+QString byteText(QChar c)
+{
+    return QStringLiteral("0x") +
+           QStringLiteral("%1").arg(c.unicode(), 2, 16, QLatin1Char('0')).toUpper();
+}
+
+// ---- rules on one entry ----------------------------------------------------------------------
+
+void notProjectFile(const CheckedEntry &entry, Sink &sink)
+{
+    if (entry.elementCount == 0) {
+        sink.add({}, QStringLiteral("Die Datei ist keine Projektdatei von Lumaverbund: sie "
+                                    "enthält kein einziges Element einer Projektdatei."));
+    }
+}
+
+void elementLeftOpen(const CheckedEntry &entry, Sink &sink)
+{
+    for (const QString &warning : entry.readerWarnings)
+        sink.add({}, warning);
+}
+
+void codes(const CheckedEntry &entry, Sink &sink)
+{
+    for (const auto &[field, value] : codeFields(entry.record)) {
+        if (value->isEmpty()) {
+            sink.add({field}, QStringLiteral("Die Kennung fehlt."));
+        } else if (value->size() > 2) {
+            sink.add({field},
+                     QStringLiteral("Die Kennung „%1“ ist länger als die zwei Zeichen, die das "
+                                    "Feld beim Eintippen annimmt.")
+                         .arg(*value));
+        }
+    }
+}
+
+void fileName(const CheckedEntry &entry, Sink &sink)
+{
+    if (entry.path.isEmpty())
+        return;
+    const QString expected = defaultFileName(entry.record);
+    const QString actual = QFileInfo(entry.path).fileName();
+    if (actual != expected) {
+        sink.add({}, QStringLiteral("Der Dateiname „%1“ weicht vom Namen „%2“ ab, den die "
+                                    "Kennungen ergeben.")
+                         .arg(actual, expected));
+    }
+}
+
+void nameAndDescription(const CheckedEntry &entry, Sink &sink)
+{
+    if (entry.record.Name.trimmed().isEmpty())
+        sink.add({CheckField::Name}, QStringLiteral("Der Projektname fehlt."));
+    if (entry.record.rtftext.plainText().trimmed().isEmpty())
+        sink.add({CheckField::rtftext}, QStringLiteral("Die Projektbeschreibung ist leer."));
+}
+
+void scientistSurname(const CheckedEntry &entry, Sink &sink)
+{
+    const Grid &grid = entry.record.wissenschaftler;
+    for (int row = 1; row < grid.rowCount(); ++row) {
+        if (!grid.isRowEmpty(row) && grid.cell(2, row).trimmed().isEmpty()) {
+            sink.add({CheckField::wissenschaftler, row, 2}, QStringLiteral("Der Nachname fehlt."));
+        }
+    }
+}
+
+void publicationCells(const CheckedEntry &entry, Sink &sink)
+{
+    const Grid &grid = entry.record.veroeffentlichungen;
+    for (int row = 1; row < grid.rowCount(); ++row) {
+        if (grid.isRowEmpty(row))
+            continue;
+        if (grid.cell(0, row).trimmed().isEmpty())
+            sink.add({CheckField::veroeffentlichungen, row, 0},
+                     QStringLiteral("Die Autoren fehlen."));
+        if (grid.cell(1, row).trimmed().isEmpty())
+            sink.add({CheckField::veroeffentlichungen, row, 1}, QStringLiteral("Der Titel fehlt."));
+    }
+}
+
+void undisplayableIn(const QString &text, CheckPlace place, Sink &sink)
+{
+    qsizetype first = -1;
+    int count = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (isUndisplayable(text.at(i))) {
+            if (first < 0)
+                first = i;
+            ++count;
+        }
+    }
+    if (first < 0)
+        return;
+    place.position = int(first);
+    const QString where =
+        QStringLiteral("%1 an Stelle %2").arg(byteText(text.at(first))).arg(first + 1);
+    if (count == 1) {
+        sink.add(place, QStringLiteral("Enthält ein Zeichen, das kein Programm anzeigen kann "
+                                       "(%1).")
+                            .arg(where));
+    } else {
+        sink.add(place, QStringLiteral("Enthält %1 Zeichen, die kein Programm anzeigen kann "
+                                       "(das erste: %2).")
+                            .arg(count)
+                            .arg(where));
+    }
+}
+
+void undisplayable(const CheckedEntry &entry, Sink &sink)
+{
+    const ProjectRecord &r = entry.record;
+    for (const auto &[field, value] : codeFields(r))
+        undisplayableIn(*value, {field}, sink);
+    undisplayableIn(r.drittmittel, {CheckField::drittmittel}, sink);
+    undisplayableIn(r.Name, {CheckField::Name}, sink);
+    undisplayableIn(r.rtftext.plainText(), {CheckField::rtftext}, sink);
+    for (int line = 0; line < r.Register.size(); ++line)
+        undisplayableIn(r.Register.at(line), {CheckField::Register, line}, sink);
+    for (const auto &[field, grid] :
+         {std::pair{CheckField::wissenschaftler, &r.wissenschaftler},
+          std::pair{CheckField::veroeffentlichungen, &r.veroeffentlichungen}}) {
+        for (int row = 1; row < grid->rowCount(); ++row) {
+            for (int column = 0; column < grid->columnCount(); ++column)
+                undisplayableIn(grid->cell(column, row), {field, row, column}, sink);
+        }
+    }
+}
+
+// ---- rules across entries --------------------------------------------------------------------
+
+// How many other files a finding names before it only counts the rest: a publication that
+// every entry of the folder lists must not make each finding a page long.
+constexpr int kNamedFiles = 3;
+
+// The files of the entries in a group other than self, the first few by name. distinct holds
+// each entry once, in the order of the entries.
+QString otherFiles(std::span<const EntryKeys> entries, const QList<int> &distinct, int self)
+{
+    QStringList names;
+    int others = 0;
+    for (int i : distinct) {
+        if (i == self)
+            continue;
+        if (others++ < kNamedFiles)
+            names.append(nativePath(entries[size_t(i)].path));
+    }
+    QString text = names.join(QStringLiteral(", "));
+    if (others > kNamedFiles)
+        text += QStringLiteral(" und %1 weitere").arg(others - kNamedFiles);
+    return text;
+}
+
+// A place in the grids of one entry, and the key it is compared by.
+struct KeyedRow
+{
+    int entry;
+    int row;
+    QString spelling; // what the row says, for the person rule
+};
+
+// Groups rows by key, each group's rows in the order of the entries.
+using Groups = QHash<QString, QList<KeyedRow>>;
+
+QList<int> distinctEntries(const QList<KeyedRow> &rows)
+{
+    QList<int> distinct;
+    for (const KeyedRow &r : rows) {
+        if (distinct.isEmpty() || distinct.last() != r.entry)
+            distinct.append(r.entry);
+    }
+    return distinct;
+}
+
+// Findings of the rules across entries come group by group; the report wants them by entry
+// and row.
+void sortByPlace(QList<Finding> &out, qsizetype from)
+{
+    std::stable_sort(out.begin() + from, out.end(), [](const Finding &a, const Finding &b) {
+        return a.entry != b.entry ? a.entry < b.entry : a.place.row < b.place.row;
+    });
+}
+
+void sameCodes(std::span<const EntryKeys> entries, QList<Finding> &out, QLatin1StringView rule)
+{
+    const qsizetype from = out.size();
+    Groups groups;
+    for (int i = 0; i < int(entries.size()); ++i) {
+        const EntryKeys &e = entries[size_t(i)];
+        if (e.codes[0].isEmpty() && e.codes[1].isEmpty() && e.codes[2].isEmpty() &&
+            e.codes[3].isEmpty())
+            continue; // already a finding of its own
+        const QString key =
+            QStringList{e.codes[0], e.codes[1], e.codes[2], e.codes[3]}.join(QChar(0x1f));
+        groups[key].append({i, 0, {}});
+    }
+    for (const QList<KeyedRow> &rows : std::as_const(groups)) {
+        const QList<int> distinct = distinctEntries(rows);
+        if (distinct.size() < 2)
+            continue;
+        for (int i : distinct) {
+            const EntryKeys &e = entries[size_t(i)];
+            const QString codes =
+                QStringList{e.codes[0], e.codes[1], e.codes[2], e.codes[3]}.join(u' ');
+            Sink sink{i, rule, out};
+            sink.add({}, QStringLiteral("Dieselben Kennungen „%1“ hat auch: %2.")
+                             .arg(codes, otherFiles(entries, distinct, i)));
+        }
+    }
+    sortByPlace(out, from);
+}
+
+void samePublication(std::span<const EntryKeys> entries, QList<Finding> &out,
+                     QLatin1StringView rule)
+{
+    const qsizetype from = out.size();
+    Groups groups;
+    for (int i = 0; i < int(entries.size()); ++i) {
+        const QList<QStringList> &rows = entries[size_t(i)].publications;
+        for (int r = 0; r < rows.size(); ++r) {
+            const QString title = normalizedText(rows.at(r).value(1));
+            if (title.isEmpty())
+                continue;
+            groups[normalizedText(rows.at(r).value(0)) + QChar(0x1f) + title].append(
+                {i, r + 1, {}});
+        }
+    }
+    for (const QList<KeyedRow> &rows : std::as_const(groups)) {
+        const QList<int> distinct = distinctEntries(rows);
+        if (distinct.size() < 2)
+            continue;
+        for (const KeyedRow &r : rows) {
+            Sink sink{r.entry, rule, out};
+            sink.add({CheckField::veroeffentlichungen, r.row},
+                     QStringLiteral("Dieselbe Veröffentlichung steht auch in: %1.")
+                         .arg(otherFiles(entries, distinct, r.entry)));
+        }
+    }
+    sortByPlace(out, from);
+}
+
+QString personSpelling(const QStringList &row)
+{
+    return (row.value(1).simplified() + u' ' + row.value(2).simplified()).trimmed();
+}
+
+void personVariants(std::span<const EntryKeys> entries, QList<Finding> &out,
+                    QLatin1StringView rule)
+{
+    const qsizetype from = out.size();
+    Groups groups;
+    for (int i = 0; i < int(entries.size()); ++i) {
+        const QList<QStringList> &rows = entries[size_t(i)].scientists;
+        for (int r = 0; r < rows.size(); ++r) {
+            const QString surname = normalizedName(rows.at(r).value(2));
+            if (surname.isEmpty())
+                continue;
+            groups[normalizedName(rows.at(r).value(1)) + QChar(0x1f) + surname].append(
+                {i, r + 1, personSpelling(rows.at(r))});
+        }
+    }
+    for (const QList<KeyedRow> &rows : std::as_const(groups)) {
+        // Each spelling once, with the first file that has it.
+        QStringList spellings;
+        QList<int> firstEntry;
+        for (const KeyedRow &r : rows) {
+            if (!spellings.contains(r.spelling)) {
+                spellings.append(r.spelling);
+                firstEntry.append(r.entry);
+            }
+            if (spellings.size() > kNamedFiles + 1)
+                break; // enough to name
+        }
+        if (spellings.size() < 2)
+            continue;
+        for (const KeyedRow &r : rows) {
+            QStringList variants;
+            for (int v = 0; v < spellings.size() && variants.size() < kNamedFiles; ++v) {
+                if (spellings.at(v) != r.spelling) {
+                    variants.append(QStringLiteral("„%1“ (%2)").arg(
+                        spellings.at(v), nativePath(entries[size_t(firstEntry.at(v))].path)));
+                }
+            }
+            Sink sink{r.entry, rule, out};
+            sink.add({CheckField::wissenschaftler, r.row},
+                     QStringLiteral("„%1“ ist wohl dieselbe Person wie %2.")
+                         .arg(r.spelling, variants.join(QStringLiteral(", "))));
+        }
+    }
+    sortByPlace(out, from);
+}
+
+// ---- the rule table --------------------------------------------------------------------------
+
+using SingleRule = void (*)(const CheckedEntry &, Sink &);
+using AcrossRule = void (*)(std::span<const EntryKeys>, QList<Finding> &, QLatin1StringView);
+
+struct Rule
+{
+    QLatin1StringView key;
+    SingleRule single = nullptr; // exactly one of single and across is set
+    AcrossRule across = nullptr;
+    bool endsCheck = false; // a finding leaves the later single-file rules nothing to look at
+};
+
+const std::array<Rule, 11> kRules = {{
+    {QLatin1StringView("keine-projektdatei"), notProjectFile, nullptr, true},
+    {QLatin1StringView("element-offen"), elementLeftOpen},
+    {QLatin1StringView("kennung"), codes},
+    {QLatin1StringView("dateiname"), fileName},
+    {QLatin1StringView("name-beschreibung"), nameAndDescription},
+    {QLatin1StringView("nachname"), scientistSurname},
+    {QLatin1StringView("veroeffentlichung"), publicationCells},
+    {QLatin1StringView("zeichen"), undisplayable},
+    {QLatin1StringView("kennungen-doppelt"), nullptr, sameCodes},
+    {QLatin1StringView("veroeffentlichung-doppelt"), nullptr, samePublication},
+    {QLatin1StringView("person-varianten"), nullptr, personVariants},
+}};
+
+const QSet<QString> &titleWords()
+{
+    static const QSet<QString> words = {
+        QStringLiteral("prof"), QStringLiteral("dr"),    QStringLiteral("ing"),
+        QStringLiteral("dipl"), QStringLiteral("pd"),    QStringLiteral("apl"),
+        QStringLiteral("rer"),  QStringLiteral("nat"),   QStringLiteral("med"),
+        QStringLiteral("phil"), QStringLiteral("habil"), QStringLiteral("hc"),
+        QStringLiteral("jur"),  QStringLiteral("oec"),   QStringLiteral("pol"),
+        QStringLiteral("mult"), QStringLiteral("msc"),   QStringLiteral("bsc"),
+        QStringLiteral("priv"), QStringLiteral("doz"),   QStringLiteral("vet"),
+        QStringLiteral("dent"), QStringLiteral("techn"), QStringLiteral("phys"),
+        QStringLiteral("chem"), QStringLiteral("inf"),   QStringLiteral("mag"),
+        QStringLiteral("math"), QStringLiteral("paed"),  QStringLiteral("sc"),
+        QStringLiteral("em"),   QStringLiteral("univ"),
+    };
+    return words;
+}
+
+} // namespace
+
+QString placeLabel(const CheckPlace &place)
+{
+    switch (place.field) {
+    case CheckField::Datei:
+        return QStringLiteral("Datei");
+    case CheckField::fbnr:
+        return QStringLiteral("Fachbereichsnummer");
+    case CheckField::instkenn:
+        return QStringLiteral("Institutskennbuchstaben");
+    case CheckField::abkenn:
+        return QStringLiteral("Arbeitsbereichkennbuchstaben");
+    case CheckField::laufnr:
+        return QStringLiteral("Laufende Projektnummer");
+    case CheckField::drittmittel:
+        return QStringLiteral("Drittmittelgeber");
+    case CheckField::Name:
+        return QStringLiteral("Projektname");
+    case CheckField::rtftext:
+        return QStringLiteral("Projektbeschreibung");
+    case CheckField::Register:
+        return QStringLiteral("Sachregister, Zeile %1").arg(place.row + 1);
+    case CheckField::wissenschaftler: {
+        QString label = QStringLiteral("Wissenschaftler, Zeile %1").arg(place.row);
+        if (place.column >= 0 && place.column < 4)
+            label += QStringLiteral(", ") + scientistColumnNames()[size_t(place.column)];
+        return label;
+    }
+    case CheckField::veroeffentlichungen: {
+        QString label = QStringLiteral("Veröffentlichungen, Zeile %1").arg(place.row);
+        if (place.column >= 0 && place.column < 2)
+            label += QStringLiteral(", ") + publicationColumnNames()[size_t(place.column)];
+        return label;
+    }
+    }
+    return {};
+}
+
+EntryKeys entryKeys(const CheckedEntry &entry)
+{
+    EntryKeys keys;
+    keys.path = entry.path;
+    const ProjectRecord &r = entry.record;
+    keys.codes[0] = r.fbnr;
+    keys.codes[1] = r.instkenn;
+    keys.codes[2] = r.abkenn;
+    keys.codes[3] = r.laufnr;
+    // Rows keep their numbers: the grids of an opened file have no gaps, and a window's grid
+    // keeps empty rows in place so that a finding still names its row.
+    for (int row = 1; row < r.wissenschaftler.rowCount(); ++row)
+        keys.scientists.append(r.wissenschaftler.row(row));
+    for (int row = 1; row < r.veroeffentlichungen.rowCount(); ++row)
+        keys.publications.append(r.veroeffentlichungen.row(row));
+    return keys;
+}
+
+QList<Finding> checkEntry(const CheckedEntry &entry, int index)
+{
+    QList<Finding> findings;
+    for (const Rule &rule : kRules) {
+        if (!rule.single)
+            continue;
+        const qsizetype before = findings.size();
+        Sink sink{index, rule.key, findings};
+        rule.single(entry, sink);
+        if (rule.endsCheck && findings.size() > before)
+            break;
+    }
+    return findings;
+}
+
+QList<Finding> checkAcross(std::span<const EntryKeys> entries)
+{
+    QList<Finding> findings;
+    for (const Rule &rule : kRules) {
+        if (rule.across)
+            rule.across(entries, findings, rule.key);
+    }
+    return findings;
+}
+
+QStringList checkRuleKeys()
+{
+    QStringList keys;
+    for (const Rule &rule : kRules)
+        keys.append(QString(rule.key));
+    return keys;
+}
+
+QString normalizedText(const QString &text)
+{
+    QString folded;
+    folded.reserve(text.size() + 8);
+    for (QChar c : text.toLower()) {
+        switch (c.unicode()) {
+        case u'ä':
+            folded += QStringLiteral("ae");
+            break;
+        case u'ö':
+            folded += QStringLiteral("oe");
+            break;
+        case u'ü':
+            folded += QStringLiteral("ue");
+            break;
+        case u'ß':
+            folded += QStringLiteral("ss");
+            break;
+        default:
+            folded += c.isLetterOrNumber() ? c : QChar(u' ');
+            break;
+        }
+    }
+    return folded.simplified();
+}
+
+QString normalizedName(const QString &text)
+{
+    // "h.c." would otherwise leave two lone letters that could be initials.
+    QString withoutHc = text;
+    withoutHc.remove(QStringLiteral("h.c."), Qt::CaseInsensitive);
+    QStringList kept;
+    for (const QString &word : normalizedText(withoutHc).split(u' ', Qt::SkipEmptyParts)) {
+        if (!titleWords().contains(word))
+            kept.append(word);
+    }
+    return kept.join(u' ');
+}
+
+bool isUndisplayable(QChar c)
+{
+    const char16_t u = c.unicode();
+    if (u == u'\t' || u == u'\r' || u == u'\n')
+        return false;
+    return u < 0x20 || u == 0x7f || u == 0x81 || u == 0x8d || u == 0x8f || u == 0x90 || u == 0x9d;
+}
+
+} // namespace luve

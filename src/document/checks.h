@@ -1,0 +1,86 @@
+#pragma once
+
+#include "document/projectrecord.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <span>
+
+namespace luve {
+
+// Where a finding points: a field of the entry, and for the grids and the keyword memo a row.
+enum class CheckField {
+    Datei,
+    fbnr,
+    instkenn,
+    abkenn,
+    laufnr,
+    drittmittel,
+    Name,
+    rtftext,
+    Register,
+    wissenschaftler,
+    veroeffentlichungen,
+};
+
+struct CheckPlace
+{
+    CheckField field = CheckField::Datei;
+    int row = 0;       // grid data row (from 1) or keyword line (from 0); 0 for other fields
+    int column = -1;   // grid column, -1 where the whole row or field is meant
+    int position = -1; // character in a text field or the description, -1 for the whole field
+};
+
+// The German name of a place as findings show it: "Projektname", "Wissenschaftler, Zeile 2".
+QString placeLabel(const CheckPlace &place);
+
+struct Finding
+{
+    int entry = 0; // index of the entry in the list that was checked
+    QString rule;  // the rule's key, e.g. "code"
+    CheckPlace place;
+    QString message; // German sentence
+};
+
+// What the rules look at: the entry as read, and where it came from.
+struct CheckedEntry
+{
+    QString path; // empty for an entry that has no file yet
+    ProjectRecord record;
+    QStringList readerWarnings; // what the reader had to leave out
+    int elementCount = -1;      // elements the reader found; -1 when not read from a file
+};
+
+// The few values of an entry the rules across files compare; small enough to keep for a
+// folder of a thousand entries.
+struct EntryKeys
+{
+    QString path;
+    QString codes[4];
+    QList<QStringList> scientists;   // non-empty rows: title, first name, surname, second title
+    QList<QStringList> publications; // non-empty rows: authors, title
+};
+EntryKeys entryKeys(const CheckedEntry &entry);
+
+// The rules that look at one entry alone, in the order of the rule table. These are what the
+// window's check runs.
+QList<Finding> checkEntry(const CheckedEntry &entry, int index = 0);
+// The rules that compare entries; findings name the entry they stand under by its index.
+QList<Finding> checkAcross(std::span<const EntryKeys> entries);
+
+// The keys of the rule table, in its order (the single-file rules first).
+QStringList checkRuleKeys();
+
+// Names and titles compared as the same person would be written: lower case, ä/ae, ö/oe,
+// ü/ue and ß/ss folded, academic titles and punctuation dropped, blanks collapsed.
+QString normalizedName(const QString &text);
+// Authors and titles of publications compared the same way, titles kept.
+QString normalizedText(const QString &text);
+
+// The characters a project file keeps but no program can show: C0 controls (tab, CR and LF
+// aside), DEL, and the five bytes Windows-1252 leaves undefined.
+bool isUndisplayable(QChar c);
+
+} // namespace luve

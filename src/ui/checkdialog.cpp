@@ -1,0 +1,84 @@
+#include "ui/checkdialog.h"
+
+#include <QDialogButtonBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace luve {
+
+CheckDialog::CheckDialog(std::function<QList<Finding>()> check, QWidget *parent)
+    : QDialog(parent), m_check(std::move(check))
+{
+    setObjectName(QStringLiteral("Pruefen"));
+    setWindowTitle(QStringLiteral("Prüfen"));
+
+    m_summary = new QLabel(this);
+    m_summary->setObjectName(QStringLiteral("PruefenErgebnis"));
+    m_summary->setWordWrap(true);
+
+    m_list = new QTreeWidget(this);
+    m_list->setObjectName(QStringLiteral("Befunde"));
+    m_list->setHeaderLabels({QStringLiteral("Feld"), QStringLiteral("Meldung")});
+    m_list->setRootIsDecorated(false);
+    m_list->setUniformRowHeights(true);
+    m_list->setWordWrap(true);
+    m_list->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+    m_list->header()->setStretchLastSection(true);
+    m_summary->setBuddy(m_list);
+    // Enter and a double click both activate; a single click only selects.
+    connect(m_list, &QTreeWidget::itemActivated, this, &CheckDialog::activate);
+
+    auto *buttons = new QDialogButtonBox(this);
+    QPushButton *again =
+        buttons->addButton(QStringLiteral("&Erneut prüfen"), QDialogButtonBox::ActionRole);
+    again->setObjectName(QStringLiteral("ErneutPruefen"));
+    again->setAutoDefault(false);
+    QPushButton *close =
+        buttons->addButton(QStringLiteral("S&chließen"), QDialogButtonBox::RejectRole);
+    close->setObjectName(QStringLiteral("PruefenSchliessen"));
+    close->setAutoDefault(false);
+    connect(again, &QPushButton::clicked, this, &CheckDialog::recheck);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(m_summary);
+    layout->addWidget(m_list, 1);
+    layout->addWidget(buttons);
+    resize(640, 320);
+
+    recheck();
+}
+
+void CheckDialog::recheck()
+{
+    m_findings = m_check();
+    m_list->clear();
+    for (int i = 0; i < m_findings.size(); ++i) {
+        const Finding &finding = m_findings.at(i);
+        auto *item = new QTreeWidgetItem(m_list, {placeLabel(finding.place), finding.message});
+        item->setToolTip(1, finding.message);
+        item->setData(0, Qt::UserRole, i);
+    }
+    if (m_findings.isEmpty()) {
+        m_summary->setText(QStringLiteral("Keine Befunde: der Eintrag ist vollständig."));
+    } else {
+        m_summary->setText((m_findings.size() == 1
+                                ? QStringLiteral("Ein Befund")
+                                : QStringLiteral("%1 Befunde").arg(m_findings.size())) +
+                           QStringLiteral(". Eingabetaste oder Doppelklick führt zum Feld."));
+        m_list->setCurrentItem(m_list->topLevelItem(0));
+    }
+    m_list->setFocus();
+}
+
+void CheckDialog::activate(QTreeWidgetItem *item)
+{
+    const int index = item ? item->data(0, Qt::UserRole).toInt() : -1;
+    if (index >= 0 && index < m_findings.size())
+        emit findingActivated(m_findings.at(index).place);
+}
+
+} // namespace luve

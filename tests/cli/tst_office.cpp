@@ -1,0 +1,468 @@
+// The report office's commands run as the office runs them: the real program over the fixture
+// folder tests/fixtures/office (clean entries, each finding once, a hostile entry).
+
+#include "../print/pdftext.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSet>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QXmlStreamReader>
+
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFOutlineDocumentHelper.hh>
+#include <qpdf/QPDFPageDocumentHelper.hh>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+struct CliRun
+{
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+CliRun runCli(const QStringList &arguments, const QString &workingDirectory = QString())
+{
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(u"LC_ALL"_s, u"de_DE.UTF-8"_s);
+    process.setProcessEnvironment(env);
+    if (!workingDirectory.isEmpty())
+        process.setWorkingDirectory(workingDirectory);
+    process.start(QStringLiteral(LUVE_CLI), arguments);
+    if (!process.waitForStarted())
+        return {};
+    process.closeWriteChannel();
+    process.waitForFinished(-1);
+    CliRun run;
+    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    run.out = QString::fromUtf8(process.readAllStandardOutput());
+    run.err = QString::fromUtf8(process.readAllStandardError());
+    return run;
+}
+
+QString officeFolder()
+{
+    return QDir::cleanPath(QStringLiteral(LUVE_FIXTURES "/office"));
+}
+
+QString office(const QString &name)
+{
+    return officeFolder() + u'/' + name;
+}
+
+// The findings the fixture folder must give, and no others: file, field, message.
+struct Expected
+{
+    const char *file;
+    const char *field;
+    const char *message;
+};
+
+const Expected kFindings[] = {
+    {"Lu07ab12345.txt", "Arbeitsbereichkennbuchstaben", "Die Kennung fehlt."},
+    {"Lu07ab12345.txt", "Laufende Projektnummer",
+     "Die Kennung „12345“ ist länger als die zwei Zeichen, die das Feld beim Eintippen annimmt."},
+    {"Lu07abcd12.txt", "Veröffentlichungen, Zeile 1",
+     "Dieselbe Veröffentlichung steht auch in: Lu08efgh01.txt."},
+    {"Lu07abcd12.txt", "Wissenschaftler, Zeile 1",
+     "„Hans Müller“ ist wohl dieselbe Person wie „Dr. Hans Mueller“ (Lu08efgh01.txt)."},
+    {"Lu07abcd13.txt", "Datei", "Dieselben Kennungen „07 ab cd 13“ hat auch: kopie.txt."},
+    {"Lu07abcd13.txt", "Wissenschaftler, Zeile 2",
+     "„Hans Müller“ ist wohl dieselbe Person wie „Dr. Hans Mueller“ (Lu08efgh01.txt)."},
+    {"Lu08efgh01.txt", "Veröffentlichungen, Zeile 1",
+     "Dieselbe Veröffentlichung steht auch in: Lu07abcd12.txt."},
+    {"Lu08efgh01.txt", "Wissenschaftler, Zeile 1",
+     "„Dr. Hans Mueller“ ist wohl dieselbe Person wie „Hans Müller“ (Lu07abcd12.txt)."},
+    {"Lu09aaaa01.txt", "Projektname", "Der Projektname fehlt."},
+    {"Lu09aaaa01.txt", "Projektbeschreibung", "Die Projektbeschreibung ist leer."},
+    {"Lu09aaaa02.txt", "Wissenschaftler, Zeile 1, Nachname", "Der Nachname fehlt."},
+    {"Lu09aaaa02.txt", "Veröffentlichungen, Zeile 1, Autor(en)", "Die Autoren fehlen."},
+    {"Lu09aaaa02.txt", "Veröffentlichungen, Zeile 2, Titel, Erscheinungsort, Jahr",
+     "Der Titel fehlt."},
+    {"Lu09aaaa03.txt", "Projektname",
+     "Enthält ein Zeichen, das kein Programm anzeigen kann (0x81 an Stelle 8)."},
+    {"Lu09aaaa03.txt", "Wissenschaftler, Zeile 1, Nachname",
+     "Enthält ein Zeichen, das kein Programm anzeigen kann (0x07 an Stelle 6)."},
+    {"Lu09aaaa04.txt", "Datei",
+     "Die Datei endet im Element „SR“, das nicht geschlossen wurde; sein Inhalt und alles, was "
+     "danach in der Datei steht, fehlen."},
+    {"kopie.txt", "Datei",
+     "Der Dateiname „kopie.txt“ weicht vom Namen „Lu07abcd13.txt“ ab, den die Kennungen "
+     "ergeben."},
+    {"kopie.txt", "Datei", "Dieselben Kennungen „07 ab cd 13“ hat auch: Lu07abcd13.txt."},
+    {"notiz.txt", "Datei",
+     "Die Datei ist keine Projektdatei von Lumaverbund: sie enthält kein einziges Element einer "
+     "Projektdatei."},
+};
+
+// Entries of the fixture folder in the order of their codes, by project name.
+const QStringList kCompiledOrder = {u"Lange Nummer"_s,
+                                    u"Katalyse an Oberflächen"_s,
+                                    u"Strömung in Kanälen"_s,
+                                    u"Kopie"_s,
+                                    u"Grenzflächen"_s,
+                                    u"Projektnummer: 01"_s /* 09 aa aa 01 has no name */,
+                                    u"Zeilen"_s,
+                                    u"Name"_s,
+                                    u"Offen"_s,
+                                    u"<script>alert(1)</script>"_s};
+
+// The text of one page of a PDF (from 1).
+QString pageText(const QString &pdf, int page)
+{
+    QProcess process;
+    process.start(u"pdftotext"_s,
+                  {u"-layout"_s, u"-enc"_s, u"UTF-8"_s, u"-f"_s, QString::number(page), u"-l"_s,
+                   QString::number(page), pdf, u"-"_s});
+    process.waitForFinished(60000);
+    QString text = QString::fromUtf8(process.readAllStandardOutput());
+    for (const auto &[ligature, letters] :
+         {std::pair{u'\xFB00', u"ff"}, std::pair{u'\xFB01', u"fi"}, std::pair{u'\xFB02', u"fl"},
+          std::pair{u'\xFB03', u"ffi"}, std::pair{u'\xFB04', u"ffl"}})
+        text.replace(QChar(ligature), QString::fromUtf16(letters));
+    return text;
+}
+
+// Runs a python3 script from Debian's own interpreter (python3-openpyxl lives there).
+QString python(const QString &script, const QStringList &arguments)
+{
+    QProcess process;
+    process.start(u"/usr/bin/python3"_s, QStringList{u"-c"_s, script} + arguments);
+    process.waitForFinished(60000);
+    if (process.exitCode() != 0)
+        return u"python failed: "_s + QString::fromUtf8(process.readAllStandardError());
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+} // namespace
+
+class TestOffice : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void check_data();
+    void check();
+    void checkListsNothingElse();
+    void checkExitStatus_data();
+    void checkExitStatus();
+
+    void compilePdf();
+    void compileHtmlShowsHostileTextAndRunsNothing();
+    void compileUsage_data();
+    void compileUsage();
+
+    void tableWorkbook();
+    void tableCsv();
+
+    void helpNamesEveryCommand();
+
+private:
+    QString checkOutput();
+    QString m_checkOutput;
+};
+
+QString TestOffice::checkOutput()
+{
+    // Run in the folder, so the findings name the files as given: "kopie.txt".
+    if (m_checkOutput.isEmpty())
+        m_checkOutput = runCli({u"check"_s, u"."_s}, officeFolder()).out;
+    return m_checkOutput;
+}
+
+void TestOffice::check_data()
+{
+    QTest::addColumn<QString>("line");
+    for (const Expected &e : kFindings) {
+        const QString line = QString::fromUtf8(e.file) + u": "_s + QString::fromUtf8(e.field) +
+                             u": "_s + QString::fromUtf8(e.message);
+        QTest::newRow(qPrintable(QString::fromUtf8(e.file) + u" / "_s + QString::fromUtf8(e.field)))
+            << line;
+    }
+}
+
+void TestOffice::check()
+{
+    QFETCH(QString, line);
+    const QStringList lines = checkOutput().split(u'\n');
+    QVERIFY2(lines.contains(line), qPrintable(checkOutput()));
+}
+
+void TestOffice::checkListsNothingElse()
+{
+    const CliRun run = runCli({u"check"_s, u"."_s}, officeFolder());
+    QCOMPARE(run.exitCode, 1);
+    QStringList lines = run.out.split(u'\n', Qt::SkipEmptyParts);
+    QCOMPARE(lines.takeLast(), u"19 Befunde in 10 von 11 Dateien."_s);
+    QCOMPARE(lines.size(), qsizetype(std::size(kFindings)));
+    // Ordered by file, in the order the folder lists them.
+    QStringList files;
+    for (const QString &line : std::as_const(lines)) {
+        const QString file = line.section(u": "_s, 0, 0);
+        if (files.isEmpty() || files.last() != file)
+            files.append(file);
+    }
+    QCOMPARE(QSet<QString>(files.begin(), files.end()).size(), files.size());
+}
+
+void TestOffice::checkExitStatus_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("output");
+    QTest::newRow("clean file") << QStringList{office(u"Lu07abcd12.txt"_s)} << 0
+                                << u"Keine Befunde in 1 Datei."_s;
+    QTest::newRow("not a project file")
+        << QStringList{office(u"notiz.txt"_s)} << 1 << u"1 Befund in 1 von 1 Datei."_s;
+    QTest::newRow("missing and readable")
+        << QStringList{office(u"Lu07abcd12.txt"_s), u"/nicht/da.txt"_s} << 1
+        << u"1 Datei war nicht lesbar"_s;
+    QTest::newRow("nothing readable") << QStringList{u"/nicht/da.txt"_s} << 2 << QString();
+    QTest::newRow("no path") << QStringList{} << 2 << QString();
+    QTest::newRow("unknown option")
+        << QStringList{u"--gibts-nicht"_s, officeFolder()} << 2 << QString();
+}
+
+void TestOffice::checkExitStatus()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, exitCode);
+    QFETCH(QString, output);
+    const CliRun run = runCli(QStringList{u"check"_s} + arguments);
+    QCOMPARE(run.exitCode, exitCode);
+    QVERIFY2(run.out.contains(output), qPrintable(run.out));
+    if (exitCode == 2)
+        QVERIFY(!run.err.isEmpty());
+}
+
+void TestOffice::compilePdf()
+{
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(u"bericht.pdf"_s);
+    const CliRun run = runCli({u"compile"_s, officeFolder(), u"-o"_s, pdf});
+    // The folder's note is no project file: listed, left out, and the status says so.
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY2(run.err.contains(u"„"_s + office(u"notiz.txt"_s) + u"“ ist keine Projektdatei"_s),
+             qPrintable(run.err));
+    QVERIFY(QFile::exists(pdf));
+
+    const QString title = pageText(pdf, 1);
+    QVERIFY2(title.contains(u"Forschungsbericht"_s), qPrintable(title));
+    QVERIFY2(title.contains(u"10 Einträge"_s), qPrintable(title));
+
+    // Contents: one line per entry in the order of the codes, with the page it starts on.
+    const QStringList contents = luvetest::nonEmptyTrimmed(pageText(pdf, 2).split(u'\n'));
+    QCOMPARE(contents.value(0), u"Inhalt"_s);
+    QCOMPARE(contents.size(), 1 + 10 + 2);
+    static const QRegularExpression pageNumber(u"\\s(\\d+)$"_s);
+    for (int i = 0; i < 10; ++i) {
+        const QString line = contents.at(1 + i);
+        const QRegularExpressionMatch match = pageNumber.match(line);
+        QVERIFY2(match.hasMatch(), qPrintable(line));
+        const QString page = pageText(pdf, match.captured(1).toInt());
+        // Each entry begins on its page with the printed report's lines.
+        QVERIFY2(page.contains(u"Projektbezeichnung:"_s) && page.contains(kCompiledOrder.at(i)),
+                 qPrintable(line + u"\n"_s + page));
+        if (i != 5)
+            QVERIFY2(line.contains(kCompiledOrder.at(i)), qPrintable(line));
+    }
+    const QString persons = pageText(pdf, pageNumber.match(contents.at(11)).captured(1).toInt());
+    QVERIFY2(persons.contains(u"Personenverzeichnis"_s), qPrintable(persons));
+    // Spelling variants share one line; both entries are named.
+    QVERIFY2(persons.contains(
+                 u"Müller, Hans: 07 ab cd 12 (S. 4); 07 ab cd 13 (S. 5); 08 ef gh 01 (S. 7)"_s),
+             qPrintable(persons));
+    const QString keywords = pageText(pdf, pageNumber.match(contents.at(12)).captured(1).toInt());
+    QVERIFY2(keywords.contains(u"Katalyse: 07 ab cd 12 (S. 4); 07 ab cd 13 (S. 5)"_s),
+             qPrintable(keywords));
+
+    // The outline, read by another PDF library: contents, each entry, both indices, each
+    // pointing at the page the contents name.
+    QPDF reader;
+    reader.processFile(QFile::encodeName(pdf).constData());
+    QPDFOutlineDocumentHelper outline(reader);
+    QVERIFY(outline.hasOutlines());
+    const std::vector<QPDFPageObjectHelper> pages = QPDFPageDocumentHelper(reader).getAllPages();
+    QStringList items;
+    for (QPDFOutlineObjectHelper &item : outline.getTopLevelOutlines()) {
+        const QPDFObjGen target = item.getDestPage().getObjGen();
+        int page = 0;
+        for (size_t p = 0; p < pages.size(); ++p) {
+            if (pages[p].getObjectHandle().getObjGen() == target)
+                page = int(p) + 1;
+        }
+        items.append(QString::fromStdString(item.getTitle()) + u' ' + QString::number(page));
+    }
+    QCOMPARE(items.size(), 13);
+    QCOMPARE(items.first(), u"Inhalt 2"_s);
+    for (int i = 1; i < 13; ++i) {
+        // The contents line without the dots pdftotext may make of the gap.
+        const QString line = contents.at(i).simplified();
+        QCOMPARE(items.at(i).section(u' ', -1), line.section(u' ', -1));
+        QVERIFY2(line.startsWith(items.at(i).section(u' ', 0, 2)), qPrintable(items.at(i)));
+    }
+}
+
+void TestOffice::compileHtmlShowsHostileTextAndRunsNothing()
+{
+    QTemporaryDir dir;
+    const QString html = dir.filePath(u"bericht.html"_s);
+    const CliRun run = runCli({u"compile"_s, officeFolder(), u"-o"_s, html});
+    QCOMPARE(run.exitCode, 1);
+    QFile file(html);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    QVERIFY(bytes.startsWith("<!DOCTYPE html>"));
+
+    // Read as XML: every element closed, every value escaped, or the parser stops.
+    QXmlStreamReader xml(bytes);
+    QSet<QString> ids;
+    QStringList links;
+    QStringList elements;
+    QString text;
+    int sup = 0;
+    int sub = 0;
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (xml.isStartElement()) {
+            const QString name = xml.name().toString();
+            elements.append(name);
+            sup += name == u"sup"_s;
+            sub += name == u"sub"_s;
+            for (const QXmlStreamAttribute &attribute : xml.attributes()) {
+                QVERIFY2(!attribute.name().startsWith(u"on"_s),
+                         qPrintable(attribute.name().toString()));
+                if (attribute.name() == u"id"_s)
+                    ids.insert(attribute.value().toString());
+                if (attribute.name() == u"href"_s)
+                    links.append(attribute.value().toString());
+            }
+        } else if (xml.isCharacters()) {
+            text += xml.text();
+        }
+    }
+    QVERIFY2(!xml.hasError(),
+             qPrintable(xml.errorString() + u" at line "_s + QString::number(xml.lineNumber())));
+    for (const char *forbidden : {"script", "img", "iframe", "object"})
+        QVERIFY2(!elements.contains(QLatin1StringView(forbidden)), forbidden);
+    QVERIFY(elements.contains(u"style"_s));
+    // The hostile values are there as text.
+    for (const QString &value :
+         {u"<script>alert(1)</script>"_s, u"\"><img src=x onerror=alert(2)>"_s,
+          u"<script>alert(3)</script>"_s, u"\"><img src=x onerror=alert(4)>"_s,
+          u"<b onmouseover=alert(5)>"_s, u"\"><img src=x onerror=alert(6)>"_s})
+        QVERIFY2(text.contains(value), qPrintable(value));
+    // Formatting as HTML, Greek as letters; the undefined byte shows as a replacement.
+    QVERIFY(sup > 0 && sub > 0);
+    QVERIFY(text.contains(u"α-Strahlung"_s));
+    QVERIFY(text.contains(u"Projekt\uFFFDName"_s));
+    QVERIFY(text.contains(u"10 Einträge"_s));
+    // Every link of the contents and the indices leads to an entry or an index.
+    QVERIFY(links.size() >= 10 + 2);
+    for (const QString &link : std::as_const(links))
+        QVERIFY2(link.startsWith(u'#') && ids.contains(link.mid(1)), qPrintable(link));
+}
+
+void TestOffice::compileUsage_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("exitCode");
+    QTest::newRow("no output") << QStringList{officeFolder()} << 2;
+    QTest::newRow("unknown suffix") << QStringList{officeFolder(), u"-o"_s, u"x.doc"_s} << 2;
+    QTest::newRow("no input") << QStringList{u"-o"_s, u"x.pdf"_s} << 2;
+    QTest::newRow("nothing readable")
+        << QStringList{office(u"notiz.txt"_s), u"-o"_s, u"/tmp/nie-geschrieben.pdf"_s} << 1;
+}
+
+void TestOffice::compileUsage()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, exitCode);
+    const CliRun run = runCli(QStringList{u"compile"_s} + arguments);
+    QCOMPARE(run.exitCode, exitCode);
+    QVERIFY(!run.err.isEmpty());
+    QVERIFY(!QFile::exists(u"/tmp/nie-geschrieben.pdf"_s));
+}
+
+void TestOffice::tableWorkbook()
+{
+    QTemporaryDir dir;
+    const QString xlsx = dir.filePath(u"übersicht.xlsx"_s);
+    const CliRun run = runCli({u"table"_s, officeFolder(), u"-o"_s, xlsx});
+    QCOMPARE(run.exitCode, 1); // the note is left out
+    const QString script = uR"(
+import sys, openpyxl
+wb = openpyxl.load_workbook(sys.argv[1])
+for ws in wb:
+    print(ws.title, ws.max_row - 1, ws.freeze_panes, ws.auto_filter.ref)
+    for row in ws.iter_rows(min_row=1, max_row=2, values_only=True):
+        print('|'.join('' if v is None else str(v) for v in row[1:]))
+p = wb['Personen']
+print([r[7] for r in p.iter_rows(min_row=2, values_only=True)][-1])
+)"_s;
+    const QStringList lines = python(script, {xlsx}).split(u'\n');
+    const QStringList expected = {
+        u"Projekte 10 A2 A1:J11"_s,
+        u"Fachbereich|Institut|Arbeitsbereich|Projektnummer|Projektname|Drittmittelgeber|"
+        "Wissenschaftler|Veröffentlichungen|Beschreibung (Zeichen)"_s,
+        u"07|ab||12345|Lange Nummer||0|0|5"_s,
+        u"Personen 7 A2 A1:I8"_s,
+        u"Fachbereich|Institut|Arbeitsbereich|Projektnummer|Titel|Vorname|Nachname|Ggf. 2. Titel"_s,
+        u"07|ab|cd|12|Prof. Dr.|Hans|Müller|"_s,
+        u"Veröffentlichungen 6 A2 A1:G7"_s,
+        u"Fachbereich|Institut|Arbeitsbereich|Projektnummer|Autor(en)|Titel, Erscheinungsort, Jahr"_s,
+        u"07|ab|cd|12|Müller, H.; Schmidt, A.|Katalyse heute, Berlin, 2004"_s,
+        u"\"><img src=x onerror=alert(4)>"_s,
+    };
+    QCOMPARE(lines.mid(0, expected.size()), expected);
+}
+
+void TestOffice::tableCsv()
+{
+    QTemporaryDir dir;
+    const QString csv = dir.filePath(u"übersicht.csv"_s);
+    const CliRun run = runCli({u"table"_s, officeFolder(), u"-o"_s, csv});
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY(!QFile::exists(csv));
+    const QString script = uR"(
+import sys, csv
+for name in sys.argv[1:]:
+    with open(name, newline='', encoding='utf-8') as f:
+        data = f.read()
+    assert '\r\n' in data and '\n' not in data.replace('\r\n', '')
+    rows = list(csv.reader(data.splitlines(keepends=True), strict=True))
+    print(len(rows) - 1, '|'.join(rows[-1][1:]))
+)"_s;
+    const QString base = dir.filePath(u"übersicht-"_s);
+    const QStringList lines = python(script, {base + u"projekte.csv"_s, base + u"personen.csv"_s,
+                                              base + u"veroeffentlichungen.csv"_s})
+                                  .split(u'\n', Qt::SkipEmptyParts);
+    // Values come back whole through the quoting; one a spreadsheet would run as a formula is
+    // guarded by an apostrophe.
+    const QStringList expected = {
+        u"10 07|ab|cd|13|Kopie||0|0|6"_s,
+        u"7 09|aa|aa|05||Eve|\"><img src=x onerror=alert(4)>|'=HYPERLINK(\"http://x\";\"klick\")"_s,
+        u"6 09|aa|aa|05|<b onmouseover=alert(5)>|\"><img src=x onerror=alert(6)>"_s,
+    };
+    QCOMPARE(lines, expected);
+}
+
+void TestOffice::helpNamesEveryCommand()
+{
+    const CliRun run = runCli({u"--help"_s});
+    QCOMPARE(run.exitCode, 0);
+    for (const char *command : {"show", "write", "report", "check", "compile", "table"}) {
+        QVERIFY2(run.out.contains(u"lumaverbund-cli "_s + QLatin1StringView(command) + u' '),
+                 command);
+    }
+}
+
+QTEST_GUILESS_MAIN(TestOffice)
+#include "tst_office.moc"
