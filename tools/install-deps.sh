@@ -2,7 +2,8 @@
 # Installs what building, running and testing Lumaverbund needs on Debian 12.
 set -eu
 PACKAGES="build-essential cmake ninja-build qt6-base-dev qt6-base-dev-tools qt6-translations-l10n
-  libgl-dev fonts-dejavu-core poppler-utils cups printer-driver-cups-pdf clang libclang-rt-14-dev"
+  libgl-dev fonts-dejavu-core poppler-utils cups printer-driver-cups-pdf clang libclang-rt-14-dev
+  dpkg-dev debootstrap"
 missing=""
 for p in $PACKAGES; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"

@@ -7,6 +7,9 @@
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
+    // The user's settings (the recently opened files) live under these names.
+    QApplication::setOrganizationName(QStringLiteral("Universität Talbrunn"));
+    QApplication::setOrganizationDomain(QStringLiteral("uni-talbrunn.de"));
     QApplication::setApplicationName(QStringLiteral("Lumaverbund"));
     QApplication::setApplicationVersion(QStringLiteral(LUVE_VERSION));
     QGuiApplication::setDesktopFileName(QStringLiteral("lumaverbund"));

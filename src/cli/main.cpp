@@ -38,7 +38,8 @@ using luve::cli::printOut;
 
 QString helpText()
 {
-    return QStringLiteral(
+    return QStringLiteral("Befehle: %1\n\n").arg(luve::cli::commandNames()) +
+           QStringLiteral(
         "Aufruf:\n"
         "  lumaverbund-cli show DATEI\n"
         "      Liest die Projektdatei DATEI wie „Öffnen“ und gibt den Eintrag als JSON (UTF-8) aus.\n"
@@ -280,7 +281,7 @@ int main(int argc, char *argv[])
     parser.addOption(helpOption);
     parser.addOption(versionOption);
     parser.addOption(outputOption);
-    parser.addPositionalArgument(QStringLiteral("befehl"), QStringLiteral("show oder write"));
+    parser.addPositionalArgument(QStringLiteral("befehl"), luve::cli::commandNames());
 
     if (!parser.parse(QCoreApplication::arguments()))
         return usageError(parser.errorText());
@@ -295,7 +296,8 @@ int main(int argc, char *argv[])
 
     const QStringList args = parser.positionalArguments();
     if (args.isEmpty())
-        return usageError(QStringLiteral("Es fehlt ein Befehl (show oder write)."));
+        return usageError(
+            QStringLiteral("Es fehlt ein Befehl (%1).").arg(luve::cli::commandNames()));
     const QString command = args.first();
     if (command == QStringLiteral("show")) {
         if (args.size() != 2 || parser.isSet(outputOption))
@@ -307,5 +309,6 @@ int main(int argc, char *argv[])
             return usageError(QStringLiteral("Aufruf: lumaverbund-cli write JSON -o DATEI"));
         return runWrite(args.at(1), parser.value(outputOption));
     }
-    return usageError(QStringLiteral("Unbekannter Befehl „%1“.").arg(command));
+    return usageError(QStringLiteral("Unbekannter Befehl „%1“. Befehle: %2")
+                          .arg(command, luve::cli::commandNames()));
 }

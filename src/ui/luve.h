@@ -8,6 +8,7 @@ class QAction;
 class QApplication;
 class QComboBox;
 class QLineEdit;
+class QMenu;
 class QPlainTextEdit;
 class QPushButton;
 class QSessionManager;
@@ -16,6 +17,7 @@ class QTabWidget;
 namespace luve {
 
 class DescriptionEdit;
+class RecentFiles;
 class StringGrid;
 
 // Loads Qt's own German texts (dialog buttons, file dialog) whatever language the
@@ -43,6 +45,9 @@ public:
     void saveall(int ask);
     // Open without its question and dialog: reads path and shows its entry.
     void laden(const QString &path);
+    // Open of a file known already (a recent file, a dropped file): asks the discard question
+    // as Open does, then reads it. A file that is gone is reported and leaves the recent list.
+    void oeffnen(const QString &path);
 
     // True when the window may close; asks the discard question when there is data.
     bool FormCloseQuery();
@@ -93,6 +98,8 @@ private:
     void focusDescription();
     void commitData(QSessionManager &manager);
 
+    QMenu *Format1 = nullptr;
+    RecentFiles *m_recentFiles = nullptr;
     QTabWidget *PageControl1 = nullptr;
     QLineEdit *fbnr = nullptr;
     QLineEdit *instkenn = nullptr;
