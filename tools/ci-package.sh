@@ -4,11 +4,14 @@
 # `lumaverbund-cli --version` must answer and the window must start headless and stay up.
 # Whatever fails ends the run with a message saying what.
 #
-#   LUVE_PACKAGE_BUILD   build folder (default build-package)
+#   LUVE_PACKAGE_BUILD   build folder (default build, as tools/test.sh leaves it; made if missing)
 #   LUVE_DEBIAN_MIRROR   Debian mirror for the root (default: the one apt on this machine uses)
+#   LUVE_DEBOOTSTRAP_CACHE  where debootstrap keeps the packages it fetched, for the next run
+#                        (default: apt's own cache, /var/cache/apt/archives)
 set -eu
 cd "$(dirname "$0")/.."
-BUILD="${LUVE_PACKAGE_BUILD:-build-package}"
+BUILD="${LUVE_PACKAGE_BUILD:-build}"
+CACHE="${LUVE_DEBOOTSTRAP_CACHE:-/var/cache/apt/archives}"
 SUDO=""
 [ "$(id -u)" -ne 0 ] && SUDO="sudo"
 
@@ -29,8 +32,11 @@ MIRROR="${LUVE_DEBIAN_MIRROR:-$(host_mirror)}"
 [ -n "$MIRROR" ] || MIRROR="http://deb.debian.org/debian"
 
 echo "== building the package in $BUILD"
-cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLUVE_BUILD_TESTS=OFF \
-  -DLUVE_BUILD_BENCH=OFF
+if [ ! -f "$BUILD/CMakeCache.txt" ]; then
+  cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLUVE_BUILD_TESTS=OFF \
+    -DLUVE_BUILD_BENCH=OFF
+fi
+# cpack builds everything of the folder first; after tools/test.sh nothing is left to do.
 cmake --build "$BUILD" --parallel "$(nproc)"
 rm -f "$BUILD"/lumaverbund_*.deb
 (cd "$BUILD" && cpack -G DEB) || fail "cpack could not make the package"
@@ -60,7 +66,9 @@ cleanup() {
 trap cleanup EXIT INT TERM
 
 echo "== debootstrap bookworm from $MIRROR into $ROOT"
-$SUDO debootstrap --variant=minbase bookworm "$ROOT" "$MIRROR" >"$ROOT.log" 2>&1 ||
+$SUDO mkdir -p "$CACHE"
+$SUDO debootstrap --variant=minbase --cache-dir="$CACHE" bookworm "$ROOT" "$MIRROR" \
+  >"$ROOT.log" 2>&1 ||
   { tail -n 30 "$ROOT.log" >&2; rm -f "$ROOT.log"; fail "debootstrap"; }
 rm -f "$ROOT.log"
 $SUDO mount -t proc proc "$ROOT/proc"
@@ -90,7 +98,8 @@ echo "== headless start of the window"
 # The window runs until it is closed; one that is still up after the timeout has started.
 # An exit before that (a missing library or plugin, a crash) fails.
 set +e
-in_root env QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR=/tmp timeout 15 lumaverbund
+$SUDO install -d -m 700 "$ROOT/tmp/runtime"
+in_root env QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR=/tmp/runtime timeout 15 lumaverbund
 rc=$?
 set -e
 [ $rc -eq 124 ] || fail "lumaverbund ended by itself with status $rc instead of running"

@@ -83,7 +83,7 @@ void RecentFiles::refresh()
         QString shown = QDir::toNativeSeparators(path);
         shown.replace(QLatin1Char('&'), QStringLiteral("&&"));
         QAction *action = m_menu->addAction(QStringLiteral("&%1 %2").arg(number).arg(shown));
-        action->setObjectName(QStringLiteral("Zuletzt%1").arg(number));
+        action->setObjectName(QStringLiteral("ZuletztDatei%1").arg(number));
         connect(action, &QAction::triggered, this, [this, path] { emit fileChosen(path); });
     }
     if (!list.isEmpty()) {
