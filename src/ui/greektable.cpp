@@ -119,7 +119,6 @@ QToolButton *makeGreekTableButton(QWidget *parent, DescriptionEdit *edit)
     button->setAccessibleName(QStringLiteral("Tabelle der griechischen Buchstaben"));
     // Like the other mouse buttons above the description, it leaves the caret where it is.
     button->setFocusPolicy(Qt::NoFocus);
-    button->setPopupMode(QToolButton::InstantPopup);
 
     auto *menu = new QMenu(button);
     menu->setObjectName(QStringLiteral("griechischeTabelleMenue"));
@@ -128,7 +127,11 @@ QToolButton *makeGreekTableButton(QWidget *parent, DescriptionEdit *edit)
     auto *action = new QWidgetAction(menu);
     action->setDefaultWidget(table);
     menu->addAction(action);
-    button->setMenu(menu);
+    // Opened by hand rather than as the button's menu, which would draw an arrow over the
+    // narrow button's text.
+    QObject::connect(button, &QToolButton::clicked, menu, [button, menu] {
+        menu->popup(button->mapToGlobal(QPoint(0, button->height())));
+    });
     // The table takes the keys as soon as it is open.
     QObject::connect(menu, &QMenu::aboutToShow, table,
                      [menu, action] { menu->setActiveAction(action); });

@@ -262,12 +262,11 @@ private slots:
             QCOMPARE(keys.count(c), 1);
         QVERIFY(keys.startsWith(u"abgdezhq"_s)); // α β γ δ ε ζ η θ
         FIND(tableButton, QToolButton, w.get(), "griechischTabelle");
-        QVERIFY(tableButton->menu());
-        FIND(theta, QToolButton, tableButton->menu(), "griechisch_q");
+        FIND(theta, QToolButton, tableButton, "griechisch_q");
         QCOMPARE(theta->text(), u"θ\nq"_s);
-        FIND(chi, QToolButton, tableButton->menu(), "griechisch_c");
+        FIND(chi, QToolButton, tableButton, "griechisch_c");
         QCOMPARE(chi->text(), u"χ\nc"_s);
-        FIND(varsigma, QToolButton, tableButton->menu(), "griechisch_V");
+        FIND(varsigma, QToolButton, tableButton, "griechisch_V");
         QCOMPARE(varsigma->text(), u"ς\nV"_s);
     }
 
@@ -291,14 +290,18 @@ private slots:
         QTest::keyClicks(rtftext, u"cd"_s);
         QTest::keyClick(rtftext, Qt::Key_Left, Qt::ShiftModifier); // selects the d
         FIND(tableButton, QToolButton, w.get(), "griechischTabelle");
-        FIND(table, luve::GreekTable, tableButton->menu(), "griechischeTabelle");
+        tableButton->click(); // opens the table
+        FIND(menu, QMenu, tableButton, "griechischeTabelleMenue");
+        QTRY_VERIFY(menu->isVisible());
+        FIND(table, luve::GreekTable, menu, "griechischeTabelle");
         if (how == u"click") {
             FIND(theta, QToolButton, table, "griechisch_q");
             theta->click();
         } else {
             QTest::keyClick(table, Qt::Key_Q, Qt::NoModifier, 'q');
         }
-        QVERIFY(rtftext->hasFocus());
+        QVERIFY(!menu->isVisible());
+        QTRY_VERIFY(rtftext->hasFocus());
         QTest::keyClicks(rtftext, u"e"_s);
         QCOMPARE(rtftext->toPlainText(), u"abcθe"_s);
         QCOMPARE(describe(w->record().rtftext), u"ab ----- | c b---- | q b---g | e b----"_s);
