@@ -38,8 +38,7 @@ using luve::cli::printOut;
 
 QString helpText()
 {
-    return QStringLiteral("Befehle: %1\n\n").arg(luve::cli::commandNames()) +
-           QStringLiteral(
+    return QStringLiteral(
         "Aufruf:\n"
         "  lumaverbund-cli show DATEI\n"
         "      Liest die Projektdatei DATEI wie „Öffnen“ und gibt den Eintrag als JSON (UTF-8) aus.\n"
@@ -286,7 +285,8 @@ int main(int argc, char *argv[])
     if (!parser.parse(QCoreApplication::arguments()))
         return usageError(parser.errorText());
     if (parser.isSet(helpOption)) {
-        printOut(helpText().toUtf8());
+        printOut((QStringLiteral("Befehle: %1\n\n").arg(luve::cli::commandNames()) + helpText())
+                     .toUtf8());
         return 0;
     }
     if (parser.isSet(versionOption)) {

@@ -17,8 +17,8 @@ FormatState::FormatState(DescriptionEdit *edit) : QObject(edit), m_edit(edit)
     connect(edit, &QTextEdit::textChanged, this, &FormatState::refresh);
 }
 
-void FormatState::bind(const std::function<bool(const CharAttrs &)> &isOn,
-                       QAbstractButton *button, QAction *action)
+void FormatState::bind(const std::function<bool(const CharAttrs &)> &isOn, QAbstractButton *button,
+                       QAction *action)
 {
     if (button) {
         button->setCheckable(true);

@@ -54,10 +54,9 @@ GreekTable::GreekTable(QWidget *parent) : QWidget(parent)
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(6, 6, 6, 6);
-    auto *caption = new QLabel(
-        QStringLiteral("Unter jedem Buchstaben steht die Taste, die ihn bei "
-                       "„Griechische Zeichen“ ergibt."),
-        this);
+    auto *caption = new QLabel(QStringLiteral("Unter jedem Buchstaben steht die Taste, die ihn bei "
+                                              "„Griechische Zeichen“ ergibt."),
+                               this);
     caption->setTextFormat(Qt::PlainText);
     layout->addWidget(caption);
 

@@ -36,8 +36,8 @@
 #include <QPushButton>
 #include <QSessionManager>
 #include <QTabWidget>
-#include <QToolButton>
 #include <QTextDocument>
+#include <QToolButton>
 #include <QTranslator>
 
 #include <functional>
@@ -384,8 +384,7 @@ void TForm1::buildMenu()
     item(datei, "Drucken1", QStringLiteral("&Drucken"), &TForm1::Drucken1Click,
          QKeySequence::Print);
     item(datei, "AlsPdf1", QStringLiteral("Als &PDF speichern..."), &TForm1::AlsPdf1Click);
-    item(datei, "Beenden1", QStringLiteral("&Beenden"), &TForm1::Beenden1Click,
-         QKeySequence::Quit);
+    item(datei, "Beenden1", QStringLiteral("&Beenden"), &TForm1::Beenden1Click, QKeySequence::Quit);
 
     // The formatting commands of the buttons above the description, with their shortcuts;
     // filled where the buttons are made.
@@ -513,7 +512,12 @@ void TForm1::buildDescriptionPage(QWidget *page)
          &TForm1::griechischClick,
          {},
          isGreek},
-        {"Normal", QStringLiteral("&Normal"), {314, 84, 59, 21}, false, &TForm1::NormalClick, {},
+        {"Normal",
+         QStringLiteral("&Normal"),
+         {314, 84, 59, 21},
+         false,
+         &TForm1::NormalClick,
+         {},
          {}},
         {"absatz",
          QStringLiteral("&Absatz einfügen"),

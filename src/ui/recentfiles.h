@@ -22,7 +22,7 @@ public:
     explicit RecentFiles(QMenu *menu);
 
     QStringList files() const;
-    void add(const QString &path);    // to the top; an earlier entry of the same file goes
+    void add(const QString &path); // to the top; an earlier entry of the same file goes
     void remove(const QString &path);
     void clear();
 

@@ -151,8 +151,8 @@ private slots:
             const QKeySequence key = action->shortcut();
             if (key.isEmpty())
                 continue;
-            QVERIFY2(!seen.contains(key), qPrintable(action->objectName() + u" and "_s +
-                                                     seen.value(key)));
+            QVERIFY2(!seen.contains(key),
+                     qPrintable(action->objectName() + u" and "_s + seen.value(key)));
             seen.insert(key, action->objectName());
             QVERIFY2(!(key[0].keyboardModifiers() & Qt::AltModifier),
                      qPrintable(action->objectName()));

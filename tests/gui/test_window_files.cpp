@@ -166,9 +166,10 @@ private slots:
         QCOMPARE(recentMenu(), (QStringList{kept, gone}));
         QVERIFY(chooseRecent(2));
         QVERIFY(dialogs::questions().isEmpty());
-        QCOMPARE(dialogs::messages(),
-                 QStringList{u"Die Datei „%1“ gibt es nicht mehr. Sie wurde aus der Liste "
-                             u"„Zuletzt geöffnet“ entfernt."_s.arg(QDir::toNativeSeparators(gone))});
+        QCOMPARE(
+            dialogs::messages(),
+            QStringList{u"Die Datei „%1“ gibt es nicht mehr. Sie wurde aus der Liste "
+                        u"„Zuletzt geöffnet“ entfernt."_s.arg(QDir::toNativeSeparators(gone))});
         QCOMPARE(projectName(), u"ungespeichert"_s);
         QCOMPARE(recentMenu(), QStringList{kept});
     }
@@ -181,8 +182,7 @@ private slots:
         QTest::addColumn<bool>("opens");
         // dropped: "file", "two files", "folder", "web" or "text".
         QTest::newRow("on the description") << u"rtftext"_s << u"file"_s << false << true;
-        QTest::newRow("on a text field, asks first")
-            << u"Name"_s << u"file"_s << true << true;
+        QTest::newRow("on a text field, asks first") << u"Name"_s << u"file"_s << true << true;
         QTest::newRow("on the codes page") << u"TabSheet1"_s << u"file"_s << false << true;
         QTest::newRow("two files") << u"rtftext"_s << u"two files"_s << false << false;
         QTest::newRow("a folder") << u"rtftext"_s << u"folder"_s << false << false;
@@ -206,9 +206,9 @@ private slots:
         if (dropped == u"file") {
             data.setUrls({QUrl::fromLocalFile(path)});
             data.setText(path);
-        }
-        else if (dropped == u"two files")
-            data.setUrls({QUrl::fromLocalFile(path), QUrl::fromLocalFile(fixture("formatted.txt"))});
+        } else if (dropped == u"two files")
+            data.setUrls(
+                {QUrl::fromLocalFile(path), QUrl::fromLocalFile(fixture("formatted.txt"))});
         else if (dropped == u"folder")
             data.setUrls({QUrl::fromLocalFile(m_dir->path())});
         else if (dropped == u"web")
@@ -223,8 +223,7 @@ private slots:
         QDragEnterEvent enter(at, Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton,
                               Qt::NoModifier);
         QCoreApplication::sendEvent(widget, &enter);
-        QDropEvent drop(at, Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton,
-                        Qt::NoModifier);
+        QDropEvent drop(at, Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
         QCoreApplication::sendEvent(widget, &drop);
         if (opens) {
             QVERIFY(enter.isAccepted());
@@ -237,8 +236,9 @@ private slots:
         QCOMPARE(dialogs::questions(), hasData ? QStringList{kDiscard} : QStringList());
         // The control under the drop took nothing of it.
         if (opens) {
-            QVERIFY(!w->findChild<luve::DescriptionEdit *>(u"rtftext"_s)->toPlainText().contains(
-                u"gezogen"_s));
+            QVERIFY(!w->findChild<luve::DescriptionEdit *>(u"rtftext"_s)
+                         ->toPlainText()
+                         .contains(u"gezogen"_s));
             QCOMPARE(projectName(), u"gezogen.txt"_s);
         }
     }

@@ -145,10 +145,14 @@ private slots:
                                      QStringLiteral("Zuletzt1"), QStringLiteral("Speichern1"),
                                      QStringLiteral("Speichernunter1"), QStringLiteral("Drucken1"),
                                      QStringLiteral("AlsPdf1"), QStringLiteral("Beenden1")}));
-        QCOMPARE(shortcuts,
-                 (QList<QKeySequence>{QKeySequence::New, QKeySequence::Open, {},
-                                      QKeySequence::Save, QKeySequence::SaveAs,
-                                      QKeySequence::Print, {}, QKeySequence::Quit}));
+        QCOMPARE(shortcuts, (QList<QKeySequence>{QKeySequence::New,
+                                                 QKeySequence::Open,
+                                                 {},
+                                                 QKeySequence::Save,
+                                                 QKeySequence::SaveAs,
+                                                 QKeySequence::Print,
+                                                 {},
+                                                 QKeySequence::Quit}));
     }
 
     void gridsHaveHeadersFromFirstShow()
