@@ -463,8 +463,12 @@ void TForm1::buildDescriptionPage(QWidget *page)
     // None is an Alt key, so they clash with no caption's letter.
     const auto isBold = [](const CharAttrs &a) { return a.bold; };
     const auto isItalic = [](const CharAttrs &a) { return a.italic; };
-    const auto isUp = [](const CharAttrs &a) { return a.color == clRed; };
-    const auto isDown = [](const CharAttrs &a) { return a.color == clGreen; };
+    const auto isUp = [](const CharAttrs &a) {
+        return scriptLevel(a.color) == ScriptLevel::Superscript;
+    };
+    const auto isDown = [](const CharAttrs &a) {
+        return scriptLevel(a.color) == ScriptLevel::Subscript;
+    };
     const auto isGreek = [](const CharAttrs &a) { return a.isGreek(); };
     struct FormatButton
     {
