@@ -31,7 +31,7 @@ host_mirror() {
 MIRROR="${LUVE_DEBIAN_MIRROR:-$(host_mirror)}"
 [ -n "$MIRROR" ] || MIRROR="http://deb.debian.org/debian"
 
-echo "== building the package in $BUILD"
+echo "== building the package in $BUILD ($(date +%T))"
 if [ ! -f "$BUILD/CMakeCache.txt" ]; then
   cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLUVE_BUILD_TESTS=OFF \
     -DLUVE_BUILD_BENCH=OFF
@@ -44,7 +44,7 @@ set -- "$BUILD"/lumaverbund_*.deb
 [ $# -eq 1 ] && [ -f "$1" ] || fail "expected one lumaverbund_*.deb in $BUILD, found: $*"
 DEB="$1"
 
-echo "== checking $DEB"
+echo "== checking $DEB ($(date +%T))"
 dpkg-deb --info "$DEB"
 contents=$(dpkg-deb --contents "$DEB")
 for file in ./usr/bin/lumaverbund ./usr/bin/lumaverbund-cli \
@@ -65,7 +65,7 @@ cleanup() {
 }
 trap cleanup EXIT INT TERM
 
-echo "== debootstrap bookworm from $MIRROR into $ROOT"
+echo "== debootstrap bookworm from $MIRROR into $ROOT ($(date +%T))"
 $SUDO mkdir -p "$CACHE"
 $SUDO debootstrap --variant=minbase --cache-dir="$CACHE" bookworm "$ROOT" "$MIRROR" \
   >"$ROOT.log" 2>&1 ||
@@ -79,7 +79,7 @@ in_root() {
   $SUDO chroot "$ROOT" env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root LANG=C.UTF-8 "$@"
 }
 
-echo "== dpkg -i, then apt-get -f install"
+echo "== dpkg -i, then apt-get -f install ($(date +%T))"
 # The root has none of Qt yet: dpkg -i unpacks the package and leaves it unconfigured, and
 # apt-get -f install brings its dependencies and configures it.
 in_root dpkg -i /tmp/lumaverbund.deb || echo "(dependencies missing, as expected in a bare root)"
@@ -89,12 +89,12 @@ in_root env DEBIAN_FRONTEND=noninteractive apt-get -f install -y -q --no-install
 status=$(in_root dpkg-query -W -f='${Status}' lumaverbund) || fail "lumaverbund is not known to dpkg"
 [ "$status" = "install ok installed" ] || fail "lumaverbund is '$status', not installed"
 
-echo "== lumaverbund-cli --version"
+echo "== lumaverbund-cli --version ($(date +%T))"
 version=$(in_root lumaverbund-cli --version) || fail "lumaverbund-cli --version exited with an error"
 echo "$version"
 printf '%s\n' "$version" | grep -q '^lumaverbund-cli [0-9]' || fail "unexpected version text"
 
-echo "== headless start of the window"
+echo "== headless start of the window ($(date +%T))"
 # The window runs until it is closed; one that is still up after the timeout has started.
 # An exit before that (a missing library or plugin, a crash) fails.
 set +e
@@ -104,4 +104,4 @@ rc=$?
 set -e
 [ $rc -eq 124 ] || fail "lumaverbund ended by itself with status $rc instead of running"
 
-echo "== package installs and runs"
+echo "== package installs and runs ($(date +%T))"
