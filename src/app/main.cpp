@@ -8,6 +8,10 @@
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
+    // The user's settings (the recently opened files), the personal word list and the recovery
+    // copies live under these names.
+    QApplication::setOrganizationName(luve::kTitle);
+    QApplication::setOrganizationDomain(QStringLiteral("uni-talbrunn.de"));
     QApplication::setApplicationName(luve::kTitle);
     QApplication::setApplicationVersion(QStringLiteral(LUVE_VERSION));
     QGuiApplication::setDesktopFileName(QStringLiteral("lumaverbund"));

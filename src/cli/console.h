@@ -12,6 +12,12 @@ namespace luve::cli {
 inline constexpr int kExitFailure = 1; // the file could not be read, written or converted
 inline constexpr int kExitUsage = 2;   // the command line itself is wrong
 
+// Every command of the tool, as the usage names them.
+inline QString commandNames()
+{
+    return QStringLiteral("show, write, report, check, compile, table");
+}
+
 inline void printErr(const QString &message)
 {
     const QByteArray bytes = message.toLocal8Bit() + '\n';

@@ -166,13 +166,13 @@ int main(int argc, char *argv[])
     parser.addOption(helpOption);
     parser.addOption(versionOption);
     parser.addOption(outputOption);
-    parser.addPositionalArgument(QStringLiteral("befehl"),
-                                 QStringLiteral("show, write, report, check, compile oder table"));
+    parser.addPositionalArgument(QStringLiteral("befehl"), luve::cli::commandNames());
 
     if (!parser.parse(QCoreApplication::arguments()))
         return usageError(parser.errorText());
     if (parser.isSet(helpOption)) {
-        printOut(helpText().toUtf8());
+        printOut((QStringLiteral("Befehle: %1\n\n").arg(luve::cli::commandNames()) + helpText())
+                     .toUtf8());
         return 0;
     }
     if (parser.isSet(versionOption)) {
@@ -182,8 +182,8 @@ int main(int argc, char *argv[])
 
     const QStringList args = parser.positionalArguments();
     if (args.isEmpty())
-        return usageError(QStringLiteral(
-            "Es fehlt ein Befehl (show, write, report, check, compile oder table)."));
+        return usageError(
+            QStringLiteral("Es fehlt ein Befehl (%1).").arg(luve::cli::commandNames()));
     const QString command = args.first();
     if (command == QStringLiteral("show")) {
         if (args.size() != 2 || parser.isSet(outputOption))
@@ -195,5 +195,6 @@ int main(int argc, char *argv[])
             return usageError(QStringLiteral("Aufruf: lumaverbund-cli write JSON -o DATEI"));
         return runWrite(args.at(1), parser.value(outputOption));
     }
-    return usageError(QStringLiteral("Unbekannter Befehl „%1“.").arg(command));
+    return usageError(QStringLiteral("Unbekannter Befehl „%1“. Befehle: %2")
+                          .arg(command, luve::cli::commandNames()));
 }

@@ -133,8 +133,10 @@ void setFormatFace(QTextCharFormat &format, const QString &face)
 {
     format.setProperty(kFaceProperty, face);
     // No family named Symbol on screen: on Linux it resolves to fonts that draw Latin letters,
-    // or nothing at all for the Unicode Greek shown instead.
-    if (face.isEmpty() || face == kSymbolFace)
+    // or nothing at all for the Unicode Greek shown instead. The plain face is the one set back
+    // after every Greek letter and by "Normal"; shown as itself, a sentence would change its
+    // font halfway, so it looks like the default face it stands for.
+    if (face.isEmpty() || face == kSymbolFace || face == kPlainFace)
         format.clearProperty(QTextFormat::FontFamilies);
     else
         format.setFontFamilies(QStringList{face});

@@ -16,6 +16,8 @@ namespace luve {
 //  - A paragraph break is CR LF; a trailing empty paragraph is the lone final CR.
 //  - A Symbol-face letter is shown as its Unicode Greek letter in the normal face; the
 //    character format carries the model's face name, so it maps back to the ASCII letter.
+//  - "Times New Roman", the plain face, is shown in the default face too, so that one sentence
+//    keeps one face on screen and on paper; the property below keeps the model's face.
 //  - Superscript (red) and subscript (green) are raised and lowered as well as coloured.
 
 // The character format property that holds the model's face name. The font family alone

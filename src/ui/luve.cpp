@@ -8,9 +8,15 @@
 #include "projectfile/unsavable.h"
 #include "projectfile/writer.h"
 #include "ui/checkdialog.h"
+#include "ui/accessiblenames.h"
+#include "ui/celltooltip.h"
 #include "ui/descriptionedit.h"
 #include "ui/dialogs.h"
+#include "ui/filedrop.h"
+#include "ui/formatstate.h"
+#include "ui/greektable.h"
 #include "ui/infof.h"
+#include "ui/recentfiles.h"
 #include "ui/stringgrid.h"
 #include "ui/textmarks.h"
 
@@ -26,6 +32,7 @@
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QHash>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLibraryInfo>
 #include <QLineEdit>
@@ -42,12 +49,15 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QToolButton>
 #include <QTranslator>
 
 #include <algorithm>
+#include <functional>
 #include <iterator>
 #include <limits>
 #include <memory>
+#include <tuple>
 #include <utility>
 
 namespace luve {
@@ -224,7 +234,7 @@ const QStringList &fundingBodies()
         QStringLiteral("Deutsche Forschungsgesellschaft"),
         QStringLiteral("Volkswagen-Stiftung"),
         QStringLiteral("Alexander von Humboldt-Stiftung"),
-        QStringLiteral("Gesellschadft zur Förderung der Talbrunner-Universität"),
+        QStringLiteral("Gesellschaft zur Förderung der Talbrunner-Universität"),
         QStringLiteral("Ministerium für Wissenschaft und Forschung des Landes "
                        "Nordrhein Westfalen"),
         QStringLiteral("Bundesminister für Bildung, Forschung und Technologie"),
@@ -358,6 +368,27 @@ TForm1::TForm1(QWidget *parent) : QMainWindow(parent)
     PageControl1->setCurrentIndex(0);
     resize(769, 557);
     move(28, 25);
+    // Smaller than designed, controls would overlap or vanish.
+    setMinimumSize(size());
+
+    // The formatting commands work on the description, which only its page shows.
+    const auto formatOnItsPageOnly = [this] {
+        const bool shown = PageControl1->currentWidget() == rtftext->parentWidget();
+        Format1->menuAction()->setEnabled(shown);
+        for (QAction *action : Format1->actions())
+            action->setEnabled(shown);
+    };
+    connect(PageControl1, &QTabWidget::currentChanged, this, formatOnItsPageOnly);
+    formatOnItsPageOnly();
+
+    new CellToolTip(wissenschaftler);
+    new CellToolTip(veroeffentlichungen);
+    new FileDrop(this, [this](const QString &path) { oeffnen(path); });
+    wissenschaftler->setAccessibleName(PageControl1->tabText(2));
+    veroeffentlichungen->setAccessibleName(PageControl1->tabText(3));
+    nameControlsByTheirLabels(this);
+    // Typing starts at once, in the first code.
+    fbnr->setFocus(Qt::OtherFocusReason);
 
     m_saved = record();
     watchForChanges();
@@ -557,20 +588,36 @@ void TForm1::buildMenu()
     QMenu *datei = menuBar->addMenu(QStringLiteral("&Datei"));
     datei->setObjectName(QStringLiteral("Datei1"));
     const auto item = [this](QMenu *menu, const char *name, const QString &caption,
-                             void (TForm1::*handler)()) {
+                             void (TForm1::*handler)(), const QKeySequence &shortcut = {}) {
         QAction *action = menu->addAction(caption);
         action->setObjectName(QLatin1StringView(name));
+        action->setShortcut(shortcut);
         connect(action, &QAction::triggered, this, handler);
+        return action;
     };
-    item(datei, "Neu1", QStringLiteral("&Neu"), &TForm1::Neu1Click);
-    item(datei, "Laden1", QStringLiteral("Ö&ffnen..."), &TForm1::Laden1Click);
-    item(datei, "Speichern1", QStringLiteral("&Speichern"), &TForm1::Speichern1Click);
+    item(datei, "Neu1", QStringLiteral("&Neu"), &TForm1::Neu1Click, QKeySequence::New);
+    item(datei, "Laden1", QStringLiteral("Ö&ffnen..."), &TForm1::Laden1Click, QKeySequence::Open);
+    QMenu *recent = datei->addMenu(QStringLiteral("&Zuletzt geöffnet"));
+    recent->setObjectName(QStringLiteral("Zuletzt1"));
+    m_recentFiles = new RecentFiles(recent);
+    connect(m_recentFiles, &RecentFiles::fileChosen, this, &TForm1::oeffnen);
+    // Another window may have opened a file since.
+    connect(datei, &QMenu::aboutToShow, m_recentFiles, &RecentFiles::refresh);
+    item(datei, "Speichern1", QStringLiteral("&Speichern"), &TForm1::Speichern1Click,
+         QKeySequence::Save);
     item(datei, "Speichernunter1", QStringLiteral("Speichern &unter..."),
-         &TForm1::Speichernunter1Click);
-    item(datei, "Drucken1", QStringLiteral("&Drucken"), &TForm1::Drucken1Click);
+         &TForm1::Speichernunter1Click, QKeySequence::SaveAs);
+    item(datei, "Drucken1", QStringLiteral("&Drucken"), &TForm1::Drucken1Click,
+         QKeySequence::Print);
     item(datei, "AlsPdf1", QStringLiteral("Als &PDF speichern..."), &TForm1::AlsPdf1Click);
     item(datei, "Pruefen1", QStringLiteral("&Prüfen..."), &TForm1::Pruefen1Click);
-    item(datei, "Beenden1", QStringLiteral("&Beenden"), &TForm1::Beenden1Click);
+    item(datei, "Beenden1", QStringLiteral("&Beenden"), &TForm1::Beenden1Click,
+         QKeySequence::Quit);
+
+    // The formatting commands of the buttons above the description, with their shortcuts;
+    // filled where the buttons are made.
+    Format1 = menuBar->addMenu(QStringLiteral("F&ormat"));
+    Format1->setObjectName(QStringLiteral("Format1"));
 
     QMenu *help = menuBar->addMenu(QStringLiteral("&?"));
     help->setObjectName(QStringLiteral("N1"));
@@ -647,6 +694,17 @@ TForm1::DescriptionPage TForm1::buildDescriptionPage(QWidget *page)
           name);
     fields.Name = name;
 
+    // Bold and italic as in every word processor; superscript and subscript as in German ones.
+    // None is an Alt key, so they clash with no caption's letter.
+    const auto isBold = [](const CharAttrs &a) { return a.bold; };
+    const auto isItalic = [](const CharAttrs &a) { return a.italic; };
+    const auto isUp = [](const CharAttrs &a) {
+        return scriptLevel(a.color) == ScriptLevel::Superscript;
+    };
+    const auto isDown = [](const CharAttrs &a) {
+        return scriptLevel(a.color) == ScriptLevel::Subscript;
+    };
+    const auto isGreek = [](const CharAttrs &a) { return a.isGreek(); };
     struct FormatButton
     {
         const char *name;
@@ -654,36 +712,87 @@ TForm1::DescriptionPage TForm1::buildDescriptionPage(QWidget *page)
         QRect rect;
         bool takesFocus;
         void (TForm1::*handler)();
+        QKeySequence shortcut;
+        std::function<bool(const CharAttrs &)> isOn; // empty: no format that is on or off
     };
     const FormatButton buttons[] = {
+        {"Fett",
+         QStringLiteral("&Fett"),
+         {147, 84, 41, 21},
+         false,
+         &TForm1::FettClick,
+         QKeySequence::Bold,
+         isBold},
+        {"Kursiv",
+         QStringLiteral("&Kursiv"),
+         {226, 84, 55, 21},
+         false,
+         &TForm1::KursivClick,
+         QKeySequence::Italic,
+         isItalic},
+        {"hoch",
+         QStringLiteral("&Hoch"),
+         {530, 56, 49, 21},
+         true,
+         &TForm1::hochClick,
+         QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P),
+         isUp},
+        {"tief",
+         QStringLiteral("&Tief"),
+         {530, 84, 49, 21},
+         true,
+         &TForm1::tiefClick,
+         QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_B),
+         isDown},
         {"griechisch",
          QStringLiteral("&Griechische Zeichen"),
          {147, 56, 134, 21},
          true,
-         &TForm1::griechischClick},
-        {"paste",
-         QStringLiteral("aus Zwischenablage &einfügen"),
-         {314, 56, 185, 21},
+         &TForm1::griechischClick,
+         {},
+         isGreek},
+        {"Normal",
+         QStringLiteral("&Normal"),
+         {314, 84, 59, 21},
          false,
-         &TForm1::pasteClick},
-        {"hoch", QStringLiteral("&Hoch"), {530, 56, 49, 21}, true, &TForm1::hochClick},
-        {"Fett", QStringLiteral("&Fett"), {147, 84, 41, 21}, false, &TForm1::FettClick},
-        {"Kursiv", QStringLiteral("&Kursiv"), {226, 84, 55, 21}, false, &TForm1::KursivClick},
-        {"Normal", QStringLiteral("&Normal"), {314, 84, 59, 21}, false, &TForm1::NormalClick},
+         &TForm1::NormalClick,
+         {},
+         {}},
         {"absatz",
          QStringLiteral("&Absatz einfügen"),
          {388, 84, 111, 21},
          true,
-         &TForm1::absatzClick},
-        {"tief", QStringLiteral("&Tief"), {530, 84, 49, 21}, true, &TForm1::tiefClick},
+         &TForm1::absatzClick,
+         {},
+         {}},
+        {"paste",
+         QStringLiteral("aus Zwischenablage &einfügen"),
+         {314, 56, 185, 21},
+         false,
+         &TForm1::pasteClick,
+         {},
+         {}},
     };
     QHash<QLatin1StringView, QPushButton *> made;
+    // Each button has its item in the Format menu; the ones for a format that is on or off
+    // are checkable and show it for the text at the cursor.
+    QList<std::tuple<QPushButton *, QAction *, std::function<bool(const CharAttrs &)>>> states;
     for (const FormatButton &button : buttons) {
         const QLatin1StringView buttonName(button.name);
         QPushButton *b = makeButton(page, buttonName, button.caption, button.takesFocus);
         anchors->place(b, button.rect);
         connect(b, &QPushButton::clicked, this, button.handler);
         made.insert(buttonName, b);
+        QAction *action = Format1->addAction(button.caption);
+        action->setObjectName(QLatin1StringView(button.name) + QLatin1Char('1'));
+        action->setShortcut(button.shortcut);
+        connect(action, &QAction::triggered, this, button.handler);
+        QString tip = QString(button.caption).remove(QLatin1Char('&'));
+        if (!button.shortcut.isEmpty())
+            tip += QStringLiteral(" (%1)").arg(button.shortcut.toString(QKeySequence::NativeText));
+        b->setToolTip(tip);
+        if (button.isOn)
+            states.append({b, action, button.isOn});
     }
 
     auto *legend = new QGroupBox(QStringLiteral("Ausrichtung in Zeile"), page);
@@ -702,6 +811,10 @@ TForm1::DescriptionPage TForm1::buildDescriptionPage(QWidget *page)
     label("Label9", QStringLiteral("Projektbeschreibung:"), {8, 96, 100, 13},
           Qt::LeftEdge | Qt::TopEdge, description);
     fields.rtftext = description;
+    auto *formatState = new FormatState(description);
+    for (const auto &[b, action, isOn] : std::as_const(states))
+        formatState->bind(isOn, b, action);
+    anchors->place(makeGreekTableButton(page, description), {284, 56, 27, 21});
 
     auto *funding = new QComboBox(page);
     funding->setObjectName(QStringLiteral("drittmittel"));
@@ -858,6 +971,24 @@ void TForm1::Laden1Click()
         m_openDialogFileName = before;
 }
 
+void TForm1::oeffnen(const QString &chosen)
+{
+    const QString path = QFileInfo(chosen).absoluteFilePath();
+    if (!QFileInfo(path).isFile()) {
+        m_recentFiles->remove(path);
+        dialogs::showError(this, QStringLiteral("Die Datei „%1“ gibt es nicht mehr. Sie wurde aus "
+                                                "der Liste „Zuletzt geöffnet“ entfernt.")
+                                     .arg(QDir::toNativeSeparators(path)));
+        return;
+    }
+    if (discardLosesData() && dialogs::ask(this, kDiscardQuestion) != dialogs::Answer::Ok)
+        return;
+    const QString before = m_openDialogFileName;
+    m_openDialogFileName = path;
+    if (!laden(path))
+        m_openDialogFileName = before;
+}
+
 bool TForm1::laden(const QString &chosen)
 {
     const QString path = QFileInfo(chosen).absoluteFilePath();
@@ -890,6 +1021,7 @@ bool TForm1::laden(const QString &chosen)
     setRecord(opened.record);
     m_settingRecord = false;
     markSaved(record());
+    m_recentFiles->add(path);
     if (!opened.warnings.isEmpty())
         dialogs::showWarning(this, opened.warnings.join(QLatin1Char('\n')));
     return true;
@@ -948,6 +1080,7 @@ void TForm1::saveall(int ask)
     setCaptionFor(m_currentFileName);
     m_openDialogFileName = m_currentFileName;
     markSaved(current);
+    m_recentFiles->add(m_currentFileName);
 }
 
 void TForm1::Drucken1Click()

@@ -15,6 +15,7 @@ class QAction;
 class QApplication;
 class QComboBox;
 class QLineEdit;
+class QMenu;
 class QPlainTextEdit;
 class QPushButton;
 class QSessionManager;
@@ -26,6 +27,7 @@ namespace luve {
 class CheckDialog;
 class RecoveryStore;
 class DescriptionEdit;
+class RecentFiles;
 class StringGrid;
 
 // Loads Qt's own German texts (dialog buttons, file dialog) whatever language the
@@ -54,6 +56,9 @@ public:
     // Open without its question and dialog: reads path and shows its entry. Returns false
     // when the file was refused as no project file (nothing changed then).
     bool laden(const QString &path);
+    // Open of a file known already (a recent file, a dropped file): asks the discard question
+    // as Open does, then reads it. A file that is gone is reported and leaves the recent list.
+    void oeffnen(const QString &path);
 
     // True when the window may close; asks the discard question when closing would lose data.
     bool FormCloseQuery();
@@ -156,6 +161,8 @@ private:
     // An entry that needs the discard question before it is dropped.
     bool discardLosesData() const;
 
+    QMenu *Format1 = nullptr;
+    RecentFiles *m_recentFiles = nullptr;
     QTabWidget *PageControl1 = nullptr;
     QLineEdit *fbnr = nullptr;
     QLineEdit *instkenn = nullptr;

@@ -186,6 +186,11 @@ void LiveCellDelegate::setEditorData(QWidget *editor, const QModelIndex &index) 
         line->setProperty(kOriginal, text);
 }
 
+QString LiveCellDelegate::hintFor(const QModelIndex &) const
+{
+    return {};
+}
+
 QString LiveCellDelegate::originalText(QWidget *editor)
 {
     return editor->property(kOriginal).toString();

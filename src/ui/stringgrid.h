@@ -28,6 +28,8 @@ public:
 
     // The text the cell held when its editor opened: Esc brings it back.
     static QString originalText(QWidget *editor);
+    // What the cell's tooltip says about its text besides the text itself (marks, hints).
+    virtual QString hintFor(const QModelIndex &index) const;
 
 private:
     static constexpr const char *kOriginal = "luveOriginalText";

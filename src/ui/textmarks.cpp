@@ -617,32 +617,23 @@ QWidget *CellMarksDelegate::createEditor(QWidget *parent, const QStyleOptionView
     return editor;
 }
 
-bool CellMarksDelegate::helpEvent(QHelpEvent *event, QAbstractItemView *view,
-                                  const QStyleOptionViewItem &option, const QModelIndex &index)
+QString CellMarksDelegate::hintFor(const QModelIndex &index) const
 {
-    if (event->type() == QEvent::ToolTip && index.isValid()) {
-        const QString text = index.data(Qt::DisplayRole).toString();
-        QString hint;
-        const QStringList characters = unsavableCharactersIn(text);
-        if (!characters.isEmpty()) {
-            hint = unsavableHint(characters);
-        } else if (m_spellingColumns.contains(index.column())) {
-            QStringList words;
-            for (const WordSpan &word : misspelledWords(text))
-                words.append(text.mid(word.start, word.length));
-            if (!words.isEmpty())
-                hint = words.size() == 1
-                           ? misspelledHint(words.first())
-                           : QStringLiteral("Die Wörter %1 stehen nicht im Wörterbuch.")
-                                 .arg(QStringLiteral("„") + words.join(QStringLiteral("“, „")) +
-                                      QStringLiteral("“"));
-        }
-        if (!hint.isEmpty()) {
-            QToolTip::showText(event->globalPos(), hint, view->viewport());
-            return true;
-        }
-    }
-    return QStyledItemDelegate::helpEvent(event, view, option, index);
+    const QString text = index.data(Qt::DisplayRole).toString();
+    const QStringList characters = unsavableCharactersIn(text);
+    if (!characters.isEmpty())
+        return unsavableHint(characters);
+    if (!m_spellingColumns.contains(index.column()))
+        return {};
+    QStringList words;
+    for (const WordSpan &word : misspelledWords(text))
+        words.append(text.mid(word.start, word.length));
+    if (words.isEmpty())
+        return {};
+    return words.size() == 1 ? misspelledHint(words.first())
+                             : QStringLiteral("Die Wörter %1 stehen nicht im Wörterbuch.")
+                                   .arg(QStringLiteral("„") + words.join(QStringLiteral("“, „")) +
+                                        QStringLiteral("“"));
 }
 
 bool replaceUnsavableIn(QLineEdit *edit)

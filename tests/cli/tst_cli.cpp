@@ -113,8 +113,14 @@ private slots:
     {
         const CliRun help = runCli({u"--help"_s});
         QCOMPARE(help.exitCode, 0);
-        for (const char *word : {"show", "write", "report", "-o"})
+        // Both the help and the complaint about a missing command name every command.
+        const CliRun bare = runCli(QStringList());
+        QCOMPARE(bare.exitCode, 2);
+        for (const char *word : {"show", "write", "report", "check", "compile", "table"}) {
             QVERIFY2(help.out.contains(word), word);
+            QVERIFY2(bare.err.contains(QLatin1StringView(word)), word);
+        }
+        QVERIFY(help.out.contains("-o"));
         const CliRun version = runCli({u"--version"_s});
         QCOMPARE(version.exitCode, 0);
         QVERIFY(version.out.startsWith("lumaverbund-cli "));

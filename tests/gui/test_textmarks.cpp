@@ -378,18 +378,16 @@ private slots:
         QTRY_VERIFY(SpellChecker::instance()->verdict(u"Titell"_s) ==
                     SpellChecker::Verdict::Misspelled);
         // Whether the cell's delegate shows a tooltip, and which.
+        // Through the viewport, as a resting mouse asks for it.
         const auto tipOf = [&](int column) {
-            const QModelIndex index = titles->model()->index(0, column);
-            const QRect cell = titles->visualRect(index);
+            const QRect cell = titles->visualRect(titles->model()->index(0, column));
             QHelpEvent event(QEvent::ToolTip, cell.center(),
                              titles->viewport()->mapToGlobal(cell.center()));
-            QStyleOptionViewItem option;
-            option.rect = cell;
-            const bool shown = titles->itemDelegate()->helpEvent(&event, titles, option, index);
-            return shown ? QToolTip::text() : QString();
+            QApplication::sendEvent(titles->viewport(), &event);
+            return QToolTip::isVisible() ? QToolTip::text() : QString();
         };
-        QCOMPARE(tipOf(1), luve::misspelledHint(u"Titell"_s));
         QCOMPARE(tipOf(0), QString());
+        QCOMPARE(tipOf(1), luve::misspelledHint(u"Titell"_s));
     }
 
     // Without a dictionary the program starts as ever, marks no word and says nothing.

@@ -131,18 +131,30 @@ private slots:
             QCOMPARE(pages->tabText(i), captions[i]);
             QCOMPARE(pages->widget(i)->objectName(), QStringLiteral("TabSheet%1").arg(i + 1));
         }
-        // The menu has exactly the items in their order, with no shortcuts beyond the Alt letters.
+        // The menu has exactly the items in their order, the file commands with the standard
+        // shortcuts of the desktop.
         FIND(datei, QMenu, w.get(), "Datei1");
         QStringList items;
+        QList<QKeySequence> shortcuts;
         for (QAction *action : datei->actions()) {
-            items << action->objectName();
-            QVERIFY(action->shortcut().isEmpty());
+            const QMenu *submenu = action->menu<QMenu *>();
+            items << (submenu ? submenu->objectName() : action->objectName());
+            shortcuts << action->shortcut();
         }
-        QCOMPARE(items,
-                 (QStringList{QStringLiteral("Neu1"), QStringLiteral("Laden1"),
-                              QStringLiteral("Speichern1"), QStringLiteral("Speichernunter1"),
-                              QStringLiteral("Drucken1"), QStringLiteral("AlsPdf1"),
-                              QStringLiteral("Pruefen1"), QStringLiteral("Beenden1")}));
+        QCOMPARE(items, (QStringList{QStringLiteral("Neu1"), QStringLiteral("Laden1"),
+                                     QStringLiteral("Zuletzt1"), QStringLiteral("Speichern1"),
+                                     QStringLiteral("Speichernunter1"), QStringLiteral("Drucken1"),
+                                     QStringLiteral("AlsPdf1"), QStringLiteral("Pruefen1"),
+                                     QStringLiteral("Beenden1")}));
+        QCOMPARE(shortcuts, (QList<QKeySequence>{QKeySequence::New,
+                                                 QKeySequence::Open,
+                                                 {},
+                                                 QKeySequence::Save,
+                                                 QKeySequence::SaveAs,
+                                                 QKeySequence::Print,
+                                                 {},
+                                                 {},
+                                                 QKeySequence::Quit}));
     }
 
     void gridsHaveHeadersFromFirstShow()
@@ -173,7 +185,7 @@ private slots:
         QVERIFY(combo->isEditable());
         QCOMPARE(combo->count(), 15);
         QCOMPARE(combo->itemText(3),
-                 QStringLiteral("Gesellschadft zur Förderung der Talbrunner-Universität"));
+                 QStringLiteral("Gesellschaft zur Förderung der Talbrunner-Universität"));
         QCOMPARE(combo->itemText(14), QStringLiteral("Industrie"));
         QCOMPARE(combo->maxVisibleItems(), 8);
         QCOMPARE(combo->currentText(), QString());

@@ -1,0 +1,264 @@
+// Files reached without the open dialog: the list of recently opened files, a file dropped on
+// the window, and an older file whose funding body is no longer in the list.
+
+#include "test_window_helpers.h"
+
+#include "ui/descriptionedit.h"
+
+#include <QComboBox>
+#include <QDropEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QUrl>
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+using luve::TForm1;
+using luve::dialogs::Answer;
+namespace dialogs = luve::dialogs;
+using namespace luvetest;
+
+namespace {
+
+const QString kDiscard =
+    u"Sind Sie sicher? Seit dem letzten Speichern geänderte Daten gehen verloren."_s;
+
+} // namespace
+
+class TestWindowFiles : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_settings;
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<TForm1> w;
+
+    // A copy of the fixture formatted.txt under a name of its own, its name field set to name.
+    QString projectFile(const QString &name)
+    {
+        const QString path = m_dir->filePath(name);
+        QByteArray bytes = fileBytes(fixture("formatted.txt"));
+        bytes.replace("<PRO>Katalyse & Co. > Rest</PRO>", "<PRO>" + name.toLatin1() + "</PRO>");
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+            return {};
+        return path;
+    }
+
+    QString projectName() const { return w->record().Name; }
+
+    // The recent list as the menu shows it, without the Alt-letter numbers.
+    QStringList recentMenu()
+    {
+        QMenu *menu = w->findChild<QMenu *>(u"Zuletzt1"_s);
+        if (!menu)
+            return {u"no menu Zuletzt1"_s};
+        // The list is read again whenever the file menu opens.
+        emit w->findChild<QMenu *>(u"Datei1"_s)->aboutToShow();
+        QStringList entries;
+        for (QAction *action : menu->actions()) {
+            if (action->objectName().startsWith(u"ZuletztDatei"_s))
+                entries << action->text().section(u' ', 1, -1).replace(u"&&"_s, u"&"_s);
+        }
+        return entries;
+    }
+
+    bool chooseRecent(int number)
+    {
+        return trigger(w.get(), qPrintable(u"ZuletztDatei%1"_s.arg(number)));
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_settings.isValid());
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_settings.path());
+    }
+
+    void init()
+    {
+        QSettings().clear();
+        dialogs::resetRecord();
+        dialogs::setCaptureMessages(true);
+        m_dir = std::make_unique<QTemporaryDir>();
+        QVERIFY(m_dir->isValid());
+        w = std::make_unique<TForm1>();
+        w->show();
+    }
+
+    void cleanup()
+    {
+        w.reset();
+        m_dir.reset();
+    }
+
+    // Opened and saved files come first, a file opened again moves up, at most eight are
+    // kept, and the list outlives the window.
+    void recentFilesNewestFirst()
+    {
+        QVERIFY(recentMenu().isEmpty());
+        QVERIFY(!w->findChild<QMenu *>(u"Zuletzt1"_s)->menuAction()->isEnabled());
+        QStringList opened;
+        for (int i = 1; i <= 10; ++i) {
+            opened.prepend(projectFile(u"Lu%1 & Co.txt"_s.arg(i)));
+            w->laden(opened.first());
+        }
+        QCOMPARE(recentMenu(), opened.mid(0, 8));
+        w->laden(opened.at(4));
+        QCOMPARE(recentMenu().first(), opened.at(4));
+        QCOMPARE(recentMenu().size(), 8);
+        QCOMPARE(recentMenu().count(opened.at(4)), 1);
+
+        const QString saved = m_dir->filePath(u"neu.txt"_s);
+        dialogs::setNextFileName(saved);
+        TRIGGER(w.get(), "Speichernunter1");
+        QCOMPARE(recentMenu().first(), saved);
+
+        w = std::make_unique<TForm1>();
+        QCOMPARE(recentMenu().first(), saved);
+        QCOMPARE(recentMenu().size(), 8);
+
+        TRIGGER(w.get(), "ZuletztLeeren");
+        QVERIFY(recentMenu().isEmpty());
+    }
+
+    void recentEntryOpensLikeOpen_data()
+    {
+        QTest::addColumn<bool>("hasData");
+        QTest::addColumn<Answer>("answer");
+        QTest::addColumn<bool>("opens");
+        QTest::newRow("empty entry, no question") << false << Answer::Cancel << true;
+        QTest::newRow("data, OK") << true << Answer::Ok << true;
+        QTest::newRow("data, Cancel") << true << Answer::Cancel << false;
+    }
+
+    void recentEntryOpensLikeOpen()
+    {
+        QFETCH(bool, hasData);
+        QFETCH(Answer, answer);
+        QFETCH(bool, opens);
+        const QString path = projectFile(u"a.txt"_s);
+        w->laden(path);
+        w->resetall();
+        if (hasData)
+            w->findChild<QLineEdit *>(u"Name"_s)->setText(u"ungespeichert"_s);
+        dialogs::setNextAnswer(answer);
+        QVERIFY(chooseRecent(1));
+        QCOMPARE(dialogs::questions(), hasData ? QStringList{kDiscard} : QStringList());
+        QCOMPARE(projectName(), opens ? u"a.txt"_s : u"ungespeichert"_s);
+        QCOMPARE(w->currentFileName(), opens ? path : QString());
+    }
+
+    // A file that is gone is said so, without asking about the entry, which stays as it is.
+    void goneRecentFileLeavesTheList()
+    {
+        const QString gone = projectFile(u"weg.txt"_s);
+        const QString kept = projectFile(u"da.txt"_s);
+        w->laden(gone);
+        w->laden(kept);
+        w->findChild<QLineEdit *>(u"Name"_s)->setText(u"ungespeichert"_s);
+        QVERIFY(QFile::remove(gone));
+        QCOMPARE(recentMenu(), (QStringList{kept, gone}));
+        QVERIFY(chooseRecent(2));
+        QVERIFY(dialogs::questions().isEmpty());
+        QCOMPARE(
+            dialogs::messages(),
+            QStringList{u"Die Datei „%1“ gibt es nicht mehr. Sie wurde aus der Liste "
+                        u"„Zuletzt geöffnet“ entfernt."_s.arg(QDir::toNativeSeparators(gone))});
+        QCOMPARE(projectName(), u"ungespeichert"_s);
+        QCOMPARE(recentMenu(), QStringList{kept});
+    }
+
+    void dropOpensProjectFile_data()
+    {
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<QString>("dropped");
+        QTest::addColumn<bool>("hasData");
+        QTest::addColumn<bool>("opens");
+        // dropped: "file", "two files", "folder", "web" or "text".
+        QTest::newRow("on the description") << u"rtftext"_s << u"file"_s << false << true;
+        QTest::newRow("on a text field, asks first") << u"Name"_s << u"file"_s << true << true;
+        QTest::newRow("on the codes page") << u"TabSheet1"_s << u"file"_s << false << true;
+        QTest::newRow("two files") << u"rtftext"_s << u"two files"_s << false << false;
+        QTest::newRow("a folder") << u"rtftext"_s << u"folder"_s << false << false;
+        QTest::newRow("a web address") << u"rtftext"_s << u"web"_s << false << false;
+        QTest::newRow("text") << u"rtftext"_s << u"text"_s << false << false;
+    }
+
+    void dropOpensProjectFile()
+    {
+        QFETCH(QString, target);
+        QFETCH(QString, dropped);
+        QFETCH(bool, hasData);
+        QFETCH(bool, opens);
+        const QString path = projectFile(u"gezogen.txt"_s);
+        if (hasData)
+            w->findChild<QLineEdit *>(u"Name"_s)->setText(u"ungespeichert"_s);
+        dialogs::setNextAnswer(Answer::Ok);
+
+        QMimeData data;
+        // File managers give the path as text as well, which a text field would insert.
+        if (dropped == u"file") {
+            data.setUrls({QUrl::fromLocalFile(path)});
+            data.setText(path);
+        } else if (dropped == u"two files")
+            data.setUrls(
+                {QUrl::fromLocalFile(path), QUrl::fromLocalFile(fixture("formatted.txt"))});
+        else if (dropped == u"folder")
+            data.setUrls({QUrl::fromLocalFile(m_dir->path())});
+        else if (dropped == u"web")
+            data.setUrls({QUrl(u"https://www.uni-talbrunn.de/gezogen.txt"_s)});
+        else
+            data.setText(path);
+
+        FIND(widget, QWidget, w.get(), target);
+        if (auto *edit = qobject_cast<luve::DescriptionEdit *>(widget))
+            widget = edit->viewport();
+        const QPoint at(5, 5);
+        QDragEnterEvent enter(at, Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton,
+                              Qt::NoModifier);
+        QCoreApplication::sendEvent(widget, &enter);
+        QDropEvent drop(at, Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(widget, &drop);
+        if (opens) {
+            QVERIFY(enter.isAccepted());
+            QCOMPARE(drop.dropAction(), Qt::CopyAction);
+        }
+        QCoreApplication::processEvents();
+
+        QCOMPARE(w->currentFileName(), opens ? path : QString());
+        QCOMPARE(projectName() == u"gezogen.txt"_s, opens);
+        QCOMPARE(dialogs::questions(), hasData ? QStringList{kDiscard} : QStringList());
+        // The control under the drop took nothing of it.
+        if (opens) {
+            QVERIFY(!w->findChild<luve::DescriptionEdit *>(u"rtftext"_s)
+                         ->toPlainText()
+                         .contains(u"gezogen"_s));
+            QCOMPARE(projectName(), u"gezogen.txt"_s);
+        }
+    }
+
+    // The misspelt funding body of older files is shown and saved as it was.
+    void olderFundingBodyKept()
+    {
+        const QString old = fixture("oldfunding.txt");
+        w->laden(old);
+        FIND(combo, QComboBox, w.get(), "drittmittel");
+        const QString misspelt = u"Gesellschadft zur Förderung der Talbrunner-Universität"_s;
+        QCOMPARE(combo->currentText(), misspelt);
+        QCOMPARE(combo->findText(misspelt), -1);
+        QCOMPARE(w->record().drittmittel, misspelt);
+        const QString copy = m_dir->filePath(u"kopie.txt"_s);
+        dialogs::setNextFileName(copy);
+        TRIGGER(w.get(), "Speichernunter1");
+        QVERIFY(fileBytes(copy).contains("<FR>" + misspelt.toLatin1() + "</FR>\r\n"));
+    }
+};
+
+QTEST_MAIN(TestWindowFiles)
+#include "test_window_files.moc"
