@@ -40,12 +40,12 @@ struct Sink
     }
 };
 
-std::array<std::pair<CheckField, const QString *>, 4> codeFields(const ProjectRecord &r)
+std::array<std::pair<RecordField, const QString *>, 4> codeFields(const ProjectRecord &r)
 {
-    return {{{CheckField::fbnr, &r.fbnr},
-             {CheckField::instkenn, &r.instkenn},
-             {CheckField::abkenn, &r.abkenn},
-             {CheckField::laufnr, &r.laufnr}}};
+    return {{{RecordField::fbnr, &r.fbnr},
+             {RecordField::instkenn, &r.instkenn},
+             {RecordField::abkenn, &r.abkenn},
+             {RecordField::laufnr, &r.laufnr}}};
 }
 
 QString nativePath(const QString &path)
@@ -105,9 +105,9 @@ void fileName(const CheckedEntry &entry, Sink &sink)
 void nameAndDescription(const CheckedEntry &entry, Sink &sink)
 {
     if (entry.record.Name.trimmed().isEmpty())
-        sink.add({CheckField::Name}, QStringLiteral("Der Projektname fehlt."));
+        sink.add({RecordField::Name}, QStringLiteral("Der Projektname fehlt."));
     if (entry.record.rtftext.plainText().trimmed().isEmpty())
-        sink.add({CheckField::rtftext}, QStringLiteral("Die Projektbeschreibung ist leer."));
+        sink.add({RecordField::rtftext}, QStringLiteral("Die Projektbeschreibung ist leer."));
 }
 
 void scientistSurname(const CheckedEntry &entry, Sink &sink)
@@ -115,7 +115,7 @@ void scientistSurname(const CheckedEntry &entry, Sink &sink)
     const Grid &grid = entry.record.wissenschaftler;
     for (int row = 1; row < grid.rowCount(); ++row) {
         if (!grid.isRowEmpty(row) && grid.cell(2, row).trimmed().isEmpty()) {
-            sink.add({CheckField::wissenschaftler, row, 2}, QStringLiteral("Der Nachname fehlt."));
+            sink.add({RecordField::wissenschaftler, row, 2}, QStringLiteral("Der Nachname fehlt."));
         }
     }
 }
@@ -127,10 +127,10 @@ void publicationCells(const CheckedEntry &entry, Sink &sink)
         if (grid.isRowEmpty(row))
             continue;
         if (grid.cell(0, row).trimmed().isEmpty())
-            sink.add({CheckField::veroeffentlichungen, row, 0},
+            sink.add({RecordField::veroeffentlichungen, row, 0},
                      QStringLiteral("Die Autoren fehlen."));
         if (grid.cell(1, row).trimmed().isEmpty())
-            sink.add({CheckField::veroeffentlichungen, row, 1}, QStringLiteral("Der Titel fehlt."));
+            sink.add({RecordField::veroeffentlichungen, row, 1}, QStringLiteral("Der Titel fehlt."));
     }
 }
 
@@ -167,14 +167,14 @@ void undisplayable(const CheckedEntry &entry, Sink &sink)
     const ProjectRecord &r = entry.record;
     for (const auto &[field, value] : codeFields(r))
         undisplayableIn(*value, {field}, sink);
-    undisplayableIn(r.drittmittel, {CheckField::drittmittel}, sink);
-    undisplayableIn(r.Name, {CheckField::Name}, sink);
-    undisplayableIn(r.rtftext.plainText(), {CheckField::rtftext}, sink);
+    undisplayableIn(r.drittmittel, {RecordField::drittmittel}, sink);
+    undisplayableIn(r.Name, {RecordField::Name}, sink);
+    undisplayableIn(r.rtftext.plainText(), {RecordField::rtftext}, sink);
     for (int line = 0; line < r.Register.size(); ++line)
-        undisplayableIn(r.Register.at(line), {CheckField::Register, line}, sink);
+        undisplayableIn(r.Register.at(line), {RecordField::Register, line}, sink);
     for (const auto &[field, grid] :
-         {std::pair{CheckField::wissenschaftler, &r.wissenschaftler},
-          std::pair{CheckField::veroeffentlichungen, &r.veroeffentlichungen}}) {
+         {std::pair{RecordField::wissenschaftler, &r.wissenschaftler},
+          std::pair{RecordField::veroeffentlichungen, &r.veroeffentlichungen}}) {
         for (int row = 1; row < grid->rowCount(); ++row) {
             for (int column = 0; column < grid->columnCount(); ++column)
                 undisplayableIn(grid->cell(column, row), {field, row, column}, sink);
@@ -286,7 +286,7 @@ void samePublication(std::span<const EntryKeys> entries, QList<Finding> &out,
             continue;
         for (const KeyedRow &r : rows) {
             Sink sink{r.entry, rule, out};
-            sink.add({CheckField::veroeffentlichungen, r.row},
+            sink.add({RecordField::veroeffentlichungen, r.row},
                      QStringLiteral("Dieselbe Veröffentlichung steht auch in: %1.")
                          .arg(otherFiles(entries, distinct, r.entry)));
         }
@@ -337,7 +337,7 @@ void personVariants(std::span<const EntryKeys> entries, QList<Finding> &out,
                 }
             }
             Sink sink{r.entry, rule, out};
-            sink.add({CheckField::wissenschaftler, r.row},
+            sink.add({RecordField::wissenschaftler, r.row},
                      QStringLiteral("„%1“ ist wohl dieselbe Person wie %2.")
                          .arg(r.spelling, variants.join(QStringLiteral(", "))));
         }
@@ -394,32 +394,26 @@ const QSet<QString> &titleWords()
 
 QString placeLabel(const CheckPlace &place)
 {
-    switch (place.field) {
-    case CheckField::Datei:
+    if (!place.field)
         return QStringLiteral("Datei");
-    case CheckField::fbnr:
-        return QStringLiteral("Fachbereichsnummer");
-    case CheckField::instkenn:
-        return QStringLiteral("Institutskennbuchstaben");
-    case CheckField::abkenn:
-        return QStringLiteral("Arbeitsbereichkennbuchstaben");
-    case CheckField::laufnr:
-        return QStringLiteral("Laufende Projektnummer");
-    case CheckField::drittmittel:
-        return QStringLiteral("Drittmittelgeber");
-    case CheckField::Name:
-        return QStringLiteral("Projektname");
-    case CheckField::rtftext:
-        return QStringLiteral("Projektbeschreibung");
-    case CheckField::Register:
+    switch (*place.field) {
+    case RecordField::fbnr:
+    case RecordField::instkenn:
+    case RecordField::abkenn:
+    case RecordField::laufnr:
+    case RecordField::drittmittel:
+    case RecordField::Name:
+    case RecordField::rtftext:
+        return fieldLabel(*place.field);
+    case RecordField::Register:
         return QStringLiteral("Sachregister, Zeile %1").arg(place.row + 1);
-    case CheckField::wissenschaftler: {
+    case RecordField::wissenschaftler: {
         QString label = QStringLiteral("Wissenschaftler, Zeile %1").arg(place.row);
         if (place.column >= 0 && place.column < 4)
             label += QStringLiteral(", ") + scientistColumnNames()[size_t(place.column)];
         return label;
     }
-    case CheckField::veroeffentlichungen: {
+    case RecordField::veroeffentlichungen: {
         QString label = QStringLiteral("Veröffentlichungen, Zeile %1").arg(place.row);
         if (place.column >= 0 && place.column < 2)
             label += QStringLiteral(", ") + publicationColumnNames()[size_t(place.column)];

@@ -6,28 +6,15 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
 #include <span>
 
 namespace luve {
 
 // Where a finding points: a field of the entry, and for the grids and the keyword memo a row.
-enum class CheckField {
-    Datei,
-    fbnr,
-    instkenn,
-    abkenn,
-    laufnr,
-    drittmittel,
-    Name,
-    rtftext,
-    Register,
-    wissenschaftler,
-    veroeffentlichungen,
-};
-
 struct CheckPlace
 {
-    CheckField field = CheckField::Datei;
+    std::optional<RecordField> field; // none: the file as a whole
     int row = 0;       // grid data row (from 1) or keyword line (from 0); 0 for other fields
     int column = -1;   // grid column, -1 where the whole row or field is meant
     int position = -1; // character in a text field or the description, -1 for the whole field

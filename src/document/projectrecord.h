@@ -11,6 +11,23 @@ namespace luve {
 inline constexpr int kScientistColumns = 4;
 inline constexpr int kPublicationColumns = 2;
 
+// The fields of the entry, named as their controls are.
+enum class RecordField {
+    fbnr,
+    instkenn,
+    abkenn,
+    laufnr,
+    drittmittel,
+    Name,
+    rtftext,
+    Register,
+    wissenschaftler,
+    veroeffentlichungen
+};
+
+// The name of the field in messages, as its label reads in the window.
+QString fieldLabel(RecordField field);
+
 // One entry of the research report: the values the main window's controls hold.
 struct ProjectRecord
 {

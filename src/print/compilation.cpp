@@ -37,7 +37,7 @@ namespace luve {
 
 namespace {
 
-const QString kTitle = QStringLiteral("Forschungsbericht");
+const QString kReportTitle = QStringLiteral("Forschungsbericht");
 const QString kPersonIndex = QStringLiteral("Personenverzeichnis");
 const QString kKeywordIndex = QStringLiteral("Stichwortverzeichnis");
 const QString kContents = QStringLiteral("Inhalt");
@@ -323,7 +323,7 @@ private:
         p.setPen(Qt::black);
         p.setFont(big);
         const QRectF top(0, size.height() * 0.3, size.width(), size.height() * 0.1);
-        p.drawText(top, Qt::AlignHCenter | Qt::AlignBottom, kTitle);
+        p.drawText(top, Qt::AlignHCenter | Qt::AlignBottom, kReportTitle);
         p.setFont(m_font);
         const QFontMetricsF metrics(m_font, &m_writer);
         QRectF line(0, top.bottom() + metrics.lineSpacing(), size.width(), metrics.lineSpacing());
@@ -455,8 +455,8 @@ Result<void> compilePdf(const std::vector<EntrySummary> &entries, const QString 
     int frontPages = 0;
     {
         QPdfWriter writer(&pages);
-        writer.setTitle(kTitle);
-        writer.setCreator(kTitle);
+        writer.setTitle(kReportTitle);
+        writer.setCreator(luve::kTitle);
         writer.setPageSize(QPageSize(QPageSize::A4));
         writer.setPageMargins(QMarginsF(20, 20, 20, 20), QPageLayout::Millimeter);
         PdfCompiler compiler(writer, options);
@@ -599,11 +599,11 @@ Result<void> compileHtml(const std::vector<EntrySummary> &entries, const QString
         QStringLiteral("<!DOCTYPE html>\n<html lang=\"de\">\n<head>\n<meta charset=\"utf-8\"/>\n"
                        "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\"/>\n"
                        "<title>%1</title>\n<style>")
-            .arg(kTitle));
+            .arg(kReportTitle));
     write(QString::fromLatin1(kStyle));
     write(QStringLiteral("</style>\n</head>\n<body>\n<header class=\"titel\">\n<h1>%1</h1>\n"
                          "<p>%2</p>\n<p>%3</p>\n</header>\n")
-              .arg(kTitle, htmlEscaped(options.locale.toString(options.date, QLocale::LongFormat)),
+              .arg(kReportTitle, htmlEscaped(options.locale.toString(options.date, QLocale::LongFormat)),
                    entriesText(int(entries.size()))));
 
     write(QStringLiteral("<nav>\n<h2>%1</h2>\n<ol>\n").arg(kContents));

@@ -169,33 +169,6 @@ QStringList unsavableCharactersIn(QStringView text, TextKind kind)
     return characters;
 }
 
-QString fieldLabel(RecordField field)
-{
-    switch (field) {
-    case RecordField::fbnr:
-        return QStringLiteral("Fachbereichsnummer");
-    case RecordField::instkenn:
-        return QStringLiteral("Institutskennbuchstaben");
-    case RecordField::abkenn:
-        return QStringLiteral("Arbeitsbereichkennbuchstaben");
-    case RecordField::laufnr:
-        return QStringLiteral("Laufende Projektnummer");
-    case RecordField::drittmittel:
-        return QStringLiteral("Drittmittelgeber");
-    case RecordField::Name:
-        return QStringLiteral("Projektname");
-    case RecordField::rtftext:
-        return QStringLiteral("Projektbeschreibung");
-    case RecordField::Register:
-        return QStringLiteral("Sachregister-Einträge");
-    case RecordField::wissenschaftler:
-        return QStringLiteral("Beteiligte Wissenschaftler");
-    case RecordField::veroeffentlichungen:
-        return QStringLiteral("Veröffentlichungen");
-    }
-    return {};
-}
-
 QList<UnsavableCharacter> unsavableCharacters(const ProjectRecord &record)
 {
     QList<UnsavableCharacter> found;

@@ -32,21 +32,6 @@ bool hasUnsavable(QStringView text, TextKind kind = TextKind::Field);
 // The distinct characters of text the file cannot hold, in the order they first appear.
 QStringList unsavableCharactersIn(QStringView text, TextKind kind = TextKind::Field);
 
-enum class RecordField {
-    fbnr,
-    instkenn,
-    abkenn,
-    laufnr,
-    drittmittel,
-    Name,
-    rtftext,
-    Register,
-    wissenschaftler,
-    veroeffentlichungen
-};
-
-// The name of the field in messages, as its label reads in the window.
-QString fieldLabel(RecordField field);
 
 // Where in the entry a character sits that the file cannot hold.
 struct UnsavableCharacter

@@ -290,25 +290,24 @@ Result<QByteArray> projectFileBytes(const ProjectRecord &record, const QDateTime
               + QStringLiteral(" --->"));
 
     const bool fieldsOk =
-        file.element(Element::FB, record.fbnr, QStringLiteral("Fachbereichsnummer"))
-        && file.element(Element::IN, record.instkenn, QStringLiteral("Institutskennbuchstaben"))
-        && file.element(Element::AB, record.abkenn,
-                        QStringLiteral("Arbeitsbereichkennbuchstaben"))
-        && file.element(Element::IND, record.laufnr, QStringLiteral("Laufende Projektnummer"))
-        && file.element(Element::FR, record.drittmittel, QStringLiteral("Drittmittelgeber"))
-        && file.element(Element::PRO, record.Name, QStringLiteral("Projektname"))
+        file.element(Element::FB, record.fbnr, fieldLabel(RecordField::fbnr))
+        && file.element(Element::IN, record.instkenn, fieldLabel(RecordField::instkenn))
+        && file.element(Element::AB, record.abkenn, fieldLabel(RecordField::abkenn))
+        && file.element(Element::IND, record.laufnr, fieldLabel(RecordField::laufnr))
+        && file.element(Element::FR, record.drittmittel, fieldLabel(RecordField::drittmittel))
+        && file.element(Element::PRO, record.Name, fieldLabel(RecordField::Name))
         && file.element(Element::INH, rtf2html(record.rtftext),
-                        QStringLiteral("Projektbeschreibung"));
+                        fieldLabel(RecordField::rtftext));
     if (!fieldsOk)
         return *file.error();
 
-    const QString keywords = QStringLiteral("Sachregister-Einträge");
+    const QString keywords = fieldLabel(RecordField::Register);
     for (const QString &line : record.Register) {
         if (!line.isEmpty() && !file.element(Element::SR, line, keywords))
             return *file.error();
     }
 
-    const QString scientists = QStringLiteral("Beteiligte Wissenschaftler");
+    const QString scientists = fieldLabel(RecordField::wissenschaftler);
     const Grid &w = record.wissenschaftler;
     for (int row = 1; row < w.rowCount(); ++row) {
         if (w.isRowEmpty(row))
@@ -320,7 +319,7 @@ Result<QByteArray> projectFileBytes(const ProjectRecord &record, const QDateTime
             return *file.error();
     }
 
-    const QString publications = QStringLiteral("Veröffentlichungen");
+    const QString publications = fieldLabel(RecordField::veroeffentlichungen);
     const Grid &v = record.veroeffentlichungen;
     for (int row = 1; row < v.rowCount(); ++row) {
         if (v.isRowEmpty(row))

@@ -1131,37 +1131,37 @@ void TForm1::Pruefen1Click()
 void TForm1::goToFinding(const CheckPlace &place)
 {
     QWidget *target = nullptr;
-    switch (place.field) {
-    case CheckField::Datei:
+    if (!place.field)
         return;
-    case CheckField::fbnr:
+    switch (*place.field) {
+    case RecordField::fbnr:
         target = fbnr;
         break;
-    case CheckField::instkenn:
+    case RecordField::instkenn:
         target = instkenn;
         break;
-    case CheckField::abkenn:
+    case RecordField::abkenn:
         target = abkenn;
         break;
-    case CheckField::laufnr:
+    case RecordField::laufnr:
         target = laufnr;
         break;
-    case CheckField::drittmittel:
+    case RecordField::drittmittel:
         target = drittmittel;
         break;
-    case CheckField::Name:
+    case RecordField::Name:
         target = Name;
         break;
-    case CheckField::rtftext:
+    case RecordField::rtftext:
         target = rtftext;
         break;
-    case CheckField::Register:
+    case RecordField::Register:
         target = Register;
         break;
-    case CheckField::wissenschaftler:
+    case RecordField::wissenschaftler:
         target = wissenschaftler;
         break;
-    case CheckField::veroeffentlichungen:
+    case RecordField::veroeffentlichungen:
         target = veroeffentlichungen;
         break;
     }

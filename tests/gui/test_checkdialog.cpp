@@ -153,7 +153,7 @@ void TestCheckDialog::checkAgainAfterMending()
     FIND(again, QPushButton, dialog, "ErneutPruefen");
     again->click();
     QCOMPARE(dialog->findings().size(), 5);
-    QCOMPARE(dialog->findings().first().place.field, luve::CheckField::wissenschaftler);
+    QVERIFY(dialog->findings().first().place.field == luve::RecordField::wissenschaftler);
 }
 
 QTEST_MAIN(TestCheckDialog)
