@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QLatin1StringView>
+#include <QStringView>
+
+#include <functional>
+
+namespace luve {
+
+// Writes JSON as it is made, in the two layouts QJsonDocument::toJson() writes (the same bytes),
+// so a long entry is printed without first building the whole document in memory. The output
+// goes to the sink in pieces of some tens of kilobytes; the caller writes keys in the order the
+// output should have (QJsonDocument sorts them).
+class JsonWriter
+{
+public:
+    enum class Layout { Indented, Compact };
+    using Sink = std::function<void(QByteArrayView)>;
+
+    JsonWriter(Layout layout, Sink sink);
+    ~JsonWriter();
+    JsonWriter(const JsonWriter &) = delete;
+    JsonWriter &operator=(const JsonWriter &) = delete;
+
+    void beginObject();
+    void endObject();
+    void beginArray();
+    void endArray();
+    // The key of the next value inside an object.
+    void key(QLatin1StringView name);
+    void value(QStringView text);
+    void value(bool flag);
+    // Hands whatever is left to the sink; the destructor does it too.
+    void flush();
+
+    // JSON's escaping of a string, as QJsonDocument does it: UTF-8, "\uXXXX" only for control
+    // characters and for a lone surrogate.
+    static void appendEscaped(QByteArray &out, QStringView text);
+
+private:
+    void beforeValue();
+    void close(char bracket);
+    void newLine(int depth);
+    void maybeFlush();
+
+    Layout m_layout;
+    Sink m_sink;
+    QByteArray m_buffer;
+    // Per open level: whether it holds a value yet (for the separating comma).
+    QByteArray m_filled;
+    bool m_afterKey = false;
+};
+
+} // namespace luve
