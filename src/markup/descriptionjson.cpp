@@ -25,10 +25,13 @@ QString colorToJson(const Color &color)
 {
     if (color.automatic)
         return kAuto;
-    return QStringLiteral("#%1%2%3")
-        .arg(uint(color.red), 2, 16, QLatin1Char('0'))
-        .arg(uint(color.green), 2, 16, QLatin1Char('0'))
-        .arg(uint(color.blue), 2, 16, QLatin1Char('0'));
+    // Written once per run: no arg() chain.
+    constexpr char16_t digits[] = u"0123456789abcdef";
+    const char16_t text[7] = {u'#',
+                              digits[color.red >> 4],   digits[color.red & 0xf],
+                              digits[color.green >> 4], digits[color.green & 0xf],
+                              digits[color.blue >> 4],  digits[color.blue & 0xf]};
+    return QString(reinterpret_cast<const QChar *>(text), 7);
 }
 
 std::optional<Color> colorFromJson(const QString &text)

@@ -55,12 +55,15 @@ private slots:
             {"quote and backslash", u"a\"b\\c/"_s},
             {"control characters", u"\b\f\n\r\t"_s + QChar(0x01) + QChar(0x1f) + QChar(0x7f)},
             {"latin and euro", u"Grüße € ‰ α"_s},
+            // Long enough for the writer's bulk path, specials at every offset of eight.
+            {"long mixed", (u"abcdefg\"hijklmn\\opqrstu\nvwxyzäöü€ 0123\u0001456789~\u007f "_s).repeated(9)},
             {"line separator", QString(QChar(0x2028))},
             {"surrogate pair", u"x"_s + pair + u"y"_s},
             {"lone high surrogate", u"a"_s + QChar(0xd835) + u"b"_s},
             {"lone low surrogate at end", u"a"_s + QChar(0xdc00)},
-            // Longer than the writer's slices, with a pair across the slice boundary.
-            {"long with pair at slice end", QString(16 * 1024 - 1, u'ä') + pair + u"\"end"_s},
+            // Longer than the writer's buffer: wherever a slice ends, it must not split a pair.
+            {"long run of pairs", pair.repeated(40000)},
+            {"long run of pairs, odd start", u"x"_s + pair.repeated(40000) + u"\""_s},
         };
         for (const auto &c : cases) {
             QTest::addRow("%s, indented", c.name) << c.text << JsonWriter::Layout::Indented;
