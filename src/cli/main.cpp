@@ -97,7 +97,14 @@ int runShow(const QString &path)
     }
     for (const QString &warning : opened->warnings)
         printErr(QStringLiteral("Warnung: ") + warning);
-    printOut(QJsonDocument(luve::recordToJson(opened->record, opened->warnings)).toJson(QJsonDocument::Indented));
+    {
+        // Printed as it is made: a long description never sits in memory a second time as JSON.
+        luve::JsonWriter out(luve::JsonWriter::Layout::Indented, [](QByteArrayView piece) {
+            std::fwrite(piece.data(), 1, size_t(piece.size()), stdout);
+        });
+        luve::writeRecordJson(out, opened->record, opened->warnings);
+    }
+    std::fflush(stdout);
     return 0;
 }
 

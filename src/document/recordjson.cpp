@@ -3,39 +3,92 @@
 #include "markup/descriptionjson.h"
 
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonValue>
 
+#include <algorithm>
+#include <iterator>
 #include <utility>
 
 namespace luve {
 
 namespace {
 
-QJsonArray gridToJson(const Grid &grid)
+// Every key of the entry's JSON, in the order QJsonDocument sorts them: the writer lists them in
+// this order and the reader refuses any other key.
+enum Key {
+    kName,
+    kRegister,
+    kAbkenn,
+    kDrittmittel,
+    kFbnr,
+    kInstkenn,
+    kLaufnr,
+    kRtftext,
+    kVeroeffentlichungen,
+    kWarnings,
+    kWissenschaftler,
+    kKeyCount
+};
+constexpr QLatin1StringView kKeys[kKeyCount] = {
+    QLatin1StringView("Name"),        QLatin1StringView("Register"),
+    QLatin1StringView("abkenn"),      QLatin1StringView("drittmittel"),
+    QLatin1StringView("fbnr"),        QLatin1StringView("instkenn"),
+    QLatin1StringView("laufnr"),      QLatin1StringView("rtftext"),
+    QLatin1StringView("veroeffentlichungen"), QLatin1StringView("warnings"),
+    QLatin1StringView("wissenschaftler"),
+};
+
+void writeStrings(JsonWriter &out, const QStringList &strings)
 {
-    QJsonArray rows;
+    out.beginArray();
+    for (const QString &s : strings)
+        out.value(s);
+    out.endArray();
+}
+
+void writeGrid(JsonWriter &out, const Grid &grid)
+{
+    out.beginArray();
     for (int row = 1; row < grid.rowCount(); ++row)
-        rows.append(QJsonArray::fromStringList(grid.row(row)));
-    return rows;
+        writeStrings(out, grid.row(row));
+    out.endArray();
 }
 
 } // namespace
 
-QJsonObject recordToJson(const ProjectRecord &r, const QStringList &warnings)
+void writeRecordJson(JsonWriter &out, const ProjectRecord &r, const QStringList &warnings)
 {
-    QJsonObject json;
-    json.insert(QStringLiteral("fbnr"), r.fbnr);
-    json.insert(QStringLiteral("instkenn"), r.instkenn);
-    json.insert(QStringLiteral("abkenn"), r.abkenn);
-    json.insert(QStringLiteral("laufnr"), r.laufnr);
-    json.insert(QStringLiteral("drittmittel"), r.drittmittel);
-    json.insert(QStringLiteral("Name"), r.Name);
-    json.insert(QStringLiteral("rtftext"), descriptionToJson(r.rtftext));
-    json.insert(QStringLiteral("Register"), QJsonArray::fromStringList(r.Register));
-    json.insert(QStringLiteral("wissenschaftler"), gridToJson(r.wissenschaftler));
-    json.insert(QStringLiteral("veroeffentlichungen"), gridToJson(r.veroeffentlichungen));
-    json.insert(QStringLiteral("warnings"), QJsonArray::fromStringList(warnings));
-    return json;
+    out.beginObject();
+    for (int key = 0; key < kKeyCount; ++key) {
+        out.key(kKeys[key]);
+        switch (Key(key)) {
+        case kName: out.value(r.Name); break;
+        case kRegister: writeStrings(out, r.Register); break;
+        case kAbkenn: out.value(r.abkenn); break;
+        case kDrittmittel: out.value(r.drittmittel); break;
+        case kFbnr: out.value(r.fbnr); break;
+        case kInstkenn: out.value(r.instkenn); break;
+        case kLaufnr: out.value(r.laufnr); break;
+        case kRtftext: writeDescriptionJson(out, r.rtftext); break;
+        case kVeroeffentlichungen: writeGrid(out, r.veroeffentlichungen); break;
+        case kWarnings: writeStrings(out, warnings); break;
+        case kWissenschaftler: writeGrid(out, r.wissenschaftler); break;
+        case kKeyCount: break;
+        }
+    }
+    out.endObject();
+}
+
+QJsonObject recordToJson(const ProjectRecord &record, const QStringList &warnings)
+{
+    QByteArray bytes;
+    {
+        JsonWriter out(JsonWriter::Layout::Compact,
+                       [&bytes](QByteArrayView piece) { bytes.append(piece); });
+        writeRecordJson(out, record, warnings);
+    }
+    return QJsonDocument::fromJson(bytes).object();
 }
 
 namespace {
@@ -96,49 +149,41 @@ Result<Grid> gridValue(const QJsonObject &json, const QString &key, int columns)
 
 Result<ProjectRecord> recordFromJson(const QJsonObject &json)
 {
-    static const QStringList known = {
-        QStringLiteral("fbnr"),     QStringLiteral("instkenn"),        QStringLiteral("abkenn"),
-        QStringLiteral("laufnr"),   QStringLiteral("drittmittel"),     QStringLiteral("Name"),
-        QStringLiteral("rtftext"),  QStringLiteral("Register"),        QStringLiteral("wissenschaftler"),
-        QStringLiteral("veroeffentlichungen"), QStringLiteral("warnings")};
     // A misspelt key would otherwise drop its value without a word.
     for (const QString &key : json.keys()) {
-        if (!known.contains(key))
+        if (std::find(std::begin(kKeys), std::end(kKeys), key) == std::end(kKeys))
             return Error{QStringLiteral("Unbekannter Schlüssel „%1“ im JSON.").arg(key)};
     }
 
     ProjectRecord record;
-    const std::pair<QString *, const char *> texts[] = {
-        {&record.fbnr, "fbnr"},
-        {&record.instkenn, "instkenn"},
-        {&record.abkenn, "abkenn"},
-        {&record.laufnr, "laufnr"},
-        {&record.drittmittel, "drittmittel"},
-        {&record.Name, "Name"},
+    const std::pair<QString *, Key> texts[] = {
+        {&record.fbnr, kFbnr},     {&record.instkenn, kInstkenn},
+        {&record.abkenn, kAbkenn}, {&record.laufnr, kLaufnr},
+        {&record.drittmittel, kDrittmittel}, {&record.Name, kName},
     };
     for (const auto &[field, key] : texts) {
-        Result<QString> value = stringValue(json, QLatin1StringView(key));
+        Result<QString> value = stringValue(json, kKeys[key]);
         if (!value)
             return Error{value.error()};
         *field = value.value();
     }
 
-    Result<Description> description = descriptionFromJson(json.value(QStringLiteral("rtftext")));
+    Result<Description> description = descriptionFromJson(json.value(kKeys[kRtftext]));
     if (!description)
         return Error{description.error()};
     record.rtftext = description.value();
 
-    Result<QStringList> keywords = stringList(json.value(QStringLiteral("Register")), QStringLiteral("Register"));
+    Result<QStringList> keywords = stringList(json.value(kKeys[kRegister]), kKeys[kRegister]);
     if (!keywords)
         return Error{keywords.error()};
     record.Register = keywords.value();
 
-    Result<Grid> scientists = gridValue(json, QStringLiteral("wissenschaftler"), kScientistColumns);
+    Result<Grid> scientists = gridValue(json, kKeys[kWissenschaftler], kScientistColumns);
     if (!scientists)
         return Error{scientists.error()};
     record.wissenschaftler = scientists.value();
 
-    Result<Grid> publications = gridValue(json, QStringLiteral("veroeffentlichungen"), kPublicationColumns);
+    Result<Grid> publications = gridValue(json, kKeys[kVeroeffentlichungen], kPublicationColumns);
     if (!publications)
         return Error{publications.error()};
     record.veroeffentlichungen = publications.value();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "document/projectrecord.h"
+#include "base/jsonwriter.h"
 #include "base/result.h"
 
 #include <QJsonObject>
@@ -11,6 +12,9 @@ namespace luve {
 // The entry as JSON (the form `lumaverbund-cli show` prints and `write` takes, and the crash
 // recovery copy): texts, the description as text, markup and runs, keyword lines, grid rows
 // from row 1. Warnings go under "warnings" (always present, possibly empty).
+// Written as it is made, the key order of QJsonDocument; recordToJson() reads it back.
+void writeRecordJson(JsonWriter &out, const ProjectRecord &record,
+                     const QStringList &warnings = {});
 QJsonObject recordToJson(const ProjectRecord &record, const QStringList &warnings = {});
 
 // The reverse; a missing key counts as empty, an unknown key or a value of the wrong kind is

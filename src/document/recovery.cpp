@@ -21,9 +21,9 @@ namespace luve {
 namespace {
 
 const QString kSuffix = QStringLiteral(".json");
-const QString kFileNameKey = QStringLiteral("Datei");
-const QString kWrittenAtKey = QStringLiteral("geschrieben");
-const QString kEntryKey = QStringLiteral("Eintrag");
+constexpr QLatin1StringView kFileNameKey("Datei");
+constexpr QLatin1StringView kWrittenAtKey("geschrieben");
+constexpr QLatin1StringView kEntryKey("Eintrag");
 
 QString lockPathFor(const QString &copyPath)
 {
@@ -148,11 +148,19 @@ Result<void> RecoveryStore::write(const ProjectRecord &record, const QString &fi
                          .arg(QDir::toNativeSeparators(m_path), reason)};
     };
     // The JSON of a long description takes a while; it is made before the store is locked.
-    QJsonObject json;
-    json.insert(kFileNameKey, fileName);
-    json.insert(kWrittenAtKey, QDateTime::currentDateTime().toString(Qt::ISODateWithMs));
-    json.insert(kEntryKey, recordToJson(record));
-    const QByteArray bytes = QJsonDocument(json).toJson(QJsonDocument::Compact);
+    QByteArray bytes;
+    {
+        JsonWriter out(JsonWriter::Layout::Compact,
+                       [&bytes](QByteArrayView piece) { bytes.append(piece); });
+        out.beginObject();
+        out.key(kFileNameKey);
+        out.value(fileName);
+        out.key(kEntryKey);
+        writeRecordJson(out, record);
+        out.key(kWrittenAtKey);
+        out.value(QDateTime::currentDateTime().toString(Qt::ISODateWithMs));
+        out.endObject();
+    }
 
     const QMutexLocker locker(&m_mutex);
     if (generation != m_generation)

@@ -4,30 +4,34 @@
 #include "markup/import.h"
 
 #include <QJsonArray>
+#include <QJsonDocument>
 
 namespace luve {
 
 namespace {
 
-const QString kText = QStringLiteral("text");
-const QString kMarkup = QStringLiteral("markup");
-const QString kRuns = QStringLiteral("runs");
-const QString kBold = QStringLiteral("bold");
-const QString kItalic = QStringLiteral("italic");
-const QString kUnderline = QStringLiteral("underline");
-const QString kStrikeout = QStringLiteral("strikeout");
-const QString kColor = QStringLiteral("color");
-const QString kFace = QStringLiteral("face");
+constexpr QLatin1StringView kText("text");
+constexpr QLatin1StringView kMarkup("markup");
+constexpr QLatin1StringView kRuns("runs");
+constexpr QLatin1StringView kBold("bold");
+constexpr QLatin1StringView kItalic("italic");
+constexpr QLatin1StringView kUnderline("underline");
+constexpr QLatin1StringView kStrikeout("strikeout");
+constexpr QLatin1StringView kColor("color");
+constexpr QLatin1StringView kFace("face");
 const QString kAuto = QStringLiteral("auto");
 
 QString colorToJson(const Color &color)
 {
     if (color.automatic)
         return kAuto;
-    return QStringLiteral("#%1%2%3")
-        .arg(uint(color.red), 2, 16, QLatin1Char('0'))
-        .arg(uint(color.green), 2, 16, QLatin1Char('0'))
-        .arg(uint(color.blue), 2, 16, QLatin1Char('0'));
+    // Written once per run: no arg() chain.
+    constexpr char16_t digits[] = u"0123456789abcdef";
+    const char16_t text[7] = {u'#',
+                              digits[color.red >> 4],   digits[color.red & 0xf],
+                              digits[color.green >> 4], digits[color.green & 0xf],
+                              digits[color.blue >> 4],  digits[color.blue & 0xf]};
+    return QString(reinterpret_cast<const QChar *>(text), 7);
 }
 
 std::optional<Color> colorFromJson(const QString &text)
@@ -52,7 +56,7 @@ Error runError(qsizetype index, const QString &what)
         QStringLiteral("Beschreibung: Abschnitt %1 von \"runs\": %2").arg(index + 1).arg(what)};
 }
 
-Result<bool> flagFromJson(const QJsonObject &run, const QString &key, qsizetype index)
+Result<bool> flagFromJson(const QJsonObject &run, QLatin1StringView key, qsizetype index)
 {
     const QJsonValue v = run.value(key);
     if (v.isUndefined() || v.isNull())
@@ -113,25 +117,47 @@ Result<Description> runsFromJson(const QJsonValue &value)
 
 } // namespace
 
+void writeDescriptionJson(JsonWriter &out, const Description &description)
+{
+    // Keys in the order QJsonDocument sorts them, so both forms give the same bytes.
+    out.beginObject();
+    out.key(kMarkup);
+    out.value(rtf2html(description));
+    out.key(kRuns);
+    out.beginArray();
+    for (const Run run : description.runs()) {
+        out.beginObject();
+        out.key(kBold);
+        out.value(run.attrs.bold);
+        out.key(kColor);
+        out.value(colorToJson(run.attrs.color));
+        out.key(kFace);
+        out.value(run.attrs.face);
+        out.key(kItalic);
+        out.value(run.attrs.italic);
+        out.key(kStrikeout);
+        out.value(run.attrs.strikeout);
+        out.key(kText);
+        out.value(run.text);
+        out.key(kUnderline);
+        out.value(run.attrs.underline);
+        out.endObject();
+    }
+    out.endArray();
+    out.key(kText);
+    out.value(description.text());
+    out.endObject();
+}
+
 QJsonObject descriptionToJson(const Description &description)
 {
-    QJsonArray runs;
-    for (const Run run : description.runs()) {
-        QJsonObject o;
-        o.insert(kText, run.text.toString());
-        o.insert(kBold, run.attrs.bold);
-        o.insert(kItalic, run.attrs.italic);
-        o.insert(kUnderline, run.attrs.underline);
-        o.insert(kStrikeout, run.attrs.strikeout);
-        o.insert(kColor, colorToJson(run.attrs.color));
-        o.insert(kFace, run.attrs.face);
-        runs.append(o);
+    QByteArray bytes;
+    {
+        JsonWriter out(JsonWriter::Layout::Compact,
+                       [&bytes](QByteArrayView piece) { bytes.append(piece); });
+        writeDescriptionJson(out, description);
     }
-    QJsonObject json;
-    json.insert(kText, description.plainText());
-    json.insert(kMarkup, rtf2html(description));
-    json.insert(kRuns, runs);
-    return json;
+    return QJsonDocument::fromJson(bytes).object();
 }
 
 Result<Description> descriptionFromJson(const QJsonValue &value)

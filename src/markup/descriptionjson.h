@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/jsonwriter.h"
 #include "base/result.h"
 #include "markup/description.h"
 
@@ -10,6 +11,8 @@ namespace luve {
 
 // {"text": ..., "markup": ..., "runs": [{"text","bold","italic","underline","strikeout","color","face"}]}
 // color is "auto" or "#rrggbb"; face "" is the default face.
+// Written as it is made; descriptionToJson() is the same read back as an object.
+void writeDescriptionJson(JsonWriter &out, const Description &description);
 QJsonObject descriptionToJson(const Description &description);
 
 // Accepts {"runs": [...]}, {"markup": "..."} (imported) or {"text": "..."} (plain), in that

@@ -4,7 +4,12 @@
 #include "markup/export.h"
 
 #include <array>
+#include <bit>
 #include <string_view>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace luve {
 
@@ -30,6 +35,40 @@ bool endsPlainText(QChar c, quint64 mask)
 {
     const char16_t u = c.unicode();
     return u < 64 && (mask >> u) & 1;
+}
+
+// The first character from i on that the mask names, or n. Runs of plain text are most of a
+// description, so they are crossed eight characters at a time. The mask is one of the three
+// above: line breaks, '<' and '>' always, '&' and ';' or ' ' or both as it says.
+template <quint64 Mask>
+qsizetype findEnd(QStringView markup, qsizetype i, qsizetype n)
+{
+    static_assert((Mask & kEndsTag & ~bitFor(u' ')) == (kEndsTag & ~bitFor(u' ')));
+    const char16_t *const s = markup.utf16();
+#ifdef __SSE2__
+    constexpr bool amp = Mask & bitFor(u'&');
+    constexpr bool space = Mask & bitFor(u' ');
+    const __m128i cr = _mm_set1_epi16(u'\r');
+    const __m128i lf = _mm_set1_epi16(u'\n');
+    const __m128i lt = _mm_set1_epi16(u'<');
+    const __m128i gt = _mm_set1_epi16(u'>');
+    for (; n - i >= 8; i += 8) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(s + i));
+        __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(v, cr), _mm_cmpeq_epi16(v, lf)),
+                                   _mm_or_si128(_mm_cmpeq_epi16(v, lt), _mm_cmpeq_epi16(v, gt)));
+        if constexpr (amp) {
+            hit = _mm_or_si128(hit, _mm_cmpeq_epi16(v, _mm_set1_epi16(u'&')));
+            hit = _mm_or_si128(hit, _mm_cmpeq_epi16(v, _mm_set1_epi16(u';')));
+        }
+        if constexpr (space)
+            hit = _mm_or_si128(hit, _mm_cmpeq_epi16(v, _mm_set1_epi16(u' ')));
+        if (const int bits = _mm_movemask_epi8(hit))
+            return i + std::countr_zero(unsigned(bits)) / 2;
+    }
+#endif
+    while (i < n && !endsPlainText(QChar(s[i]), Mask))
+        ++i;
+    return i;
 }
 
 // Builds the description the way typing at a caret would: text goes in with the caret's
@@ -217,9 +256,7 @@ Description html2rtf(QStringView markup)
             // A tag runs up to '>' or a space, which belong to it. A line break, the next '<'
             // or the end of the markup cuts it off short, and it goes in as text. Neither
             // touches an entity that is pending.
-            qsizetype end = i + 1;
-            while (end < n && !endsPlainText(markup[end], kEndsTag))
-                ++end;
+            const qsizetype end = findEnd<kEndsTag>(markup, i + 1, n);
             if (end < n && (markup[end] == u'>' || markup[end] == u' ')) {
                 const QStringView tag = markup.sliced(i, end + 1 - i);
                 if (!caret.applyTag(tag))
@@ -239,9 +276,7 @@ Description html2rtf(QStringView markup)
 
         if (c == u'&') {
             flushEntity();
-            qsizetype end = i + 1;
-            while (end < n && !endsPlainText(markup[end], kEndsEntityText))
-                ++end;
+            const qsizetype end = findEnd<kEndsEntityText>(markup, i + 1, n);
             if (end < n && (markup[end] == u';' || markup[end] == u' ')) {
                 // The common case: the entity ends before anything else happens.
                 insertEntity(markup.sliced(i, end + 1 - i));
@@ -267,10 +302,8 @@ Description html2rtf(QStringView markup)
         // Plain text up to the next character that any rule above looks at goes in as one
         // piece; a space only matters here while an entity is pending.
         const bool inEntity = !pendingEntity.isEmpty();
-        const quint64 mask = inEntity ? kEndsEntityText : kEndsPlainText;
-        qsizetype end = i + 1;
-        while (end < n && !endsPlainText(markup[end], mask))
-            ++end;
+        const qsizetype end = inEntity ? findEnd<kEndsEntityText>(markup, i + 1, n)
+                                       : findEnd<kEndsPlainText>(markup, i + 1, n);
         if (inEntity)
             pendingEntity += markup.sliced(i, end - i);
         else

@@ -8,11 +8,36 @@
 #include <QFile>
 
 #include <array>
+#include <bit>
 #include <cstring>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace luve {
 
 namespace {
+
+// The next '<' from i on, or -1. Called once per tag, and the description holds tens of
+// thousands of tags per megabyte a few words apart: a library search costs more in its set-up
+// than in its search there.
+qsizetype nextTag(const char16_t *chars, qsizetype i, qsizetype n)
+{
+#ifdef __SSE2__
+    const __m128i lt = _mm_set1_epi16(u'<');
+    for (; n - i >= 8; i += 8) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(chars + i));
+        if (const int bits = _mm_movemask_epi8(_mm_cmpeq_epi16(v, lt)))
+            return i + std::countr_zero(unsigned(bits)) / 2;
+    }
+#endif
+    for (; i < n; ++i) {
+        if (chars[i] == u'<')
+            return i;
+    }
+    return -1;
+}
 
 // Only A to Z are folded: a tag name with other letters never matches an element, whatever
 // Unicode case folding would make of it.
@@ -170,7 +195,7 @@ OpenedFile scanProjectText(QStringView text)
 
     const qsizetype n = text.size();
     const QChar *chars = text.data();
-    qsizetype tagStart = text.indexOf(u'<');
+    qsizetype tagStart = nextTag(text.utf16(), 0, n);
     while (tagStart >= 0) {
         qsizetype end = tagStart + 1;
         while (end < n && chars[end] != u'>' && chars[end] != u' ' && chars[end] != u'<')
@@ -191,7 +216,7 @@ OpenedFile scanProjectText(QStringView text)
         }
         // A '<' that ends a tag starts the next one, so a value such as a<b cannot swallow the
         // closing tag after it.
-        tagStart = endedByTag ? end : text.indexOf(u'<', end + 1);
+        tagStart = endedByTag ? end : nextTag(text.utf16(), end + 1, n);
     }
 
     if (open) {
