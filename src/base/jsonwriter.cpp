@@ -33,10 +33,10 @@ char *escape(char *cursor, const char16_t *src, const char16_t *end)
         while (end - src >= 8) {
             const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i *>(src));
             const __m128i above = _mm_subs_epu16(_mm_sub_epi16(units, space), printable);
-            const __m128i special = _mm_or_si128(_mm_cmpeq_epi16(units, quote),
-                                                 _mm_cmpeq_epi16(units, backslash));
-            const __m128i plain = _mm_andnot_si128(special,
-                                                   _mm_cmpeq_epi16(above, _mm_setzero_si128()));
+            const __m128i special =
+                _mm_or_si128(_mm_cmpeq_epi16(units, quote), _mm_cmpeq_epi16(units, backslash));
+            const __m128i plain =
+                _mm_andnot_si128(special, _mm_cmpeq_epi16(above, _mm_setzero_si128()));
             if (_mm_movemask_epi8(plain) != 0xffff)
                 break;
             _mm_storel_epi64(reinterpret_cast<__m128i *>(cursor), _mm_packus_epi16(units, units));
@@ -52,13 +52,27 @@ char *escape(char *cursor, const char16_t *src, const char16_t *end)
         } else if (u < 0x80) {
             *cursor++ = '\\';
             switch (u) {
-            case u'"': *cursor++ = '"'; break;
-            case u'\\': *cursor++ = '\\'; break;
-            case 0x8: *cursor++ = 'b'; break;
-            case 0xc: *cursor++ = 'f'; break;
-            case 0xa: *cursor++ = 'n'; break;
-            case 0xd: *cursor++ = 'r'; break;
-            case 0x9: *cursor++ = 't'; break;
+            case u'"':
+                *cursor++ = '"';
+                break;
+            case u'\\':
+                *cursor++ = '\\';
+                break;
+            case 0x8:
+                *cursor++ = 'b';
+                break;
+            case 0xc:
+                *cursor++ = 'f';
+                break;
+            case 0xa:
+                *cursor++ = 'n';
+                break;
+            case 0xd:
+                *cursor++ = 'r';
+                break;
+            case 0x9:
+                *cursor++ = 't';
+                break;
             default:
                 *cursor++ = 'u';
                 *cursor++ = '0';
@@ -119,7 +133,8 @@ char *JsonWriter::room(qsizetype n)
 
 void JsonWriter::newLine(int depth)
 {
-    static const char spaces[] = "\n                                                                ";
+    static const char spaces[] =
+        "\n                                                                ";
     const qsizetype n = 1 + 4 * qsizetype(depth);
     if (n <= qsizetype(sizeof spaces) - 1) {
         put(spaces, n);

@@ -43,7 +43,10 @@ private:
     void newLine(int depth);
     // Room for n more bytes, handing the buffer to the sink first when it lacks it.
     char *room(qsizetype n);
-    void put(const char *bytes, qsizetype n) { std::memcpy(room(n), bytes, size_t(n)), m_used += n; }
+    void put(const char *bytes, qsizetype n)
+    {
+        std::memcpy(room(n), bytes, size_t(n)), m_used += n;
+    }
     void put(char c) { *room(1) = c, ++m_used; }
 
     Layout m_layout;

@@ -43,7 +43,8 @@ QString helpText()
     return QStringLiteral(
         "Aufruf:\n"
         "  lumaverbund-cli show DATEI\n"
-        "      Liest die Projektdatei DATEI wie „Öffnen“ und gibt den Eintrag als JSON (UTF-8) aus.\n"
+        "      Liest die Projektdatei DATEI wie „Öffnen“ und gibt den Eintrag als JSON (UTF-8) "
+        "aus.\n"
         "  lumaverbund-cli write JSON -o DATEI\n"
         "      Schreibt den Eintrag aus der JSON-Datei JSON (- liest die Standardeingabe) wie\n"
         "      „Speichern“ in die Projektdatei DATEI.\n"
@@ -77,12 +78,15 @@ Result<QByteArray> readJsonInput(const QString &source)
     QFile file;
     const bool fromStdin = source == QStringLiteral("-");
     const QString name = fromStdin ? QStringLiteral("Standardeingabe") : source;
-    const bool opened = fromStdin ? file.open(stdin, QIODevice::ReadOnly) : (file.setFileName(source), file.open(QIODevice::ReadOnly));
+    const bool opened = fromStdin ? file.open(stdin, QIODevice::ReadOnly)
+                                  : (file.setFileName(source), file.open(QIODevice::ReadOnly));
     if (!opened)
-        return Error{QStringLiteral("Die Datei „%1“ kann nicht geöffnet werden: %2").arg(name, file.errorString())};
+        return Error{QStringLiteral("Die Datei „%1“ kann nicht geöffnet werden: %2")
+                         .arg(name, file.errorString())};
     QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
-        return Error{QStringLiteral("Die Datei „%1“ kann nicht gelesen werden: %2").arg(name, file.errorString())};
+        return Error{QStringLiteral("Die Datei „%1“ kann nicht gelesen werden: %2")
+                         .arg(name, file.errorString())};
     return bytes;
 }
 
@@ -166,10 +170,12 @@ int main(int argc, char *argv[])
     QCoreApplication::setApplicationVersion(QStringLiteral(LUVE_VERSION));
 
     QCommandLineParser parser;
-    const QCommandLineOption helpOption({QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Hilfe"));
-    const QCommandLineOption versionOption({QStringLiteral("v"), QStringLiteral("version")}, QStringLiteral("Version"));
-    const QCommandLineOption outputOption({QStringLiteral("o"), QStringLiteral("output")}, QStringLiteral("Zieldatei"),
-                                          QStringLiteral("DATEI"));
+    const QCommandLineOption helpOption({QStringLiteral("h"), QStringLiteral("help")},
+                                        QStringLiteral("Hilfe"));
+    const QCommandLineOption versionOption({QStringLiteral("v"), QStringLiteral("version")},
+                                           QStringLiteral("Version"));
+    const QCommandLineOption outputOption({QStringLiteral("o"), QStringLiteral("output")},
+                                          QStringLiteral("Zieldatei"), QStringLiteral("DATEI"));
     parser.addOption(helpOption);
     parser.addOption(versionOption);
     parser.addOption(outputOption);
@@ -183,7 +189,9 @@ int main(int argc, char *argv[])
         return 0;
     }
     if (parser.isSet(versionOption)) {
-        printOut(QStringLiteral("lumaverbund-cli %1\n").arg(QCoreApplication::applicationVersion()).toUtf8());
+        printOut(QStringLiteral("lumaverbund-cli %1\n")
+                     .arg(QCoreApplication::applicationVersion())
+                     .toUtf8());
         return 0;
     }
 
@@ -198,7 +206,8 @@ int main(int argc, char *argv[])
         return runShow(args.at(1));
     }
     if (command == QStringLiteral("write")) {
-        if (args.size() != 2 || !parser.isSet(outputOption) || parser.values(outputOption).size() != 1)
+        if (args.size() != 2 || !parser.isSet(outputOption) ||
+            parser.values(outputOption).size() != 1)
             return usageError(QStringLiteral("Aufruf: lumaverbund-cli write JSON -o DATEI"));
         return runWrite(args.at(1), parser.value(outputOption));
     }

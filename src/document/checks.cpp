@@ -130,7 +130,8 @@ void publicationCells(const CheckedEntry &entry, Sink &sink)
             sink.add({RecordField::veroeffentlichungen, row, 0},
                      QStringLiteral("Die Autoren fehlen."));
         if (grid.cell(1, row).trimmed().isEmpty())
-            sink.add({RecordField::veroeffentlichungen, row, 1}, QStringLiteral("Der Titel fehlt."));
+            sink.add({RecordField::veroeffentlichungen, row, 1},
+                     QStringLiteral("Der Titel fehlt."));
     }
 }
 
@@ -299,8 +300,7 @@ QString personSpelling(const QStringList &row)
     return (row.value(1).simplified() + u' ' + row.value(2).simplified()).trimmed();
 }
 
-void personVariants(std::span<const EntryKeys> entries, QList<Finding> &out,
-                    QLatin1StringView rule)
+void personVariants(std::span<const EntryKeys> entries, QList<Finding> &out, QLatin1StringView rule)
 {
     const qsizetype from = out.size();
     Groups groups;
@@ -332,8 +332,9 @@ void personVariants(std::span<const EntryKeys> entries, QList<Finding> &out,
             QStringList variants;
             for (int v = 0; v < spellings.size() && variants.size() < kNamedFiles; ++v) {
                 if (spellings.at(v) != r.spelling) {
-                    variants.append(QStringLiteral("„%1“ (%2)").arg(
-                        spellings.at(v), nativePath(entries[size_t(firstEntry.at(v))].path)));
+                    variants.append(QStringLiteral("„%1“ (%2)")
+                                        .arg(spellings.at(v),
+                                             nativePath(entries[size_t(firstEntry.at(v))].path)));
                 }
             }
             Sink sink{r.entry, rule, out};

@@ -31,11 +31,16 @@ enum Key {
     kKeyCount
 };
 constexpr QLatin1StringView kKeys[kKeyCount] = {
-    QLatin1StringView("Name"),        QLatin1StringView("Register"),
-    QLatin1StringView("abkenn"),      QLatin1StringView("drittmittel"),
-    QLatin1StringView("fbnr"),        QLatin1StringView("instkenn"),
-    QLatin1StringView("laufnr"),      QLatin1StringView("rtftext"),
-    QLatin1StringView("veroeffentlichungen"), QLatin1StringView("warnings"),
+    QLatin1StringView("Name"),
+    QLatin1StringView("Register"),
+    QLatin1StringView("abkenn"),
+    QLatin1StringView("drittmittel"),
+    QLatin1StringView("fbnr"),
+    QLatin1StringView("instkenn"),
+    QLatin1StringView("laufnr"),
+    QLatin1StringView("rtftext"),
+    QLatin1StringView("veroeffentlichungen"),
+    QLatin1StringView("warnings"),
     QLatin1StringView("wissenschaftler"),
 };
 
@@ -63,18 +68,41 @@ void writeRecordJson(JsonWriter &out, const ProjectRecord &r, const QStringList 
     for (int key = 0; key < kKeyCount; ++key) {
         out.key(kKeys[key]);
         switch (Key(key)) {
-        case kName: out.value(r.Name); break;
-        case kRegister: writeStrings(out, r.Register); break;
-        case kAbkenn: out.value(r.abkenn); break;
-        case kDrittmittel: out.value(r.drittmittel); break;
-        case kFbnr: out.value(r.fbnr); break;
-        case kInstkenn: out.value(r.instkenn); break;
-        case kLaufnr: out.value(r.laufnr); break;
-        case kRtftext: writeDescriptionJson(out, r.rtftext); break;
-        case kVeroeffentlichungen: writeGrid(out, r.veroeffentlichungen); break;
-        case kWarnings: writeStrings(out, warnings); break;
-        case kWissenschaftler: writeGrid(out, r.wissenschaftler); break;
-        case kKeyCount: break;
+        case kName:
+            out.value(r.Name);
+            break;
+        case kRegister:
+            writeStrings(out, r.Register);
+            break;
+        case kAbkenn:
+            out.value(r.abkenn);
+            break;
+        case kDrittmittel:
+            out.value(r.drittmittel);
+            break;
+        case kFbnr:
+            out.value(r.fbnr);
+            break;
+        case kInstkenn:
+            out.value(r.instkenn);
+            break;
+        case kLaufnr:
+            out.value(r.laufnr);
+            break;
+        case kRtftext:
+            writeDescriptionJson(out, r.rtftext);
+            break;
+        case kVeroeffentlichungen:
+            writeGrid(out, r.veroeffentlichungen);
+            break;
+        case kWarnings:
+            writeStrings(out, warnings);
+            break;
+        case kWissenschaftler:
+            writeGrid(out, r.wissenschaftler);
+            break;
+        case kKeyCount:
+            break;
         }
     }
     out.endObject();
@@ -129,7 +157,8 @@ Result<Grid> gridValue(const QJsonObject &json, const QString &key, int columns)
     const QJsonValue value = json.value(key);
     if (value.isUndefined() || value.isNull())
         return Grid(columns);
-    const QString expected = QStringLiteral("eine Liste von Zeilen mit höchstens %1 Texten").arg(columns);
+    const QString expected =
+        QStringLiteral("eine Liste von Zeilen mit höchstens %1 Texten").arg(columns);
     if (!value.isArray())
         return badValue(key, expected);
     const QJsonArray rows = value.toArray();
@@ -157,9 +186,8 @@ Result<ProjectRecord> recordFromJson(const QJsonObject &json)
 
     ProjectRecord record;
     const std::pair<QString *, Key> texts[] = {
-        {&record.fbnr, kFbnr},     {&record.instkenn, kInstkenn},
-        {&record.abkenn, kAbkenn}, {&record.laufnr, kLaufnr},
-        {&record.drittmittel, kDrittmittel}, {&record.Name, kName},
+        {&record.fbnr, kFbnr},     {&record.instkenn, kInstkenn},       {&record.abkenn, kAbkenn},
+        {&record.laufnr, kLaufnr}, {&record.drittmittel, kDrittmittel}, {&record.Name, kName},
     };
     for (const auto &[field, key] : texts) {
         Result<QString> value = stringValue(json, kKeys[key]);

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "document/projectrecord.h"
 #include "base/jsonwriter.h"
 #include "base/result.h"
+#include "document/projectrecord.h"
 
 #include <QJsonObject>
 #include <QStringList>

@@ -110,8 +110,8 @@ Result<QString> OrphanCopy::moveAside()
 
 RecoveryStore::RecoveryStore(QString folder) : m_folder(std::move(folder))
 {
-    m_path = m_folder + QLatin1Char('/') +
-             QUuid::createUuid().toString(QUuid::WithoutBraces) + kSuffix;
+    m_path =
+        m_folder + QLatin1Char('/') + QUuid::createUuid().toString(QUuid::WithoutBraces) + kSuffix;
 }
 
 RecoveryStore::~RecoveryStore() = default;
@@ -197,8 +197,8 @@ void RecoveryStore::remove()
 std::vector<OrphanCopy> RecoveryStore::findOrphans() const
 {
     QDir dir(m_folder);
-    const QFileInfoList copies = dir.entryInfoList({QStringLiteral("*") + kSuffix},
-                                                   QDir::Files, QDir::Time | QDir::Reversed);
+    const QFileInfoList copies = dir.entryInfoList({QStringLiteral("*") + kSuffix}, QDir::Files,
+                                                   QDir::Time | QDir::Reversed);
     std::vector<OrphanCopy> orphans;
     for (const QFileInfo &info : copies) {
         const QString path = info.absoluteFilePath();

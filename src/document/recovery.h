@@ -1,7 +1,7 @@
 #pragma once
 
-#include "document/projectrecord.h"
 #include "base/result.h"
+#include "document/projectrecord.h"
 
 #include <QDateTime>
 #include <QMutex>

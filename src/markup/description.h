@@ -173,8 +173,8 @@ private:
     Run runAt(qsizetype i) const
     {
         const qsizetype start = m_boundaries[i].start;
-        const qsizetype end = i + 1 < m_boundaries.size() ? m_boundaries[i + 1].start
-                                                           : m_text.size();
+        const qsizetype end =
+            i + 1 < m_boundaries.size() ? m_boundaries[i + 1].start : m_text.size();
         return Run{QStringView(m_text).sliced(start, end - start),
                    m_formats[m_boundaries[i].format]};
     }

@@ -28,9 +28,12 @@ QString colorToJson(const Color &color)
     // Written once per run: no arg() chain.
     constexpr char16_t digits[] = u"0123456789abcdef";
     const char16_t text[7] = {u'#',
-                              digits[color.red >> 4],   digits[color.red & 0xf],
-                              digits[color.green >> 4], digits[color.green & 0xf],
-                              digits[color.blue >> 4],  digits[color.blue & 0xf]};
+                              digits[color.red >> 4],
+                              digits[color.red & 0xf],
+                              digits[color.green >> 4],
+                              digits[color.green & 0xf],
+                              digits[color.blue >> 4],
+                              digits[color.blue & 0xf]};
     return QString(reinterpret_cast<const QChar *>(text), 7);
 }
 

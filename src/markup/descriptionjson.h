@@ -9,9 +9,10 @@
 
 namespace luve {
 
-// {"text": ..., "markup": ..., "runs": [{"text","bold","italic","underline","strikeout","color","face"}]}
-// color is "auto" or "#rrggbb"; face "" is the default face.
-// Written as it is made; descriptionToJson() is the same read back as an object.
+// {"text": ..., "markup": ..., "runs":
+// [{"text","bold","italic","underline","strikeout","color","face"}]} color is "auto" or "#rrggbb";
+// face "" is the default face. Written as it is made; descriptionToJson() is the same read back as
+// an object.
 void writeDescriptionJson(JsonWriter &out, const Description &description);
 QJsonObject descriptionToJson(const Description &description);
 

@@ -21,8 +21,8 @@ QByteArray descriptionToBytes(const Description &description)
     out << kStreamVersion << quint32(description.runs().size());
     for (const Run run : description.runs()) {
         const CharAttrs &a = run.attrs;
-        out << run.text.toString() << a.bold << a.italic << a.underline << a.strikeout << a.color.automatic
-            << a.color.red << a.color.green << a.color.blue << a.face;
+        out << run.text.toString() << a.bold << a.italic << a.underline << a.strikeout
+            << a.color.automatic << a.color.red << a.color.green << a.color.blue << a.face;
     }
     return bytes;
 }

@@ -40,8 +40,7 @@ bool endsPlainText(QChar c, quint64 mask)
 // The first character from i on that the mask names, or n. Runs of plain text are most of a
 // description, so they are crossed eight characters at a time. The mask is one of the three
 // above: line breaks, '<' and '>' always, '&' and ';' or ' ' or both as it says.
-template <quint64 Mask>
-qsizetype findEnd(QStringView markup, qsizetype i, qsizetype n)
+template <quint64 Mask> qsizetype findEnd(QStringView markup, qsizetype i, qsizetype n)
 {
     static_assert((Mask & kEndsTag & ~bitFor(u' ')) == (kEndsTag & ~bitFor(u' ')));
     const char16_t *const s = markup.utf16();
@@ -76,10 +75,7 @@ qsizetype findEnd(QStringView markup, qsizetype i, qsizetype n)
 class Caret
 {
 public:
-    explicit Caret(qsizetype expectedLength) : m_description(expectedLength)
-    {
-        m_formats.fill(-1);
-    }
+    explicit Caret(qsizetype expectedLength) : m_description(expectedLength) { m_formats.fill(-1); }
 
     void insert(QStringView text)
     {
@@ -153,9 +149,9 @@ private:
     }
     qsizetype formatOfAttrs()
     {
-        const int key = ((int(m_attrs.bold) * 2 + int(m_attrs.italic)) * ColorCodes + m_color) *
-                            FaceCodes +
-                        m_face;
+        const int key =
+            ((int(m_attrs.bold) * 2 + int(m_attrs.italic)) * ColorCodes + m_color) * FaceCodes +
+            m_face;
         qsizetype &format = m_formats[std::size_t(key)];
         if (format < 0)
             format = m_description.formatIndex(m_attrs);

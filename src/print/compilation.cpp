@@ -603,7 +603,8 @@ Result<void> compileHtml(const std::vector<EntrySummary> &entries, const QString
     write(QString::fromLatin1(kStyle));
     write(QStringLiteral("</style>\n</head>\n<body>\n<header class=\"titel\">\n<h1>%1</h1>\n"
                          "<p>%2</p>\n<p>%3</p>\n</header>\n")
-              .arg(kReportTitle, htmlEscaped(options.locale.toString(options.date, QLocale::LongFormat)),
+              .arg(kReportTitle,
+                   htmlEscaped(options.locale.toString(options.date, QLocale::LongFormat)),
                    entriesText(int(entries.size()))));
 
     write(QStringLiteral("<nav>\n<h2>%1</h2>\n<ol>\n").arg(kContents));

@@ -19,13 +19,20 @@ struct ElementName
 
 // The one table of element names, for the writer and the reader alike.
 inline constexpr std::array<ElementName, 14> kElements = {{
-    {Element::FB, QLatin1StringView("FB")},    {Element::IN, QLatin1StringView("IN")},
-    {Element::AB, QLatin1StringView("AB")},    {Element::IND, QLatin1StringView("IND")},
-    {Element::FR, QLatin1StringView("FR")},    {Element::PRO, QLatin1StringView("PRO")},
-    {Element::INH, QLatin1StringView("INH")},  {Element::SR, QLatin1StringView("SR")},
-    {Element::BWT, QLatin1StringView("BWT")},  {Element::BWV, QLatin1StringView("BWV")},
-    {Element::BWN, QLatin1StringView("BWN")},  {Element::BWT2, QLatin1StringView("BWT2")},
-    {Element::VN, QLatin1StringView("VN")},    {Element::VT, QLatin1StringView("VT")},
+    {Element::FB, QLatin1StringView("FB")},
+    {Element::IN, QLatin1StringView("IN")},
+    {Element::AB, QLatin1StringView("AB")},
+    {Element::IND, QLatin1StringView("IND")},
+    {Element::FR, QLatin1StringView("FR")},
+    {Element::PRO, QLatin1StringView("PRO")},
+    {Element::INH, QLatin1StringView("INH")},
+    {Element::SR, QLatin1StringView("SR")},
+    {Element::BWT, QLatin1StringView("BWT")},
+    {Element::BWV, QLatin1StringView("BWV")},
+    {Element::BWN, QLatin1StringView("BWN")},
+    {Element::BWT2, QLatin1StringView("BWT2")},
+    {Element::VN, QLatin1StringView("VN")},
+    {Element::VT, QLatin1StringView("VT")},
 }};
 
 constexpr QLatin1StringView elementName(Element element)

@@ -85,20 +85,47 @@ public:
         }
         const QString value = stripnewlines(content);
         switch (element) {
-        case Element::FB: m_record.fbnr = value; break;
-        case Element::IN: m_record.instkenn = value; break;
-        case Element::AB: m_record.abkenn = value; break;
-        case Element::IND: m_record.laufnr = value; break;
-        case Element::FR: m_record.drittmittel = value; break;
-        case Element::PRO: m_record.Name = value; break;
-        case Element::INH: break;
-        case Element::SR: m_record.Register.append(value); break;
-        case Element::BWT: startGroup(m_record.wissenschaftler, m_scientistRow, value); break;
-        case Element::BWV: m_record.wissenschaftler.setCell(1, m_scientistRow, value); break;
-        case Element::BWN: m_record.wissenschaftler.setCell(2, m_scientistRow, value); break;
-        case Element::BWT2: m_record.wissenschaftler.setCell(3, m_scientistRow, value); break;
-        case Element::VN: startGroup(m_record.veroeffentlichungen, m_publicationRow, value); break;
-        case Element::VT: m_record.veroeffentlichungen.setCell(1, m_publicationRow, value); break;
+        case Element::FB:
+            m_record.fbnr = value;
+            break;
+        case Element::IN:
+            m_record.instkenn = value;
+            break;
+        case Element::AB:
+            m_record.abkenn = value;
+            break;
+        case Element::IND:
+            m_record.laufnr = value;
+            break;
+        case Element::FR:
+            m_record.drittmittel = value;
+            break;
+        case Element::PRO:
+            m_record.Name = value;
+            break;
+        case Element::INH:
+            break;
+        case Element::SR:
+            m_record.Register.append(value);
+            break;
+        case Element::BWT:
+            startGroup(m_record.wissenschaftler, m_scientistRow, value);
+            break;
+        case Element::BWV:
+            m_record.wissenschaftler.setCell(1, m_scientistRow, value);
+            break;
+        case Element::BWN:
+            m_record.wissenschaftler.setCell(2, m_scientistRow, value);
+            break;
+        case Element::BWT2:
+            m_record.wissenschaftler.setCell(3, m_scientistRow, value);
+            break;
+        case Element::VN:
+            startGroup(m_record.veroeffentlichungen, m_publicationRow, value);
+            break;
+        case Element::VT:
+            m_record.veroeffentlichungen.setCell(1, m_publicationRow, value);
+            break;
         }
     }
 
@@ -221,8 +248,9 @@ OpenedFile scanProjectText(QStringView text)
 
     if (open) {
         result.warnings.append(
-            QStringLiteral("Die Datei endet im Element „%1“, das nicht geschlossen wurde; sein Inhalt und "
-                           "alles, was danach in der Datei steht, fehlen.")
+            QStringLiteral(
+                "Die Datei endet im Element „%1“, das nicht geschlossen wurde; sein Inhalt und "
+                "alles, was danach in der Datei steht, fehlen.")
                 .arg(QString(open->name)));
     }
     return result;

@@ -32,7 +32,6 @@ bool hasUnsavable(QStringView text, TextKind kind = TextKind::Field);
 // The distinct characters of text the file cannot hold, in the order they first appear.
 QStringList unsavableCharactersIn(QStringView text, TextKind kind = TextKind::Field);
 
-
 // Where in the entry a character sits that the file cannot hold.
 struct UnsavableCharacter
 {

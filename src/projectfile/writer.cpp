@@ -26,8 +26,8 @@ struct FormatToken
 
 bool isPatternLetter(QChar c)
 {
-    return c == u'd' || c == u'M' || c == u'y' || c == u'h' || c == u'H' || c == u'm' || c == u's'
-        || c == u'z' || c == u'a' || c == u'A' || c == u'p' || c == u'P' || c == u't';
+    return c == u'd' || c == u'M' || c == u'y' || c == u'h' || c == u'H' || c == u'm' ||
+           c == u's' || c == u'z' || c == u'a' || c == u'A' || c == u'p' || c == u'P' || c == u't';
 }
 
 QList<FormatToken> tokenize(const QString &format)
@@ -103,8 +103,8 @@ QString timeFormatWithSeconds(const QLocale &locale)
         } else {
             // The text between hours and minutes is the locale's time separator.
             QString separator = QStringLiteral(":");
-            if (minute > 1 && tokens.at(minute - 1).letter.isNull()
-                && (tokens.at(minute - 2).letter == u'h' || tokens.at(minute - 2).letter == u'H'))
+            if (minute > 1 && tokens.at(minute - 1).letter.isNull() &&
+                (tokens.at(minute - 2).letter == u'h' || tokens.at(minute - 2).letter == u'H'))
                 separator = tokens.at(minute - 1).text;
             tokens.insert(minute + 1, FormatToken{QStringLiteral("ss"), u's'});
             tokens.insert(minute + 1, FormatToken{separator, QChar()});
@@ -139,7 +139,8 @@ qsizetype firstUnstorable(QStringView value)
 // The character at index, whole even when it is a surrogate pair.
 QString characterAt(QStringView text, qsizetype index)
 {
-    if (text.at(index).isHighSurrogate() && index + 1 < text.size() && text.at(index + 1).isLowSurrogate())
+    if (text.at(index).isHighSurrogate() && index + 1 < text.size() &&
+        text.at(index + 1).isLowSurrogate())
         return text.mid(index, 2).toString();
     return text.mid(index, 1).toString();
 }
@@ -149,13 +150,16 @@ Error unencodableError(const QString &label, QStringView text, qsizetype index)
     const QString character = characterAt(text, index);
     QString shown = QStringLiteral("„") + character + QLatin1Char('"');
     const char32_t codePoint = character.size() == 2
-        ? QChar::surrogateToUcs4(character.at(0), character.at(1))
-        : char32_t(character.at(0).unicode());
+                                   ? QChar::surrogateToUcs4(character.at(0), character.at(1))
+                                   : char32_t(character.at(0).unicode());
     // An invisible character would leave the user guessing, so it is named by its number too.
     if (!QChar::isPrint(codePoint) || QChar::isSpace(codePoint))
-        shown += QStringLiteral(" (U+%1)").arg(QString::number(uint(codePoint), 16).toUpper().rightJustified(4, u'0'));
-    return Error{QStringLiteral("Das Zeichen %1 im Feld „%2\" kann in der Projektdatei nicht gespeichert werden.")
-                     .arg(shown, label)};
+        shown += QStringLiteral(" (U+%1)").arg(
+            QString::number(uint(codePoint), 16).toUpper().rightJustified(4, u'0'));
+    return Error{
+        QStringLiteral(
+            "Das Zeichen %1 im Feld „%2\" kann in der Projektdatei nicht gespeichert werden.")
+            .arg(shown, label)};
 }
 
 // Where value holds the closing tag of its own element as the reader finds it ("</" and the
@@ -286,18 +290,17 @@ Result<QByteArray> projectFileBytes(const ProjectRecord &record, const QDateTime
         return Error{unsavableMessage(unsavable)};
 
     FileText file;
-    file.line(QStringLiteral("<!--- Erstellt mit LuVe (1.2.1) am ") + headerDateTimeText(moment, locale)
-              + QStringLiteral(" --->"));
+    file.line(QStringLiteral("<!--- Erstellt mit LuVe (1.2.1) am ") +
+              headerDateTimeText(moment, locale) + QStringLiteral(" --->"));
 
     const bool fieldsOk =
-        file.element(Element::FB, record.fbnr, fieldLabel(RecordField::fbnr))
-        && file.element(Element::IN, record.instkenn, fieldLabel(RecordField::instkenn))
-        && file.element(Element::AB, record.abkenn, fieldLabel(RecordField::abkenn))
-        && file.element(Element::IND, record.laufnr, fieldLabel(RecordField::laufnr))
-        && file.element(Element::FR, record.drittmittel, fieldLabel(RecordField::drittmittel))
-        && file.element(Element::PRO, record.Name, fieldLabel(RecordField::Name))
-        && file.element(Element::INH, rtf2html(record.rtftext),
-                        fieldLabel(RecordField::rtftext));
+        file.element(Element::FB, record.fbnr, fieldLabel(RecordField::fbnr)) &&
+        file.element(Element::IN, record.instkenn, fieldLabel(RecordField::instkenn)) &&
+        file.element(Element::AB, record.abkenn, fieldLabel(RecordField::abkenn)) &&
+        file.element(Element::IND, record.laufnr, fieldLabel(RecordField::laufnr)) &&
+        file.element(Element::FR, record.drittmittel, fieldLabel(RecordField::drittmittel)) &&
+        file.element(Element::PRO, record.Name, fieldLabel(RecordField::Name)) &&
+        file.element(Element::INH, rtf2html(record.rtftext), fieldLabel(RecordField::rtftext));
     if (!fieldsOk)
         return *file.error();
 
@@ -312,10 +315,10 @@ Result<QByteArray> projectFileBytes(const ProjectRecord &record, const QDateTime
     for (int row = 1; row < w.rowCount(); ++row) {
         if (w.isRowEmpty(row))
             continue;
-        if (!file.element(Element::BWT, w.cell(0, row), scientists)
-            || !file.element(Element::BWV, w.cell(1, row), scientists)
-            || !file.element(Element::BWN, w.cell(2, row), scientists)
-            || !file.element(Element::BWT2, w.cell(3, row), scientists))
+        if (!file.element(Element::BWT, w.cell(0, row), scientists) ||
+            !file.element(Element::BWV, w.cell(1, row), scientists) ||
+            !file.element(Element::BWN, w.cell(2, row), scientists) ||
+            !file.element(Element::BWT2, w.cell(3, row), scientists))
             return *file.error();
     }
 
@@ -324,8 +327,8 @@ Result<QByteArray> projectFileBytes(const ProjectRecord &record, const QDateTime
     for (int row = 1; row < v.rowCount(); ++row) {
         if (v.isRowEmpty(row))
             continue;
-        if (!file.element(Element::VN, v.cell(0, row), publications)
-            || !file.element(Element::VT, v.cell(1, row), publications))
+        if (!file.element(Element::VN, v.cell(0, row), publications) ||
+            !file.element(Element::VT, v.cell(1, row), publications))
             return *file.error();
     }
 
@@ -336,7 +339,8 @@ Result<QByteArray> projectFileBytes(const ProjectRecord &record, const QDateTime
 Result<void> writeFileAtomically(const QString &path, const QByteArray &bytes)
 {
     const auto failure = [&path](const QString &reason) {
-        return Error{QStringLiteral("Die Datei „%1“ kann nicht gespeichert werden: %2").arg(path, reason)};
+        return Error{
+            QStringLiteral("Die Datei „%1“ kann nicht gespeichert werden: %2").arg(path, reason)};
     };
     QSaveFile file(path);
     // Unbuffered, so that a short write (disk full, file-size limit) shows in write()'s result:

@@ -73,8 +73,8 @@ void forEachFormatRange(const QTextDocument &document, int from, int to, Visit &
         const QTextBlock next = block.next();
         if (next.isValid() && separator >= from && separator < to) {
             const bool finalBreak = next == last && next.length() == 1;
-            visit(FormatRange{separator, 1, next.charFormatIndex(), next.charFormat(), {}, true,
-                              finalBreak});
+            visit(FormatRange{
+                separator, 1, next.charFormatIndex(), next.charFormat(), {}, true, finalBreak});
         }
     }
 }

@@ -54,9 +54,9 @@ void removeObjectCharacters(QString &text)
     });
 }
 
-// Pasted rich text keeps the formats the project file can hold, and only its text comes in: images and
-// other objects are left out, and tables and lists give their paragraphs as plain paragraphs
-// in the description's own paragraph format.
+// Pasted rich text keeps the formats the project file can hold, and only its text comes in: images
+// and other objects are left out, and tables and lists give their paragraphs as plain paragraphs in
+// the description's own paragraph format.
 void insertRichText(QTextCursor &cursor, const QString &html)
 {
     QTextDocument scratch;
@@ -94,10 +94,9 @@ void insertRichText(QTextCursor &cursor, const QString &html)
 
 QMimeData *copiedDescription(const QTextCursor &selection)
 {
-    return new DescriptionMimeData(selection.selection(),
-                                   readDescription(*selection.document(),
-                                                   selection.selectionStart(),
-                                                   selection.selectionEnd()));
+    return new DescriptionMimeData(
+        selection.selection(), readDescription(*selection.document(), selection.selectionStart(),
+                                               selection.selectionEnd()));
 }
 
 bool carriesDescription(const QMimeData *source)

@@ -301,8 +301,7 @@ void DescriptionEdit::keyPressEvent(QKeyEvent *event)
 
 void DescriptionEdit::inputMethodEvent(QInputMethodEvent *event)
 {
-    const std::unique_ptr<QInputMethodEvent> replacement =
-        rewrittenInput(*event, typingInGreek());
+    const std::unique_ptr<QInputMethodEvent> replacement = rewrittenInput(*event, typingInGreek());
     if (!replacement) {
         QTextEdit::inputMethodEvent(event);
         return;

@@ -2,8 +2,8 @@
 
 #include "markup/description.h"
 #include "markup/entities.h"
-#include "ui/descriptionedit.h"
 #include "render/descriptionformat.h"
+#include "ui/descriptionedit.h"
 
 #include <QGridLayout>
 #include <QKeyEvent>

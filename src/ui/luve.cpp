@@ -1,15 +1,15 @@
 #include "ui/luve.h"
 
 #include "document/caption.h"
-#include "print/printer.h"
 #include "document/recovery.h"
+#include "print/printer.h"
 #include "print/report.h"
 #include "projectfile/reader.h"
 #include "projectfile/unsavable.h"
 #include "projectfile/writer.h"
-#include "ui/checkdialog.h"
 #include "ui/accessiblenames.h"
 #include "ui/celltooltip.h"
+#include "ui/checkdialog.h"
 #include "ui/descriptionedit.h"
 #include "ui/dialogs.h"
 #include "ui/filedrop.h"
@@ -25,8 +25,8 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDate>
-#include <QFile>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QFrame>
 #include <QGroupBox>
@@ -44,11 +44,11 @@
 #include <QPushButton>
 #include <QSessionManager>
 #include <QTabWidget>
-#include <QThreadPool>
-#include <QTimer>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QThreadPool>
+#include <QTimer>
 #include <QToolButton>
 #include <QTranslator>
 
@@ -523,14 +523,13 @@ void TForm1::writeRecoveryCopyInBackground()
         return;
     }
     const quint64 generation = m_recovery->generation();
-    QThreadPool::globalInstance()->start(
-        [store = m_recovery, busy = m_recoveryWriting, current, file = m_currentFileName,
-         generation] {
-            const Result<void> written = store->write(current, file, generation);
-            if (!written)
-                qWarning("%s", qUtf8Printable(written.error()));
-            busy->store(false);
-        });
+    QThreadPool::globalInstance()->start([store = m_recovery, busy = m_recoveryWriting, current,
+                                          file = m_currentFileName, generation] {
+        const Result<void> written = store->write(current, file, generation);
+        if (!written)
+            qWarning("%s", qUtf8Printable(written.error()));
+        busy->store(false);
+    });
 }
 
 bool TForm1::offerRecovery()
@@ -546,9 +545,8 @@ bool TForm1::offerRecovery()
             dialogs::showError(this, message);
             continue;
         }
-        const QString file = entry->fileName.isEmpty()
-                                 ? QStringLiteral("unbenannt")
-                                 : QDir::toNativeSeparators(entry->fileName);
+        const QString file = entry->fileName.isEmpty() ? QStringLiteral("unbenannt")
+                                                       : QDir::toNativeSeparators(entry->fileName);
         const QString when = QLocale().toString(entry->writtenAt, QLocale::ShortFormat);
         const QString question =
             QStringLiteral("Lumaverbund wurde nicht ordnungsgemäß beendet. Es gibt eine "
@@ -611,8 +609,7 @@ void TForm1::buildMenu()
          QKeySequence::Print);
     item(datei, "AlsPdf1", QStringLiteral("Als &PDF speichern..."), &TForm1::AlsPdf1Click);
     item(datei, "Pruefen1", QStringLiteral("&Prüfen..."), &TForm1::Pruefen1Click);
-    item(datei, "Beenden1", QStringLiteral("&Beenden"), &TForm1::Beenden1Click,
-         QKeySequence::Quit);
+    item(datei, "Beenden1", QStringLiteral("&Beenden"), &TForm1::Beenden1Click, QKeySequence::Quit);
 
     // The formatting commands of the buttons above the description, with their shortcuts;
     // filled where the buttons are made.
@@ -657,8 +654,8 @@ TForm1::CodeFields TForm1::buildProjectPage(QWidget *page)
     CodeFields fields;
     fields.fbnr =
         code("Label1", QStringLiteral("Fachbereichsnummer:"), {16, 84, 104, 13}, "fbnr", 80);
-    fields.instkenn = code("Label2", QStringLiteral("Institutskennbuchstaben:"),
-                           {16, 119, 119, 13}, "instkenn", 115);
+    fields.instkenn = code("Label2", QStringLiteral("Institutskennbuchstaben:"), {16, 119, 119, 13},
+                           "instkenn", 115);
     fields.abkenn = code("Label3", QStringLiteral("Arbeitsbereichkennbuchstaben:"),
                          {16, 153, 150, 13}, "abkenn", 149);
     fields.laufnr = code("Label4", QStringLiteral("Laufende Projektnummer:"), {16, 188, 121, 13},
@@ -857,8 +854,8 @@ TForm1::DescriptionPage TForm1::buildDescriptionPage(QWidget *page)
 }
 
 TForm1::GridButtons TForm1::buildGridPage(QWidget *page, StringGrid *grid, const QRect &gridRect,
-                                         const QString &addName, const QString &insertName,
-                                         const QString &deleteName)
+                                          const QString &addName, const QString &insertName,
+                                          const QString &deleteName)
 {
     auto *anchors = new Anchors(page, kPageDesignSize);
     anchors->place(grid, gridRect, Qt::LeftEdge | Qt::TopEdge | Qt::RightEdge | Qt::BottomEdge);

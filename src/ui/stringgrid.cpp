@@ -1,12 +1,12 @@
 #include "ui/stringgrid.h"
 
 #include <QAbstractTableModel>
-#include <QLineEdit>
-#include <QStyledItemDelegate>
 #include <QFocusEvent>
 #include <QHeaderView>
 #include <QItemSelection>
+#include <QLineEdit>
 #include <QRect>
+#include <QStyledItemDelegate>
 
 #include <algorithm>
 #include <limits>

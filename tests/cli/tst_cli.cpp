@@ -154,7 +154,8 @@ private slots:
         QCOMPARE(error.error, QJsonParseError::NoError);
         QCOMPARE(json.value(u"fbnr"_s).toString(), u"12"_s);
         QCOMPARE(json.value(u"laufnr"_s).toString(), u"01"_s);
-        QCOMPARE(json.value(u"drittmittel"_s).toString(), u"Deutsche Forschungsgemeinschaft (DFG)"_s);
+        QCOMPARE(json.value(u"drittmittel"_s).toString(),
+                 u"Deutsche Forschungsgemeinschaft (DFG)"_s);
         QCOMPARE(json.value(u"Name"_s).toString(), u"Größe & Wirkung: x > y, 5 €"_s);
         QVERIFY(json.value(u"rtftext"_s).isObject());
         QCOMPARE(json.value(u"Register"_s).toArray().size(), 3);
@@ -173,7 +174,8 @@ private slots:
     {
         const CliRun run = runCli({u"show"_s, fixture("handmade.txt")});
         QCOMPARE(run.exitCode, 0);
-        const QJsonArray warnings = QJsonDocument::fromJson(run.out).object().value(u"warnings"_s).toArray();
+        const QJsonArray warnings =
+            QJsonDocument::fromJson(run.out).object().value(u"warnings"_s).toArray();
         QCOMPARE(warnings.size(), 1);
         QVERIFY(warnings.at(0).toString().contains(u"„VN“"_s));
     }
@@ -191,7 +193,8 @@ private slots:
         const CliRun run = runCli({u"show"_s, file});
         QCOMPARE(run.exitCode, 1);
         QVERIFY(run.out.isEmpty());
-        QVERIFY2(run.err.startsWith(u"Die Datei „"_s + file + u"“ kann nicht geöffnet werden: "_s), qPrintable(run.err));
+        QVERIFY2(run.err.startsWith(u"Die Datei „"_s + file + u"“ kann nicht geöffnet werden: "_s),
+                 qPrintable(run.err));
     }
 
     // A file without any element of the project file is no entry: both commands refuse it.
@@ -201,8 +204,8 @@ private slots:
         QTest::addColumn<QByteArray>("bytes");
         QTest::newRow("show, empty") << QStringList{u"show"_s} << QByteArray();
         QTest::newRow("show, notes") << QStringList{u"show"_s} << "Notizen\r\nohne <Tags>\r\n"_ba;
-        QTest::newRow("report, PNG") << QStringList{u"report"_s, u"--text"_s}
-                                     << QByteArray("\x89PNG\r\n\x1a\n\0\0", 10);
+        QTest::newRow("report, PNG")
+            << QStringList{u"report"_s, u"--text"_s} << QByteArray("\x89PNG\r\n\x1a\n\0\0", 10);
     }
 
     void notAProjectFile()
@@ -234,7 +237,7 @@ private slots:
         QVERIFY(writeAll(jsonFile, kEntryJson));
         const QString target = m_dir.filePath(u"Lu12abcd01.txt"_s);
         const CliRun run = fromStdin ? runCli({u"write"_s, u"-"_s, u"-o"_s, target}, kEntryJson)
-                                  : runCli({u"write"_s, jsonFile, u"-o"_s, target});
+                                     : runCli({u"write"_s, jsonFile, u"-o"_s, target});
         QVERIFY2(run.exitCode == 0, qPrintable(run.err));
         const Result<QByteArray> expected =
             projectFileBytes(entryRecord(), kMoment, QLocale(QLocale::German, QLocale::Germany));
@@ -265,8 +268,8 @@ private slots:
         QTest::newRow("keywords not a list") << "{\"Register\": \"a\"}"_ba << u"„Register“"_s;
         QTest::newRow("row too long") << "{\"veroeffentlichungen\": [[\"a\", \"b\", \"c\"]]}"_ba
                                       << u"„veroeffentlichungen“"_s;
-        QTest::newRow("character Windows-1252 lacks") << "{\"Name\": \"a → b\"}"_ba
-                                                      << u"Das Zeichen „→\" im Feld „Projektname\""_s;
+        QTest::newRow("character Windows-1252 lacks")
+            << "{\"Name\": \"a → b\"}"_ba << u"Das Zeichen „→\" im Feld „Projektname\""_s;
         QTest::newRow("empty input") << QByteArray() << u"JSON"_s;
     }
 
@@ -283,7 +286,8 @@ private slots:
             QVERIFY2(run.err.contains(message), qPrintable(run.err));
         }
         QCOMPARE(readAll(existing), "alter Inhalt"_ba);
-        QCOMPARE(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{u"alt.txt"_s});
+        QCOMPARE(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden),
+                 QStringList{u"alt.txt"_s});
     }
 
     void writeToMissingFolder()
@@ -291,8 +295,9 @@ private slots:
         const QString target = m_dir.filePath(u"fehlt/Lu.txt"_s);
         const CliRun run = runCli({u"write"_s, u"-"_s, u"-o"_s, target}, "{}"_ba);
         QCOMPARE(run.exitCode, 1);
-        QVERIFY2(run.err.startsWith(u"Die Datei „"_s + target + u"“ kann nicht gespeichert werden: "_s),
-                 qPrintable(run.err));
+        QVERIFY2(
+            run.err.startsWith(u"Die Datei „"_s + target + u"“ kann nicht gespeichert werden: "_s),
+            qPrintable(run.err));
     }
 };
 

@@ -74,13 +74,27 @@ private slots:
         QFETCH(bool, expected);
         ProjectRecord r;
         switch (field) {
-        case 1: r.Name = QStringLiteral(" "); break;
-        case 2: r.laufnr = QStringLiteral("0"); break;
-        case 3: r.drittmittel = QStringLiteral("DFG"); break;
-        case 4: r.rtftext = Description::plain(QStringLiteral("x")); break;
-        case 5: r.Register = {QString(), QString()}; break; // the memo's text is one CR LF
-        case 6: r.Register = {QString()}; break;
-        case 7: r.wissenschaftler.setCell(3, 4, QStringLiteral(" ")); break;
+        case 1:
+            r.Name = QStringLiteral(" ");
+            break;
+        case 2:
+            r.laufnr = QStringLiteral("0");
+            break;
+        case 3:
+            r.drittmittel = QStringLiteral("DFG");
+            break;
+        case 4:
+            r.rtftext = Description::plain(QStringLiteral("x"));
+            break;
+        case 5:
+            r.Register = {QString(), QString()};
+            break; // the memo's text is one CR LF
+        case 6:
+            r.Register = {QString()};
+            break;
+        case 7:
+            r.wissenschaftler.setCell(3, 4, QStringLiteral(" "));
+            break;
         case 8:
             r.veroeffentlichungen.setRowCount(13);
             r.veroeffentlichungen.setCell(1, 12, QStringLiteral("Titel"));

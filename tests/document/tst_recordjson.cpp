@@ -17,9 +17,7 @@ QByteArray written(JsonWriter::Layout layout, const std::function<void(JsonWrite
 {
     QByteArray bytes;
     {
-        JsonWriter out(layout, [&](QByteArrayView piece) {
-            bytes.append(piece);
-        });
+        JsonWriter out(layout, [&](QByteArrayView piece) { bytes.append(piece); });
         write(out);
     }
     return bytes;
@@ -28,7 +26,7 @@ QByteArray written(JsonWriter::Layout layout, const std::function<void(JsonWrite
 QJsonDocument::JsonFormat format(JsonWriter::Layout layout)
 {
     return layout == JsonWriter::Layout::Indented ? QJsonDocument::Indented
-                                                   : QJsonDocument::Compact;
+                                                  : QJsonDocument::Compact;
 }
 
 } // namespace
@@ -56,7 +54,8 @@ private slots:
             {"control characters", u"\b\f\n\r\t"_s + QChar(0x01) + QChar(0x1f) + QChar(0x7f)},
             {"latin and euro", u"Grüße € ‰ α"_s},
             // Long enough for the writer's bulk path, specials at every offset of eight.
-            {"long mixed", (u"abcdefg\"hijklmn\\opqrstu\nvwxyzäöü€ 0123\u0001456789~\u007f "_s).repeated(9)},
+            {"long mixed",
+             (u"abcdefg\"hijklmn\\opqrstu\nvwxyzäöü€ 0123\u0001456789~\u007f "_s).repeated(9)},
             {"line separator", QString(QChar(0x2028))},
             {"surrogate pair", u"x"_s + pair + u"y"_s},
             {"lone high surrogate", u"a"_s + QChar(0xd835) + u"b"_s},
@@ -140,8 +139,8 @@ private slots:
         expected.insert(u"veroeffentlichungen"_s, grid(record.veroeffentlichungen));
         expected.insert(u"warnings"_s, QJsonArray::fromStringList(warnings));
 
-        const QByteArray ours = written(
-            layout, [&](JsonWriter &out) { writeRecordJson(out, record, warnings); });
+        const QByteArray ours =
+            written(layout, [&](JsonWriter &out) { writeRecordJson(out, record, warnings); });
         QCOMPARE(ours, QJsonDocument(expected).toJson(format(layout)));
         QCOMPARE(recordToJson(record, warnings), expected);
         const Result<ProjectRecord> back = recordFromJson(expected);

@@ -4,8 +4,8 @@
 
 #include <QApplication>
 #include <QClipboard>
-#include <QScrollBar>
 #include <QMimeData>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextCursor>
@@ -156,7 +156,8 @@ void TestDescriptionEdit::roundTrip_data()
     QTest::addColumn<Description>("description");
 
     QTest::newRow("empty") << Description();
-    QTest::newRow("plain") << Description::plain(QStringLiteral("Hallo Welt, ÄÖÜ äöü ß € \t .\u00a0!"));
+    QTest::newRow("plain") << Description::plain(
+        QStringLiteral("Hallo Welt, ÄÖÜ äöü ß € \t .\u00a0!"));
     QTest::newRow("styles and colours") << desc({
         {QStringLiteral("fett"), attrs(QStringLiteral("b"))},
         {QStringLiteral("kursiv"), attrs(QStringLiteral("i"))},
@@ -647,12 +648,11 @@ void TestDescriptionEdit::copyTakesWhatIsSelected_data()
         << lines << 0 << 2 << desc({{u"a"_s, greek}, {u"x"_s, roman}}) << u"axz"_s;
     QTest::newRow("a line with its break")
         << lines << 0 << 3 << desc({{u"a"_s, greek}, {u"x\r\n"_s, roman}}) << u"ax\r\nz"_s;
-    QTest::newRow("the break alone")
-        << lines << 2 << 3 << desc({{u"\r\n"_s, roman}}) << u"\r\nz"_s;
+    QTest::newRow("the break alone") << lines << 2 << 3 << desc({{u"\r\n"_s, roman}}) << u"\r\nz"_s;
     QTest::newRow("across the break")
         << lines << 1 << 4 << desc({{u"x\r\n"_s, roman}, {u"y"_s, plain}}) << u"x\r\nyz"_s;
-    QTest::newRow("up to the final CR") << Description::plain(u"ab\r"_s) << 0 << 3
-                                        << Description::plain(u"ab\r"_s) << u"ab\r\nz"_s;
+    QTest::newRow("up to the final CR")
+        << Description::plain(u"ab\r"_s) << 0 << 3 << Description::plain(u"ab\r"_s) << u"ab\r\nz"_s;
 }
 
 // What a copy puts on the clipboard is exactly the selection, a closing paragraph break

@@ -15,8 +15,8 @@
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTabWidget>
-#include <QTextEdit>
 #include <QTemporaryDir>
+#include <QTextEdit>
 
 #include <csignal>
 #include <memory>
@@ -113,8 +113,10 @@ private slots:
     {
         QTest::addColumn<QString>("grid");
         QTest::addColumn<QByteArray>("element");
-        QTest::newRow("scientists") << QStringLiteral("wissenschaftler") << QByteArray("<BWT>Meier</BWT>");
-        QTest::newRow("publications") << QStringLiteral("veroeffentlichungen") << QByteArray("<VN>Meier</VN>");
+        QTest::newRow("scientists")
+            << QStringLiteral("wissenschaftler") << QByteArray("<BWT>Meier</BWT>");
+        QTest::newRow("publications")
+            << QStringLiteral("veroeffentlichungen") << QByteArray("<VN>Meier</VN>");
     }
 
     void openCellEditorCounts()
@@ -364,12 +366,11 @@ private slots:
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         child.setProcessEnvironment(env);
         child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        child.start(QCoreApplication::applicationFilePath(),
-                    {QString::fromLatin1(kChildArgument)});
+        child.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(kChildArgument)});
         QVERIFY(child.waitForStarted());
         QDir folder(recoveryFolder());
-        QTRY_VERIFY_WITH_TIMEOUT(!folder.entryList({QStringLiteral("*.json")}, QDir::Files).isEmpty(),
-                                 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            !folder.entryList({QStringLiteral("*.json")}, QDir::Files).isEmpty(), 30000);
         // While the child runs, its copy is not offered.
         QVERIFY(!w->offerRecovery());
         QVERIFY(dialogs::questions().isEmpty());
@@ -414,7 +415,8 @@ private slots:
         QVERIFY2(dialogs::lastMessage().contains(QStringLiteral("kaputt.json")),
                  qPrintable(dialogs::lastMessage()));
         QVERIFY(!QFile::exists(copy));
-        const QStringList aside = QDir(recoveryFolder()).entryList({QStringLiteral("kaputt.json.*")});
+        const QStringList aside =
+            QDir(recoveryFolder()).entryList({QStringLiteral("kaputt.json.*")});
         QCOMPARE(aside.size(), 1);
         QVERIFY(!aside.constFirst().endsWith(QStringLiteral(".lock")));
     }

@@ -15,13 +15,12 @@ private slots:
     {
         QTest::addColumn<Description>("description");
         QTest::newRow("empty") << Description();
-        QTest::newRow("every attribute")
-            << desc({{u"fett"_s, fmt("bius")},
-                     {u"hoch"_s, fmt("^")},
-                     {u"tief"_s, fmt("_k")},
-                     {u"blau"_s, fmt("~A")},
-                     {u"abg\r\n"_s, fmt("G")},
-                     {u"ÄÖÜ €\r"_s, fmt("T")}});
+        QTest::newRow("every attribute") << desc({{u"fett"_s, fmt("bius")},
+                                                  {u"hoch"_s, fmt("^")},
+                                                  {u"tief"_s, fmt("_k")},
+                                                  {u"blau"_s, fmt("~A")},
+                                                  {u"abg\r\n"_s, fmt("G")},
+                                                  {u"ÄÖÜ €\r"_s, fmt("T")}});
     }
 
     void roundTrip()

@@ -60,11 +60,15 @@ void TestImport::markup_data()
         << u"<<b>x"_s << desc({{u"<"_s, fmt()}, {u"x"_s, fmt("b")}, {kEnd, fmt()}});
     // Text that begins like a tag but is none reads its entities as everywhere else.
     QTest::newRow("entity inside text that is no tag")
-        << u"<&alpha;>"_s << desc({{u"<"_s, fmt()}, {u"a"_s, fmt("G")}, {u">"_s, fmt("T")}, {kEnd, fmt()}});
-    QTest::newRow("bra-ket")
-        << u"<&psi;|H|&psi;>"_s
-        << desc({{u"<"_s, fmt()}, {u"y"_s, fmt("G")}, {u"|H|"_s, fmt("T")}, {u"y"_s, fmt("G")},
-                 {u">"_s, fmt("T")}, {kEnd, fmt()}});
+        << u"<&alpha;>"_s
+        << desc({{u"<"_s, fmt()}, {u"a"_s, fmt("G")}, {u">"_s, fmt("T")}, {kEnd, fmt()}});
+    QTest::newRow("bra-ket") << u"<&psi;|H|&psi;>"_s
+                             << desc({{u"<"_s, fmt()},
+                                      {u"y"_s, fmt("G")},
+                                      {u"|H|"_s, fmt("T")},
+                                      {u"y"_s, fmt("G")},
+                                      {u">"_s, fmt("T")},
+                                      {kEnd, fmt()}});
     QTest::newRow("umlaut in a run ended by a space")
         << u"<Gr&ouml;&szlig;e x"_s << desc({{u"<Größe x\r"_s, fmt()}});
     QTest::newRow("umlaut in a run cut off by a line break")

@@ -320,7 +320,8 @@ private slots:
         const std::optional<QString> text = luvetest::pdfText(path);
         QVERIFY2(text, "pdftotext (poppler-utils) could not read the PDF");
         QVERIFY(text->contains(QStringLiteral("Winkel α und Ω.")));
-        QCOMPARE(luvetest::nonEmptyTrimmed(luvetest::trimmedLines(*text)), luvetest::nonEmptyTrimmed(lines(record)));
+        QCOMPARE(luvetest::nonEmptyTrimmed(luvetest::trimmedLines(*text)),
+                 luvetest::nonEmptyTrimmed(lines(record)));
     }
 
     // A long report flows over several pages and loses no line at a page break.
@@ -336,7 +337,8 @@ private slots:
         const std::optional<QString> text = luvetest::pdfText(path);
         QVERIFY(text);
         QVERIFY2(text->count(u'\f') >= 3, qPrintable(QString::number(text->count(u'\f'))));
-        QCOMPARE(luvetest::nonEmptyTrimmed(luvetest::trimmedLines(*text)), luvetest::nonEmptyTrimmed(lines(record)));
+        QCOMPARE(luvetest::nonEmptyTrimmed(luvetest::trimmedLines(*text)),
+                 luvetest::nonEmptyTrimmed(lines(record)));
     }
 
     void pdfThatCannotBeWrittenNamesThePath()

@@ -89,7 +89,8 @@ private slots:
 
     void cleanup()
     {
-        for (const QString &name : QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System))
+        for (const QString &name :
+             QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System))
             QFile::remove(m_dir.filePath(name));
     }
 
@@ -201,7 +202,8 @@ private slots:
         const QString fresh = path(u"neu.txt"_s);
         QVERIFY(!saveProjectFile(fresh, r).ok());
         QVERIFY(!QFile::exists(fresh));
-        QCOMPARE(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{u"alt.txt"_s});
+        QCOMPARE(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden),
+                 QStringList{u"alt.txt"_s});
     }
 
     void fileSizeLimit()
@@ -217,10 +219,12 @@ private slots:
             written = saveProjectFile(existing, r);
         }
         QVERIFY(!written.ok());
-        QVERIFY2(written.error().startsWith(u"Die Datei „"_s + existing + u"“ kann nicht gespeichert werden: "_s),
+        QVERIFY2(written.error().startsWith(u"Die Datei „"_s + existing +
+                                            u"“ kann nicht gespeichert werden: "_s),
                  qPrintable(written.error()));
         QCOMPARE(readAll(existing), "alter Inhalt"_ba);
-        QCOMPARE(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{u"alt.txt"_s});
+        QCOMPARE(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden),
+                 QStringList{u"alt.txt"_s});
     }
 
     void cannotSave_data()
@@ -238,7 +242,8 @@ private slots:
         const QString full = target.isEmpty() ? QString() : path(target);
         const Result<void> written = saveProjectFile(full, sampleRecord());
         QVERIFY(!written.ok());
-        QVERIFY2(written.error().startsWith(u"Die Datei „"_s + full + u"“ kann nicht gespeichert werden: "_s),
+        QVERIFY2(written.error().startsWith(u"Die Datei „"_s + full +
+                                            u"“ kann nicht gespeichert werden: "_s),
                  qPrintable(written.error()));
         QVERIFY(QFileInfo(path(u"ordner"_s)).isDir());
         QCOMPARE(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
@@ -253,7 +258,8 @@ private slots:
         QVERIFY(writeAll(existing, "alter Inhalt"_ba));
         QVERIFY(QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
         const Result<void> written = saveProjectFile(existing, sampleRecord());
-        QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                              QFileDevice::ExeOwner);
         QVERIFY(!written.ok());
         QCOMPARE(readAll(existing), "alter Inhalt"_ba);
     }

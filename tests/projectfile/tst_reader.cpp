@@ -27,7 +27,7 @@ QString summary(const OpenedFile &opened)
     const ProjectRecord &r = opened.record;
     QStringList parts;
     const std::pair<const char *, const QString *> texts[] = {
-        {"fb", &r.fbnr}, {"in", &r.instkenn}, {"ab", &r.abkenn},
+        {"fb", &r.fbnr},    {"in", &r.instkenn},    {"ab", &r.abkenn},
         {"ind", &r.laufnr}, {"fr", &r.drittmittel}, {"pro", &r.Name}};
     for (const auto &[key, value] : texts) {
         if (!value->isEmpty())
@@ -94,22 +94,29 @@ private slots:
 
         QTest::newRow("empty file") << QByteArray() << QString();
         QTest::newRow("plain text without elements") << "Hallo\r\nWelt\r\n"_ba << QString();
-        QTest::newRow("tag names in any case") << "<fb>1</fb><In>2</iN><AB>3</ab>"_ba << u"fb=1; in=2; ab=3"_s;
+        QTest::newRow("tag names in any case")
+            << "<fb>1</fb><In>2</iN><AB>3</ab>"_ba << u"fb=1; in=2; ab=3"_s;
         QTest::newRow("header, junk, unknown tags and ENDE are skipped; reading goes on after ENDE")
-            << "<!--- Erstellt --->x<FOO>bar</FOO><FB>1</FB>y<ENDE>\r\n<IND>4</IND>"_ba << u"fb=1; ind=4"_s;
+            << "<!--- Erstellt --->x<FOO>bar</FOO><FB>1</FB>y<ENDE>\r\n<IND>4</IND>"_ba
+            << u"fb=1; ind=4"_s;
         QTest::newRow("a tag inside an element is content")
             << "<PRO>a <b>fett</b> c</PRO>"_ba << u"pro=a <b>fett</b> c"_s;
-        QTest::newRow("elements do not nest") << "<PRO><FB>1</FB>x</PRO>"_ba << u"pro=<FB>1</FB>x"_s;
+        QTest::newRow("elements do not nest")
+            << "<PRO><FB>1</FB>x</PRO>"_ba << u"pro=<FB>1</FB>x"_s;
         QTest::newRow("blank before '>' of an opening tag") << "<FB >12</FB>"_ba << u"fb=>12"_s;
-        QTest::newRow("blank before '>' of a closing tag") << "<FB>12</FB ><IN>x</IN>"_ba << u"fb=12; in=x"_s;
-        QTest::newRow("a blank ends the tag: no attributes") << "<FB x=1>2</FB>"_ba << u"fb=x=1>2"_s;
+        QTest::newRow("blank before '>' of a closing tag")
+            << "<FB>12</FB ><IN>x</IN>"_ba << u"fb=12; in=x"_s;
+        QTest::newRow("a blank ends the tag: no attributes")
+            << "<FB x=1>2</FB>"_ba << u"fb=x=1>2"_s;
         QTest::newRow("line breaks and NUL removed from single values")
             << QByteArray("<PRO>Mehr-\r\nzei\nlig\0!</PRO>", 27) << u"pro=Mehr-zeilig!"_s;
         QTest::newRow("LF-only file") << "<FB>1</FB>\n<PRO>a\nb</PRO>\n"_ba << u"fb=1; pro=ab"_s;
         QTest::newRow("later element replaces earlier") << "<FB>1</FB><FB>2</FB>"_ba << u"fb=2"_s;
-        QTest::newRow("code fields keep their whole length") << "<FB>12345</FB>"_ba << u"fb=12345"_s;
+        QTest::newRow("code fields keep their whole length")
+            << "<FB>12345</FB>"_ba << u"fb=12345"_s;
         QTest::newRow("'>' and '&' in values") << "<PRO>x > y & z</PRO>"_ba << u"pro=x > y & z"_s;
-        QTest::newRow("keywords, empty one included") << "<SR>a</SR><SR></SR><SR> </SR>"_ba << u"sr=[a|| ]"_s;
+        QTest::newRow("keywords, empty one included")
+            << "<SR>a</SR><SR></SR><SR> </SR>"_ba << u"sr=[a|| ]"_s;
 
         // A '<' that ends a tag starts the next one.
         QTest::newRow("a<b") << "<PRO>a<b</PRO><FB>1</FB>"_ba << u"fb=1; pro=a<b"_s;
@@ -118,20 +125,23 @@ private slots:
         QTest::newRow("many '<'") << "<PRO><<<</PRO><IN>x</IN>"_ba << u"in=x; pro=<<<"_s;
         QTest::newRow("opening tag ended by '<'") << "<PRO<b>x</PRO>"_ba << u"pro=<b>x"_s;
         QTest::newRow("closing tag ended by '<'") << "<FB>1</FB<IN>2</IN>"_ba << u"fb=1; in=2"_s;
-        QTest::newRow("a '<' before the line end") << "<PRO>a<bc\r\n</PRO>\r\n<FB>1</FB>"_ba << u"fb=1; pro=a<bc"_s;
+        QTest::newRow("a '<' before the line end")
+            << "<PRO>a<bc\r\n</PRO>\r\n<FB>1</FB>"_ba << u"fb=1; pro=a<bc"_s;
 
         // Left open at the end: dropped, with a warning; earlier fields stay.
-        QTest::newRow("element left open") << "<FB>1</FB><PRO>text<IN>2</IN>"_ba << u"fb=1; warnings=1"_s;
+        QTest::newRow("element left open")
+            << "<FB>1</FB><PRO>text<IN>2</IN>"_ba << u"fb=1; warnings=1"_s;
         QTest::newRow("0x1A inside an element") << "<FB>1\x1A</FB>"_ba << u"warnings=1"_s;
         QTest::newRow("unfinished tag outside an element") << "<FB>1</FB><END"_ba << u"fb=1"_s;
 
         // Row growth.
-        QTest::newRow("one group fills row 1") << "<BWT>t</BWT><BWV>v</BWV><BWN>n</BWN><BWT2>z</BWT2>"_ba
-                                               << u"w=5{1:t,v,n,z}"_s;
+        QTest::newRow("one group fills row 1")
+            << "<BWT>t</BWT><BWV>v</BWV><BWN>n</BWN><BWT2>z</BWT2>"_ba << u"w=5{1:t,v,n,z}"_s;
         QTest::newRow("BWV before BWT") << "<BWV>v</BWV><BWT>t</BWT>"_ba << u"w=6{1:,v,, 2:t,,,}"_s;
-        QTest::newRow("empty group is reused") << "<BWT></BWT><BWN></BWN><BWT>t</BWT>"_ba << u"w=5{1:t,,,}"_s;
-        QTest::newRow("publications") << "<VN>a</VN><VT>b</VT><VN>c</VN><VT></VT><VT>d</VT>"_ba
-                                      << u"v=6{1:a,b 2:c,d}"_s;
+        QTest::newRow("empty group is reused")
+            << "<BWT></BWT><BWN></BWN><BWT>t</BWT>"_ba << u"w=5{1:t,,,}"_s;
+        QTest::newRow("publications")
+            << "<VN>a</VN><VT>b</VT><VN>c</VN><VT></VT><VT>d</VT>"_ba << u"v=6{1:a,b 2:c,d}"_s;
         QTest::newRow("five groups give nine rows")
             << "<BWT>1</BWT><BWT>2</BWT><BWT>3</BWT><BWT>4</BWT><BWT>5</BWT>"_ba
             << u"w=9{1:1,,, 2:2,,, 3:3,,, 4:4,,, 5:5,,,}"_s;
@@ -151,10 +161,13 @@ private slots:
         QTest::addColumn<QString>("markup");
         QTest::newRow("several lines keep CR LF") << "<INH>a\r\nb\rc</INH>"_ba << u"a\r\nb\r\nc"_s;
         QTest::newRow("LF-only file keeps its LFs") << "<INH>a\nb</INH>\n"_ba << u"a\nb"_s;
-        QTest::newRow("tags and '<' stay") << "<INH><b>x</b> p<0.05</INH>"_ba << u"<b>x</b> p<0.05"_s;
+        QTest::newRow("tags and '<' stay")
+            << "<INH><b>x</b> p<0.05</INH>"_ba << u"<b>x</b> p<0.05"_s;
         QTest::newRow("lower case") << "<inh>x</Inh>"_ba << u"x"_s;
-        QTest::newRow("an empty second element changes nothing") << "<INH>x</INH><INH></INH>"_ba << u"x"_s;
-        QTest::newRow("a second element replaces the first") << "<INH>x</INH><INH>y</INH>"_ba << u"y"_s;
+        QTest::newRow("an empty second element changes nothing")
+            << "<INH>x</INH><INH></INH>"_ba << u"x"_s;
+        QTest::newRow("a second element replaces the first")
+            << "<INH>x</INH><INH>y</INH>"_ba << u"y"_s;
     }
 
     void description()
@@ -166,7 +179,8 @@ private slots:
 
     void warningNamesElement()
     {
-        const OpenedFile opened = parseProjectFile("<FB>1</FB>\r\n<pro>Projekt\r\n<IN>x</IN>\r\n"_ba);
+        const OpenedFile opened =
+            parseProjectFile("<FB>1</FB>\r\n<pro>Projekt\r\n<IN>x</IN>\r\n"_ba);
         QCOMPARE(opened.warnings.size(), 1);
         QVERIFY2(opened.warnings.first().contains(u"„PRO“"_s), qPrintable(opened.warnings.first()));
     }
@@ -174,8 +188,10 @@ private slots:
     void handMadeFile()
     {
         const OpenedFile opened = parseProjectFile(fixture("handmade.txt"));
-        QCOMPARE(summary(opened), u"fb=07; in=x; pro=Mehr-zeilig; sr=[nach dem Ende]; w=6{1:,Vor,, 2:Prof.,,,}; inh; "
-                                  u"warnings=1"_s);
+        QCOMPARE(
+            summary(opened),
+            u"fb=07; in=x; pro=Mehr-zeilig; sr=[nach dem Ende]; w=6{1:,Vor,, 2:Prof.,,,}; inh; "
+            u"warnings=1"_s);
         QCOMPARE(opened.record.rtftext, html2rtf(u"a\nb"_s));
         QVERIFY(opened.warnings.first().contains(u"„VN“"_s));
     }
@@ -183,10 +199,13 @@ private slots:
     void writtenFile()
     {
         const OpenedFile opened = parseProjectFile(fixture("full.txt"));
-        QCOMPARE(summary(opened),
-                 u"fb=12; in=ab; ab=cd; ind=01; fr=Deutsche Forschungsgemeinschaft (DFG); pro=Größe & Wirkung: x > y, 5 €; "
-                 u"sr=[Alpha|Ein Stichwort, das so lang ist, dass es im Eingabefeld sicher über mehr als eine Zeile "
-                 u"umbrochen wird|  ]; w=6{1:Dr.,Anna,Meier, 2:,,Schulz,}; v=5{1:Meier, A.,Titel, Ort, 2004}; inh"_s);
+        QCOMPARE(
+            summary(opened),
+            u"fb=12; in=ab; ab=cd; ind=01; fr=Deutsche Forschungsgemeinschaft (DFG); pro=Größe & "
+            u"Wirkung: x > y, 5 €; "
+            u"sr=[Alpha|Ein Stichwort, das so lang ist, dass es im Eingabefeld sicher über mehr "
+            u"als eine Zeile "
+            u"umbrochen wird|  ]; w=6{1:Dr.,Anna,Meier, 2:,,Schulz,}; v=5{1:Meier, A.,Titel, Ort, 2004}; inh"_s);
         QCOMPARE(rtf2html(opened.record.rtftext), u"Erste Zeile\r\nZweite Zeile mit p<0.05"_s);
     }
 
@@ -215,9 +234,11 @@ private slots:
         const qsizetype size = 10 * 1024 * 1024;
         QTest::newRow("10 MB of '<'") << QByteArray(size, '<') << QString();
         QTest::newRow("10 MB of \"<a\"") << "<a"_ba.repeated(size / 2) << QString();
-        QTest::newRow("10 MB tag without end") << "<FB>1</FB><"_ba + QByteArray(size, 'a') << u"fb=1"_s;
+        QTest::newRow("10 MB tag without end")
+            << "<FB>1</FB><"_ba + QByteArray(size, 'a') << u"fb=1"_s;
         QTest::newRow("10 MB of \"<a\" inside an element")
-            << "<PRO>"_ba + "<a"_ba.repeated(size / 2) + "</PRO><FB>1</FB>"_ba << u"fb=1; pro=<a...(10485760)"_s;
+            << "<PRO>"_ba + "<a"_ba.repeated(size / 2) + "</PRO><FB>1</FB>"_ba
+            << u"fb=1; pro=<a...(10485760)"_s;
     }
 
     void largeInputs()
@@ -226,7 +247,8 @@ private slots:
         QFETCH(QString, expected);
         OpenedFile opened = parseProjectFile(bytes);
         if (opened.record.Name.size() > 100)
-            opened.record.Name = opened.record.Name.left(2) + u"...("_s + QString::number(opened.record.Name.size()) + u')';
+            opened.record.Name = opened.record.Name.left(2) + u"...("_s +
+                                 QString::number(opened.record.Name.size()) + u')';
         QCOMPARE(summary(opened), expected);
     }
 };

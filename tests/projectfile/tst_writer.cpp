@@ -28,10 +28,11 @@ ProjectRecord fullRecord()
     r.drittmittel = u"Deutsche Forschungsgemeinschaft (DFG)"_s;
     r.Name = u"Größe & Wirkung: x > y, 5 €"_s;
     r.rtftext = Description::plain(u"Erste Zeile\r\nZweite Zeile mit p<0.05"_s);
-    r.Register = {u"Alpha"_s, QString(),
-                  u"Ein Stichwort, das so lang ist, dass es im Eingabefeld sicher über mehr als eine Zeile "
-                  u"umbrochen wird"_s,
-                  u"  "_s};
+    r.Register = {
+        u"Alpha"_s, QString(),
+        u"Ein Stichwort, das so lang ist, dass es im Eingabefeld sicher über mehr als eine Zeile "
+        u"umbrochen wird"_s,
+        u"  "_s};
     r.wissenschaftler.setRowCount(6);
     r.wissenschaftler.setCell(0, 1, u"Dr."_s);
     r.wissenschaftler.setCell(1, 1, u"Anna"_s);
@@ -57,7 +58,8 @@ private slots:
         QTest::addColumn<QDateTime>("moment");
         QTest::addColumn<QByteArray>("expected");
         QTest::newRow("empty entry: nine lines")
-            << ProjectRecord{} << QDateTime(QDate(2004, 12, 13), QTime(9, 5, 7)) << fixture("empty.txt");
+            << ProjectRecord{} << QDateTime(QDate(2004, 12, 13), QTime(9, 5, 7))
+            << fixture("empty.txt");
         QTest::newRow("every field, written at midnight")
             << fullRecord() << QDateTime(QDate(2005, 2, 1), QTime(0, 0)) << fixture("full.txt");
     }
@@ -78,8 +80,10 @@ private slots:
         QTest::addColumn<QDateTime>("moment");
         QTest::addColumn<QString>("expected");
         const QDate date(2004, 12, 13);
-        QTest::newRow("German") << german << QDateTime(date, QTime(9, 5, 7)) << u"13.12.2004 09:05:07"_s;
-        QTest::newRow("German midnight") << german << QDateTime(date, QTime(0, 0)) << u"13.12.2004"_s;
+        QTest::newRow("German") << german << QDateTime(date, QTime(9, 5, 7))
+                                << u"13.12.2004 09:05:07"_s;
+        QTest::newRow("German midnight")
+            << german << QDateTime(date, QTime(0, 0)) << u"13.12.2004"_s;
         QTest::newRow("German, one second past midnight")
             << german << QDateTime(date, QTime(0, 0, 1)) << u"13.12.2004 00:00:01"_s;
         QTest::newRow("German, milliseconds are not shown")
@@ -89,14 +93,16 @@ private slots:
             << u"12/13/2004 1:05:07 PM"_s;
         QTest::newRow("British") << QLocale(QLocale::English, QLocale::UnitedKingdom)
                                  << QDateTime(date, QTime(9, 5, 7)) << u"13/12/2004 09:05:07"_s;
-        QTest::newRow("Finnish time separator") << QLocale(QLocale::Finnish, QLocale::Finland)
-                                                << QDateTime(date, QTime(9, 5, 7)) << u"13.12.2004 9.05.07"_s;
+        QTest::newRow("Finnish time separator")
+            << QLocale(QLocale::Finnish, QLocale::Finland) << QDateTime(date, QTime(9, 5, 7))
+            << u"13.12.2004 9.05.07"_s;
         QTest::newRow("Japanese: seconds after the minutes of the short form")
             << QLocale(QLocale::Japanese, QLocale::Japan) << QDateTime(date, QTime(9, 5, 7))
             << u"2004/12/13 9:05:07"_s;
         // Digits the file cannot hold must not make every save fail.
-        QTest::newRow("Arabic digits") << QLocale(QLocale::Arabic, QLocale::Egypt)
-                                       << QDateTime(date, QTime(9, 5, 7)) << u"2004-12-13 09:05:07"_s;
+        QTest::newRow("Arabic digits")
+            << QLocale(QLocale::Arabic, QLocale::Egypt) << QDateTime(date, QTime(9, 5, 7))
+            << u"2004-12-13 09:05:07"_s;
     }
 
     void headerDateTime()
@@ -137,7 +143,8 @@ private slots:
         QTest::newRow("description") << 6 << u"✓"_s << u"Projektbeschreibung"_s;
         // Stored, this byte would end the file when it is opened again.
         QTest::newRow("Name, end-of-file byte") << 5 << u"\u001A"_s << u"Projektname"_s;
-        QTest::newRow("description, end-of-file byte") << 6 << u"\u001A"_s << u"Projektbeschreibung"_s;
+        QTest::newRow("description, end-of-file byte")
+            << 6 << u"\u001A"_s << u"Projektbeschreibung"_s;
         QTest::newRow("keyword") << 7 << arrow << u"Sachregister-Einträge"_s;
         QTest::newRow("scientist") << 8 << arrow << u"Beteiligte Wissenschaftler"_s;
         QTest::newRow("publication") << 9 << arrow << u"Veröffentlichungen"_s;
@@ -151,21 +158,44 @@ private slots:
         ProjectRecord r = fullRecord();
         const QString value = u"vor "_s + character + u" nach"_s;
         switch (field) {
-        case 0: r.fbnr = value; break;
-        case 1: r.instkenn = value; break;
-        case 2: r.abkenn = value; break;
-        case 3: r.laufnr = value; break;
-        case 4: r.drittmittel = value; break;
-        case 5: r.Name = value; break;
-        case 6: r.rtftext = Description::plain(value); break;
-        case 7: r.Register.append(value); break;
-        case 8: r.wissenschaftler.setCell(3, 5, value); break;
-        case 9: r.veroeffentlichungen.setCell(1, 4, value); break;
+        case 0:
+            r.fbnr = value;
+            break;
+        case 1:
+            r.instkenn = value;
+            break;
+        case 2:
+            r.abkenn = value;
+            break;
+        case 3:
+            r.laufnr = value;
+            break;
+        case 4:
+            r.drittmittel = value;
+            break;
+        case 5:
+            r.Name = value;
+            break;
+        case 6:
+            r.rtftext = Description::plain(value);
+            break;
+        case 7:
+            r.Register.append(value);
+            break;
+        case 8:
+            r.wissenschaftler.setCell(3, 5, value);
+            break;
+        case 9:
+            r.veroeffentlichungen.setCell(1, 4, value);
+            break;
         }
-        const Result<QByteArray> bytes = projectFileBytes(r, QDateTime(QDate(2004, 12, 13), QTime(9, 5, 7)), german);
+        const Result<QByteArray> bytes =
+            projectFileBytes(r, QDateTime(QDate(2004, 12, 13), QTime(9, 5, 7)), german);
         QVERIFY(!bytes.ok());
-        QVERIFY2(bytes.error().startsWith(u"Das Zeichen „"_s + character), qPrintable(bytes.error()));
-        QVERIFY2(bytes.error().contains(u"im Feld „"_s + label + u"\" kann in der Projektdatei nicht gespeichert werden."_s),
+        QVERIFY2(bytes.error().startsWith(u"Das Zeichen „"_s + character),
+                 qPrintable(bytes.error()));
+        QVERIFY2(bytes.error().contains(u"im Feld „"_s + label +
+                                        u"\" kann in der Projektdatei nicht gespeichert werden."_s),
                  qPrintable(bytes.error()));
     }
 
@@ -195,12 +225,21 @@ private slots:
         QFETCH(QString, refused);
         ProjectRecord r;
         switch (field) {
-        case 5: r.Name = value; break;
-        case 6: r.rtftext = Description::plain(value); break;
-        case 7: r.Register.append(value); break;
-        case 9: r.veroeffentlichungen.setCell(1, 1, value); break;
+        case 5:
+            r.Name = value;
+            break;
+        case 6:
+            r.rtftext = Description::plain(value);
+            break;
+        case 7:
+            r.Register.append(value);
+            break;
+        case 9:
+            r.veroeffentlichungen.setCell(1, 1, value);
+            break;
         }
-        const Result<QByteArray> bytes = projectFileBytes(r, QDateTime(QDate(2004, 12, 13), QTime(9, 5, 7)), german);
+        const Result<QByteArray> bytes =
+            projectFileBytes(r, QDateTime(QDate(2004, 12, 13), QTime(9, 5, 7)), german);
         if (refused.isEmpty()) {
             QVERIFY2(bytes.ok(), qPrintable(bytes.ok() ? QString() : bytes.error()));
             const ProjectRecord back = parseProjectFile(bytes.value()).record;
@@ -221,9 +260,12 @@ private slots:
     {
         ProjectRecord r;
         r.Name = u"a → b"_s;
-        const Result<QByteArray> bytes = projectFileBytes(r, QDateTime(QDate(2004, 12, 13), QTime(9, 5, 7)), german);
+        const Result<QByteArray> bytes =
+            projectFileBytes(r, QDateTime(QDate(2004, 12, 13), QTime(9, 5, 7)), german);
         QVERIFY(!bytes.ok());
-        QCOMPARE(bytes.error(), u"Das Zeichen „→\" im Feld „Projektname\" kann in der Projektdatei nicht gespeichert werden."_s);
+        QCOMPARE(
+            bytes.error(),
+            u"Das Zeichen „→\" im Feld „Projektname\" kann in der Projektdatei nicht gespeichert werden."_s);
 
         // An invisible character is named by its number as well.
         r.Name = u"a\u200Bb"_s;

@@ -17,9 +17,18 @@ namespace luve::carried {
 // Unicode Greek letters with the ASCII letter the Symbol face stores for each (the Greek
 // entity table, read from the other side).
 inline constexpr std::array<std::pair<char16_t, char16_t>, 12> kTypedGreek = {{
-    {u'\u03B1', u'a'}, {u'\u03B2', u'b'}, {u'\u03B3', u'g'}, {u'\u03B4', u'd'},
-    {u'\u03A9', u'W'}, {u'\u0394', u'D'}, {u'\u03D1', u'J'}, {u'\u03D5', u'j'},
-    {u'\u03C2', u'V'}, {u'\u03D6', u'v'}, {u'\u03B8', u'q'}, {u'\u03C6', u'f'},
+    {u'\u03B1', u'a'},
+    {u'\u03B2', u'b'},
+    {u'\u03B3', u'g'},
+    {u'\u03B4', u'd'},
+    {u'\u03A9', u'W'},
+    {u'\u0394', u'D'},
+    {u'\u03D1', u'J'},
+    {u'\u03D5', u'j'},
+    {u'\u03C2', u'V'},
+    {u'\u03D6', u'v'},
+    {u'\u03B8', u'q'},
+    {u'\u03C6', u'f'},
 }};
 
 struct Char
@@ -39,7 +48,8 @@ inline QList<Char> of(const Description &d)
     out.reserve(d.length());
     for (const Run &run : d.runs()) {
         for (QChar c : run.text) {
-            Char one{c, run.attrs.bold, run.attrs.italic, scriptLevel(run.attrs.color), run.attrs.isGreek()};
+            Char one{c, run.attrs.bold, run.attrs.italic, scriptLevel(run.attrs.color),
+                     run.attrs.isGreek()};
             for (const auto &[unicode, letter] : kTypedGreek) {
                 if (c == QChar(unicode)) {
                     one.c = QChar(letter);
@@ -58,8 +68,10 @@ inline QString describe(const Char &c)
     return QStringLiteral("'%1' (U+%2)%3%4 %5%6")
         .arg(c.c)
         .arg(c.c.unicode(), 4, 16, QLatin1Char('0'))
-        .arg(c.bold ? QStringLiteral(" bold") : QString(), c.italic ? QStringLiteral(" italic") : QString(),
-             QLatin1StringView(levels[int(c.level)]), c.greek ? QStringLiteral(" greek") : QString());
+        .arg(c.bold ? QStringLiteral(" bold") : QString(),
+             c.italic ? QStringLiteral(" italic") : QString(),
+             QLatin1StringView(levels[int(c.level)]),
+             c.greek ? QStringLiteral(" greek") : QString());
 }
 
 // Empty when read carries what written carried, followed by the lone CR that opening leaves at
@@ -81,7 +93,9 @@ inline QString difference(const Description &written, const Description &read)
                 .arg(describe(expected.at(i)), describe(actual.at(i)));
     }
     if (expected.size() != actual.size())
-        return QStringLiteral("wrote %1 characters, read %2").arg(expected.size()).arg(actual.size());
+        return QStringLiteral("wrote %1 characters, read %2")
+            .arg(expected.size())
+            .arg(actual.size());
     return {};
 }
 

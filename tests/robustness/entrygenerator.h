@@ -26,8 +26,7 @@ public:
     int below(int n) { return n <= 1 ? 0 : int(m_engine() % std::uint64_t(n)); }
     int between(int lo, int hi) { return lo + below(hi - lo + 1); }
     bool chance(int percent) { return below(100) < percent; }
-    template <typename T, std::size_t N>
-    const T &pick(const std::array<T, N> &items)
+    template <typename T, std::size_t N> const T &pick(const std::array<T, N> &items)
     {
         return items[std::size_t(below(int(N)))];
     }
@@ -50,30 +49,70 @@ struct GreekLetter
 
 // The letters of the Symbol face that research texts use most, with the Greek letter drawn.
 inline constexpr std::array<GreekLetter, 12> kCommonGreek = {{
-    {u'a', u'\u03B1'}, {u'b', u'\u03B2'}, {u'g', u'\u03B3'}, {u'd', u'\u03B4'},
-    {u'l', u'\u03BB'}, {u'm', u'\u03BC'}, {u'p', u'\u03C0'}, {u's', u'\u03C3'},
-    {u'W', u'\u03A9'}, {u'D', u'\u0394'}, {u'J', u'\u03D1'}, {u'f', u'\u03C6'},
+    {u'a', u'\u03B1'},
+    {u'b', u'\u03B2'},
+    {u'g', u'\u03B3'},
+    {u'd', u'\u03B4'},
+    {u'l', u'\u03BB'},
+    {u'm', u'\u03BC'},
+    {u'p', u'\u03C0'},
+    {u's', u'\u03C3'},
+    {u'W', u'\u03A9'},
+    {u'D', u'\u0394'},
+    {u'J', u'\u03D1'},
+    {u'f', u'\u03C6'},
 }};
 
 inline const std::array<QString, 48> &researchWords()
 {
     static const std::array<QString, 48> words = {
-        QStringLiteral("Untersuchung"), QStringLiteral("der"), QStringLiteral("die"),
-        QStringLiteral("und"), QStringLiteral("für"), QStringLiteral("mit"), QStringLiteral("zur"),
-        QStringLiteral("bei"), QStringLiteral("über"), QStringLiteral("wurden"),
-        QStringLiteral("werden"), QStringLiteral("Größe"), QStringLiteral("Lösungen"),
-        QStringLiteral("Messungen"), QStringLiteral("Übergänge"),
-        QStringLiteral("Wärmeleitfähigkeit"), QStringLiteral("Oberflächen"),
-        QStringLiteral("Verfahren"), QStringLiteral("Proben"), QStringLiteral("Temperatur"),
-        QStringLiteral("Kristallen"), QStringLiteral("Spektroskopie"), QStringLiteral("Moleküle"),
-        QStringLiteral("Strömung"), QStringLiteral("Phasenübergänge"), QStringLiteral("mittels"),
-        QStringLiteral("Modell"), QStringLiteral("Ergebnisse"), QStringLiteral("Analyse"),
-        QStringLiteral("Daten"), QStringLiteral("Förderung"), QStringLiteral("Zusammenarbeit"),
-        QStringLiteral("Universität"), QStringLiteral("Methoden"), QStringLiteral("Eigenschaften"),
-        QStringLiteral("Halbleiter"), QStringLiteral("Dünnschichten"), QStringLiteral("Reaktionen"),
-        QStringLiteral("Katalysatoren"), QStringLiteral("Simulation"), QStringLiteral("numerische"),
-        QStringLiteral("experimentelle"), QStringLiteral("Straße"), QStringLiteral("Äquivalenz"),
-        QStringLiteral("Öffnung"), QStringLiteral("Ökosysteme"), QStringLiteral("Rückkopplung"),
+        QStringLiteral("Untersuchung"),
+        QStringLiteral("der"),
+        QStringLiteral("die"),
+        QStringLiteral("und"),
+        QStringLiteral("für"),
+        QStringLiteral("mit"),
+        QStringLiteral("zur"),
+        QStringLiteral("bei"),
+        QStringLiteral("über"),
+        QStringLiteral("wurden"),
+        QStringLiteral("werden"),
+        QStringLiteral("Größe"),
+        QStringLiteral("Lösungen"),
+        QStringLiteral("Messungen"),
+        QStringLiteral("Übergänge"),
+        QStringLiteral("Wärmeleitfähigkeit"),
+        QStringLiteral("Oberflächen"),
+        QStringLiteral("Verfahren"),
+        QStringLiteral("Proben"),
+        QStringLiteral("Temperatur"),
+        QStringLiteral("Kristallen"),
+        QStringLiteral("Spektroskopie"),
+        QStringLiteral("Moleküle"),
+        QStringLiteral("Strömung"),
+        QStringLiteral("Phasenübergänge"),
+        QStringLiteral("mittels"),
+        QStringLiteral("Modell"),
+        QStringLiteral("Ergebnisse"),
+        QStringLiteral("Analyse"),
+        QStringLiteral("Daten"),
+        QStringLiteral("Förderung"),
+        QStringLiteral("Zusammenarbeit"),
+        QStringLiteral("Universität"),
+        QStringLiteral("Methoden"),
+        QStringLiteral("Eigenschaften"),
+        QStringLiteral("Halbleiter"),
+        QStringLiteral("Dünnschichten"),
+        QStringLiteral("Reaktionen"),
+        QStringLiteral("Katalysatoren"),
+        QStringLiteral("Simulation"),
+        QStringLiteral("numerische"),
+        QStringLiteral("experimentelle"),
+        QStringLiteral("Straße"),
+        QStringLiteral("Äquivalenz"),
+        QStringLiteral("Öffnung"),
+        QStringLiteral("Ökosysteme"),
+        QStringLiteral("Rückkopplung"),
         QStringLiteral("Café-Studie"),
     };
     return words;
@@ -217,7 +256,8 @@ inline ProjectRecord realisticEntry(Rng &rng, const Description &description)
     const int scientists = rng.between(2, 8);
     r.wissenschaftler.setRowCount(scientists + 4);
     for (int row = 1; row <= scientists; ++row) {
-        r.wissenschaftler.setCell(0, row, rng.chance(50) ? QStringLiteral("Prof. Dr.") : QStringLiteral("Dr."));
+        r.wissenschaftler.setCell(
+            0, row, rng.chance(50) ? QStringLiteral("Prof. Dr.") : QStringLiteral("Dr."));
         r.wissenschaftler.setCell(1, row, QStringLiteral("Jürgen"));
         r.wissenschaftler.setCell(2, row, QStringLiteral("Müller-Lüdenscheidt"));
     }
@@ -239,9 +279,9 @@ inline ProjectRecord realisticEntry(Rng &rng, const Description &description)
 // 0x1A (it ends the file).
 inline QStringView singleLineAlphabet()
 {
-    static const QString chars = QStringLiteral(
-        "abcxyzABCXYZ0189 .,;:-_/\\\"'!?()[]{}=+*#%$§@~|^`<>&\t\u0001\u001B\u007F"
-        "äöüÄÖÜßéèçñøåÆ€„“”‚‘’–—…‰™Š•˜\u0081\u008D\u008F\u0090\u009D\u00A0¤µ¿ÿ");
+    static const QString chars =
+        QStringLiteral("abcxyzABCXYZ0189 .,;:-_/\\\"'!?()[]{}=+*#%$§@~|^`<>&\t\u0001\u001B\u007F"
+                       "äöüÄÖÜßéèçñøåÆ€„“”‚‘’–—…‰™Š•˜\u0081\u008D\u008F\u0090\u009D\u00A0¤µ¿ÿ");
     return chars;
 }
 
@@ -294,9 +334,10 @@ inline Description carriedDescription(Rng &rng, int maxLength)
         "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789     .,:;!?()-+=/\"'>\t"
         "äöüÄÖÜßéç€„“…\u0081"
         "αβγδΩΔϑϕςϖθφ"); // Greek typed as Unicode travels as entities too
-    static const QString letters = QStringLiteral("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ");
-    static const std::array<Color, 6> colors = {Color{}, clRed, clGreen, clBlack,
-                                                Color::rgb(0, 0, 255), Color::rgb(128, 0, 0)};
+    static const QString letters =
+        QStringLiteral("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ");
+    static const std::array<Color, 6> colors = {
+        Color{}, clRed, clGreen, clBlack, Color::rgb(0, 0, 255), Color::rgb(128, 0, 0)};
     static const std::array<QString, 4> faces = {QString(), QStringLiteral("Arial"), kPlainFace,
                                                  QStringLiteral("symbol")};
     Description d;

@@ -58,7 +58,9 @@ QString repeated(QStringView unit, qsizetype totalSize)
 class PeakGuard
 {
 public:
-    PeakGuard() : m_active(!kSanitized && peakmemory::reset()), m_before(peakmemory::currentBytes()) {}
+    PeakGuard() : m_active(!kSanitized && peakmemory::reset()), m_before(peakmemory::currentBytes())
+    {
+    }
 
     // Fails the test when the operation since construction needed more than the bound.
     bool withinBound(qsizetype inputBytes) const
@@ -108,58 +110,65 @@ void tst_Adversarial::projectFile_data()
     QTest::addColumn<QByteArray>("prefix");
     QTest::addColumn<QByteArray>("unit"); // repeated to ten megabytes
     QTest::addColumn<QByteArray>("suffix");
-    QTest::addColumn<QString>("field");       // the field that must receive the run, or empty
+    QTest::addColumn<QString>("field");         // the field that must receive the run, or empty
     QTest::addColumn<qsizetype>("fieldLength"); // of that field after opening
     QTest::addColumn<int>("warnings");
 
     const QByteArray none;
     const qsizetype n = kTenMegabytes;
     // Between elements everything is dropped: the entry stays empty.
-    QTest::newRow("'<' outside") << none << QByteArray("<") << none << QString() << qsizetype(0) << 0;
-    QTest::newRow("'&' outside") << none << QByteArray("&") << none << QString() << qsizetype(0) << 0;
-    QTest::newRow("\"<a\" outside") << none << QByteArray("<a") << none << QString() << qsizetype(0) << 0;
-    QTest::newRow("\"&alpha\" outside") << none << QByteArray("&alpha") << none << QString() << qsizetype(0) << 0;
-    QTest::newRow("NUL bytes") << none << QByteArray(1, '\0') << none << QString() << qsizetype(0) << 0;
+    QTest::newRow("'<' outside") << none << QByteArray("<") << none << QString() << qsizetype(0)
+                                 << 0;
+    QTest::newRow("'&' outside") << none << QByteArray("&") << none << QString() << qsizetype(0)
+                                 << 0;
+    QTest::newRow("\"<a\" outside")
+        << none << QByteArray("<a") << none << QString() << qsizetype(0) << 0;
+    QTest::newRow("\"&alpha\" outside")
+        << none << QByteArray("&alpha") << none << QString() << qsizetype(0) << 0;
+    QTest::newRow("NUL bytes") << none << QByteArray(1, '\0') << none << QString() << qsizetype(0)
+                               << 0;
     QTest::newRow("CR only") << none << QByteArray("\r") << none << QString() << qsizetype(0) << 0;
     QTest::newRow("0x1A first") << QByteArray("\x1A<PRO>x</PRO>") << QByteArray("<PRO>") << none
                                 << QStringLiteral("Name") << qsizetype(0) << 0;
 
     // Inside an element every one of them is content; each '<' ends the tag before it.
     QTest::newRow("'<' in the description")
-        << QByteArray("<INH>") << QByteArray("<") << QByteArray("</INH>") << QStringLiteral("rtftext")
-        << n + 1 << 0;
+        << QByteArray("<INH>") << QByteArray("<") << QByteArray("</INH>")
+        << QStringLiteral("rtftext") << n + 1 << 0;
     QTest::newRow("'&' in the description")
-        << QByteArray("<INH>") << QByteArray("&") << QByteArray("</INH>") << QStringLiteral("rtftext")
-        << n + 1 << 0;
+        << QByteArray("<INH>") << QByteArray("&") << QByteArray("</INH>")
+        << QStringLiteral("rtftext") << n + 1 << 0;
     QTest::newRow("\"<a\" in the description")
-        << QByteArray("<INH>") << QByteArray("<a") << QByteArray("</INH>") << QStringLiteral("rtftext")
-        << n + 1 << 0;
+        << QByteArray("<INH>") << QByteArray("<a") << QByteArray("</INH>")
+        << QStringLiteral("rtftext") << n + 1 << 0;
     QTest::newRow("\"&alpha\" in the description")
-        << QByteArray("<INH>") << QByteArray("&alpha") << QByteArray("</INH>") << QStringLiteral("rtftext")
-        << (n / 6) * 6 + 1 << 0;
+        << QByteArray("<INH>") << QByteArray("&alpha") << QByteArray("</INH>")
+        << QStringLiteral("rtftext") << (n / 6) * 6 + 1 << 0;
     QTest::newRow("NUL bytes in the description")
-        << QByteArray("<INH>") << QByteArray(1, '\0') << QByteArray("</INH>") << QStringLiteral("rtftext")
-        << n + 1 << 0;
+        << QByteArray("<INH>") << QByteArray(1, '\0') << QByteArray("</INH>")
+        << QStringLiteral("rtftext") << n + 1 << 0;
     QTest::newRow("'<' in the project name")
-        << QByteArray("<PRO>") << QByteArray("<") << QByteArray("</PRO>") << QStringLiteral("Name") << n << 0;
-    QTest::newRow("one long line in the project name")
-        << QByteArray("<PRO>") << QByteArray("x") << QByteArray("</PRO><ENDE>") << QStringLiteral("Name")
+        << QByteArray("<PRO>") << QByteArray("<") << QByteArray("</PRO>") << QStringLiteral("Name")
         << n << 0;
+    QTest::newRow("one long line in the project name")
+        << QByteArray("<PRO>") << QByteArray("x") << QByteArray("</PRO><ENDE>")
+        << QStringLiteral("Name") << n << 0;
     QTest::newRow("NUL bytes in the project name")
-        << QByteArray("<PRO>") << QByteArray(1, '\0') << QByteArray("</PRO>") << QStringLiteral("Name")
-        << qsizetype(0) << 0;
+        << QByteArray("<PRO>") << QByteArray(1, '\0') << QByteArray("</PRO>")
+        << QStringLiteral("Name") << qsizetype(0) << 0;
     QTest::newRow("LF only in the project name")
-        << QByteArray("<PRO>") << QByteArray("a\n") << QByteArray("</PRO>") << QStringLiteral("Name")
-        << n / 2 << 0;
+        << QByteArray("<PRO>") << QByteArray("a\n") << QByteArray("</PRO>")
+        << QStringLiteral("Name") << n / 2 << 0;
     // A name that never closes takes the rest of the file and is dropped, with a warning.
     QTest::newRow("one long line, never closed")
-        << QByteArray("<FB>12</FB><PRO>") << QByteArray("x") << none << QStringLiteral("fbnr") << qsizetype(2)
-        << 1;
+        << QByteArray("<FB>12</FB><PRO>") << QByteArray("x") << none << QStringLiteral("fbnr")
+        << qsizetype(2) << 1;
     QTest::newRow("many short elements")
         << none << QByteArray("<SR>k</SR>\r\n") << none << QStringLiteral("Register")
         << n / qsizetype(sizeof("<SR>k</SR>\r\n") - 1) << 0;
     QTest::newRow("many scientist groups")
-        << none << QByteArray("<BWT>T</BWT><BWN>N</BWN>\r\n") << none << QStringLiteral("wissenschaftler")
+        << none << QByteArray("<BWT>T</BWT><BWN>N</BWN>\r\n") << none
+        << QStringLiteral("wissenschaftler")
         << n / qsizetype(sizeof("<BWT>T</BWT><BWN>N</BWN>\r\n") - 1) + 4 << 0;
 }
 
@@ -196,8 +205,9 @@ void tst_Adversarial::projectFile()
         QCOMPARE(qsizetype(r.wissenschaftler.rowCount()), fieldLength);
 
     // Whatever opened can be saved again.
-    const Result<QByteArray> saved = projectFileBytes(r, QDateTime(QDate(2004, 12, 13), QTime(9, 5, 7)),
-                                                      QLocale(QLocale::German, QLocale::Germany));
+    const Result<QByteArray> saved =
+        projectFileBytes(r, QDateTime(QDate(2004, 12, 13), QTime(9, 5, 7)),
+                         QLocale(QLocale::German, QLocale::Germany));
     QVERIFY2(saved.ok(), saved.ok() ? "" : qPrintable(saved.error()));
 }
 
@@ -217,10 +227,12 @@ void tst_Adversarial::markupImport_data()
     QTest::newRow("NUL") << QString(1, QChar(u'\0')) << n << n + 1;
     QTest::newRow("line breaks") << QStringLiteral("\r\n") << n << n + 1;
     QTest::newRow("one long line") << QStringLiteral("x") << n << n + 1;
-    QTest::newRow("tags without text") << QStringLiteral("<b><i><sup></sub></i></b>") << n << qsizetype(1);
+    QTest::newRow("tags without text")
+        << QStringLiteral("<b><i><sup></sub></i></b>") << n << qsizetype(1);
     QTest::newRow("a tag that never ends") << QStringLiteral("<sup") << n << n + 1;
     // Each character in its own run: the model's worst case, at a size it can still hold.
-    QTest::newRow("a format change at every character") << QStringLiteral("<b>x</b>y") << n / 10 << n / 10 / 9 * 2 + 1;
+    QTest::newRow("a format change at every character")
+        << QStringLiteral("<b>x</b>y") << n / 10 << n / 10 / 9 * 2 + 1;
 }
 
 void tst_Adversarial::markupImport()
@@ -272,7 +284,8 @@ void tst_Adversarial::damagedFiles()
     const OpenedFile opened = parseProjectFile(bytes);
     const Result<QByteArray> saved = projectFileBytes(opened.record, moment, german);
     QVERIFY2(saved.ok(), saved.ok() ? "" : qPrintable(saved.error()));
-    const Result<QByteArray> savedAgain = projectFileBytes(parseProjectFile(saved.value()).record, moment, german);
+    const Result<QByteArray> savedAgain =
+        projectFileBytes(parseProjectFile(saved.value()).record, moment, german);
     QVERIFY2(savedAgain.ok(), savedAgain.ok() ? "" : qPrintable(savedAgain.error()));
 
     const QString markup = cp1252::decode(bytes);

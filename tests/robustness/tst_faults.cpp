@@ -24,11 +24,18 @@ using namespace luve;
 
 namespace {
 
-const QByteArray kOldBytes = QByteArrayLiteral("<!--- the old file --->\r\n<PRO>alt</PRO>\r\n<ENDE>\r\n");
+const QByteArray kOldBytes =
+    QByteArrayLiteral("<!--- the old file --->\r\n<PRO>alt</PRO>\r\n<ENDE>\r\n");
 
 struct Outcome
 {
-    enum Kind : char { Ok = 'o', Failed = 'f', FailedAfterOpening = 'r', Mismatch = 'm', NotRun = 'n' };
+    enum Kind : char {
+        Ok = 'o',
+        Failed = 'f',
+        FailedAfterOpening = 'r',
+        Mismatch = 'm',
+        NotRun = 'n'
+    };
     Kind kind = NotRun;
     QString message;
 };
@@ -164,11 +171,15 @@ void tst_Faults::failedSave_data()
     QTest::newRow("write-protected file") << SaveFault::ReadOnlyFile << QStringLiteral("<path>");
     // A folder in which even root cannot create a file.
     QTest::newRow("system folder") << SaveFault::SystemFolder << QStringLiteral("<path>");
-    QTest::newRow("file-size limit cuts the write") << SaveFault::FileSizeLimit << QStringLiteral("<path>");
+    QTest::newRow("file-size limit cuts the write")
+        << SaveFault::FileSizeLimit << QStringLiteral("<path>");
     // Small enough to sit in a write buffer, so the cut shows only when the buffer is flushed.
-    QTest::newRow("file-size limit cuts a small file") << SaveFault::SmallFileSizeLimit << QStringLiteral("<path>");
-    QTest::newRow("folder removed since the last save") << SaveFault::FolderRemoved << QStringLiteral("<path>");
-    QTest::newRow("character the code page lacks") << SaveFault::Unencodable << QStringLiteral("Projektname");
+    QTest::newRow("file-size limit cuts a small file")
+        << SaveFault::SmallFileSizeLimit << QStringLiteral("<path>");
+    QTest::newRow("folder removed since the last save")
+        << SaveFault::FolderRemoved << QStringLiteral("<path>");
+    QTest::newRow("character the code page lacks")
+        << SaveFault::Unencodable << QStringLiteral("Projektname");
 }
 
 void tst_Faults::failedSave()
@@ -219,13 +230,16 @@ void tst_Faults::failedSave()
     if (mentions == u"<path>")
         mentions = path;
     const bool hadOldFile = QFile::exists(path);
-    const QStringList entriesBefore = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System);
+    const QStringList entriesBefore =
+        QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System);
 
-    const Outcome outcome = inChild(privileges, fileSizeLimit, [&] { return saveOutcome(path, record); });
+    const Outcome outcome =
+        inChild(privileges, fileSizeLimit, [&] { return saveOutcome(path, record); });
     if (outcome.kind == Outcome::NotRun)
         QSKIP(qPrintable(outcome.message));
     QVERIFY2(outcome.kind == Outcome::Failed, "the save reported success");
-    QVERIFY2(outcome.message.contains(u"Datei", Qt::CaseInsensitive) && outcome.message.contains(mentions),
+    QVERIFY2(outcome.message.contains(u"Datei", Qt::CaseInsensitive) &&
+                 outcome.message.contains(mentions),
              qPrintable(outcome.message));
 
     QFile::setPermissions(folder, QFile::Permissions(0x7777));

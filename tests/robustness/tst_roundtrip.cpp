@@ -66,14 +66,16 @@ QString fieldDifference(const ProjectRecord &written, const ProjectRecord &read)
     }};
     for (const auto &[name, w, r] : single) {
         if (*w != *r)
-            return QStringLiteral("%1: wrote \"%2\", read \"%3\"").arg(QLatin1StringView(name), *w, *r);
+            return QStringLiteral("%1: wrote \"%2\", read \"%3\"")
+                .arg(QLatin1StringView(name), *w, *r);
     }
     QStringList keywords = written.Register;
     keywords.removeAll(QString());
     if (keywords != read.Register)
         return QStringLiteral("Register: wrote [%1], read [%2]")
             .arg(keywords.join(u'|'), read.Register.join(u'|'));
-    QString grids = gridDifference("wissenschaftler", closedUp(written.wissenschaftler), read.wissenschaftler);
+    QString grids =
+        gridDifference("wissenschaftler", closedUp(written.wissenschaftler), read.wissenschaftler);
     if (grids.isEmpty())
         grids = gridDifference("veroeffentlichungen", closedUp(written.veroeffentlichungen),
                                read.veroeffentlichungen);
@@ -87,7 +89,8 @@ Result<QByteArray> fileBytes(const ProjectRecord &record)
 
 QByteArray refusal(int entry, const Result<QByteArray> &bytes)
 {
-    return bytes.ok() ? QByteArray() : QStringLiteral("entry %1: %2").arg(entry).arg(bytes.error()).toUtf8();
+    return bytes.ok() ? QByteArray()
+                      : QStringLiteral("entry %1: %2").arg(entry).arg(bytes.error()).toUtf8();
 }
 
 } // namespace
@@ -116,10 +119,9 @@ void tst_RoundTrip::entriesComeBack()
         QString difference = fieldDifference(entry, opened.record);
         if (difference.isEmpty())
             difference = carried::difference(entry.rtftext, opened.record.rtftext);
-        QVERIFY2(difference.isEmpty(),
-                 qPrintable(QStringLiteral("entry %1: %2\nmarkup: %3")
-                                .arg(i)
-                                .arg(difference, rtf2html(entry.rtftext))));
+        QVERIFY2(difference.isEmpty(), qPrintable(QStringLiteral("entry %1: %2\nmarkup: %3")
+                                                      .arg(i)
+                                                      .arg(difference, rtf2html(entry.rtftext))));
     }
 }
 
@@ -135,7 +137,8 @@ void tst_RoundTrip::savingAgainChangesNothing()
         QVERIFY2(first.ok(), refusal(i, first).constData());
         const OpenedFile once = parseProjectFile(first.value());
         const QString difference = fieldDifference(entry, once.record);
-        QVERIFY2(difference.isEmpty(), qPrintable(QStringLiteral("entry %1: %2").arg(i).arg(difference)));
+        QVERIFY2(difference.isEmpty(),
+                 qPrintable(QStringLiteral("entry %1: %2").arg(i).arg(difference)));
 
         const Result<QByteArray> second = fileBytes(once.record);
         QVERIFY2(second.ok(), refusal(i, second).constData());
@@ -144,7 +147,8 @@ void tst_RoundTrip::savingAgainChangesNothing()
         QVERIFY2(second.value() == third.value(),
                  qPrintable(QStringLiteral("entry %1 changed on its second save:\n%2\n---\n%3")
                                 .arg(i)
-                                .arg(QString::fromLatin1(second.value()), QString::fromLatin1(third.value()))));
+                                .arg(QString::fromLatin1(second.value()),
+                                     QString::fromLatin1(third.value()))));
     }
 }
 
