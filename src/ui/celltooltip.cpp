@@ -29,7 +29,9 @@ QString CellToolTip::toolTipFor(const QAbstractItemView *view, const QModelIndex
 
 bool CellToolTip::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched != m_view->viewport() || event->type() != QEvent::ToolTip)
+    // The type first: while the view is being destroyed its children still send events, and
+    // the view must not be asked for anything then.
+    if (event->type() != QEvent::ToolTip || watched != m_view->viewport())
         return false;
     auto *help = static_cast<QHelpEvent *>(event);
     const QModelIndex index = m_view->indexAt(help->pos());
