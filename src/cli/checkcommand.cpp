@@ -18,9 +18,8 @@ namespace {
 
 int usageError(const QString &message)
 {
-    printErr(message);
-    printErr(QStringLiteral("Aufruf: lumaverbund-cli check DATEI|ORDNER..."));
-    return kExitUsage;
+    return cli::usageError(message,
+                           QStringLiteral("Aufruf: lumaverbund-cli check DATEI|ORDNER..."));
 }
 
 } // namespace

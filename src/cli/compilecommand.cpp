@@ -14,19 +14,17 @@ namespace {
 
 int usageError(const QString &message)
 {
-    printErr(message);
-    printErr(QStringLiteral(
-        "Aufruf: lumaverbund-cli compile DATEI|ORDNER... -o AUSGABE.pdf|AUSGABE.html"));
-    return kExitUsage;
+    return cli::usageError(
+        message,
+        QStringLiteral(
+            "Aufruf: lumaverbund-cli compile DATEI|ORDNER... -o AUSGABE.pdf|AUSGABE.html"));
 }
 
 } // namespace
 
 int runCompileCommand(int argc, char *argv[])
 {
-    // Fonts need a GUI application; a build server or a terminal has no display to give it.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    cli::useOffscreenUnlessSet();
     QGuiApplication app(argc, argv);
     QGuiApplication::setApplicationName(QStringLiteral("lumaverbund-cli"));
 

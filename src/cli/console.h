@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QtGlobal>
 
 #include <cstdio>
 
@@ -22,6 +23,22 @@ inline void printErr(const QString &message)
 {
     const QByteArray bytes = message.toLocal8Bit() + '\n';
     std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stderr);
+}
+
+// The command line is wrong: says what, then how the command is called.
+inline int usageError(const QString &message, const QString &usage)
+{
+    printErr(message);
+    printErr(usage);
+    return kExitUsage;
+}
+
+// The report is laid out with fonts, which needs a GUI application; a terminal or a build
+// server has no display to give it, so the offscreen platform stands in unless one is set.
+inline void useOffscreenUnlessSet()
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
 }
 
 inline void printOut(const QByteArray &bytes)

@@ -20,19 +20,15 @@ namespace {
 
 int usageError(const QString &message)
 {
-    printErr(message);
-    printErr(QStringLiteral("Aufruf: lumaverbund-cli report DATEI (-o AUSGABE.pdf | --text)"));
-    return kExitUsage;
+    return cli::usageError(
+        message, QStringLiteral("Aufruf: lumaverbund-cli report DATEI (-o AUSGABE.pdf | --text)"));
 }
 
 } // namespace
 
 int runReportCommand(int argc, char *argv[])
 {
-    // The report is laid out with fonts, which needs a GUI application; a terminal or a
-    // build server has no display to give it.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    cli::useOffscreenUnlessSet();
     QGuiApplication app(argc, argv);
     QGuiApplication::setApplicationName(QStringLiteral("lumaverbund-cli"));
 

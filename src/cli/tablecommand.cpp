@@ -38,10 +38,9 @@ struct Table
 
 int usageError(const QString &message)
 {
-    printErr(message);
-    printErr(QStringLiteral(
-        "Aufruf: lumaverbund-cli table DATEI|ORDNER... -o AUSGABE.xlsx|AUSGABE.csv"));
-    return kExitUsage;
+    return cli::usageError(
+        message, QStringLiteral(
+                     "Aufruf: lumaverbund-cli table DATEI|ORDNER... -o AUSGABE.xlsx|AUSGABE.csv"));
 }
 
 QString nativePath(const QString &path)
