@@ -157,6 +157,9 @@ QWidget *LiveCellDelegate::createEditor(QWidget *parent, const QStyleOptionViewI
                                         const QModelIndex &index) const
 {
     QWidget *editor = QStyledItemDelegate::createEditor(parent, option, index);
+    // A screen reader names the cell being typed in by its column.
+    editor->setAccessibleName(
+        index.model()->headerData(index.column(), Qt::Horizontal, Qt::DisplayRole).toString());
     if (auto *line = qobject_cast<QLineEdit *>(editor)) {
         // Cells hold values of any length, as a file may bring them.
         line->setMaxLength(std::numeric_limits<int>::max());

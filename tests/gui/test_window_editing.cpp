@@ -446,6 +446,31 @@ private slots:
             }
         }
     }
+
+    // The publications grid's cell editor is always open: it carries its column's name.
+    void openCellEditorIsNamed()
+    {
+        FIND(pages, QTabWidget, w.get(), "PageControl1");
+        FIND(grid, luve::StringGrid, w.get(), "veroeffentlichungen");
+        pages->setCurrentWidget(grid->parentWidget());
+        grid->setCurrentIndex(grid->model()->index(0, 1));
+        const QRect cell = grid->visualRect(grid->model()->index(0, 1));
+        const auto openEditor = [&]() -> QLineEdit * {
+            for (QLineEdit *line : grid->viewport()->findChildren<QLineEdit *>()) {
+                if (line->isVisible() && cell.intersects(line->geometry()))
+                    return line;
+            }
+            return nullptr;
+        };
+        QTRY_VERIFY(openEditor());
+        const QLineEdit *editor = openEditor();
+        const QString header = grid->model()->headerData(1, Qt::Horizontal).toString();
+        QVERIFY(!header.isEmpty());
+        QAccessibleInterface *accessible =
+            QAccessible::queryAccessibleInterface(const_cast<QLineEdit *>(editor));
+        QVERIFY(accessible);
+        QCOMPARE(accessible->text(QAccessible::Name), header);
+    }
 };
 
 QTEST_MAIN(TestWindowEditing)
