@@ -27,8 +27,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
                     "line break or NUL left in a single-line field");
     }
 
+    // The one refusal allowed: a value that holds its own element's closing tag once the line
+    // breaks inside it are gone ("</F", LF, "B>" reads as text, the field keeps "</FB>"). Saving
+    // it would cut the value on the next open, so the writer refuses it.
     const Result<QByteArray> saved = projectFileBytes(r, moment, german);
-    if (!saved)
+    if (!saved && !saved.error().startsWith(QStringLiteral("Der Text „")))
         fuzz::fail(QStringLiteral("an opened entry cannot be saved: ") + saved.error());
     return 0;
 }
