@@ -10,14 +10,14 @@
 
 namespace luve {
 
-// Attributes from a short spec, so a table row fits on one line:
+// Attributes from a few letters, so a table row fits on one line:
 //   b bold, i italic, u underline, s strikeout,
 //   ^ red (superscript), _ green (subscript), k black, ~ blue (a colour with no meaning),
 //   G face "Symbol", T face "Times New Roman", A face "Arial".
-inline CharAttrs fmt(const char *spec = "")
+inline CharAttrs fmt(const char *letters = "")
 {
     CharAttrs a;
-    for (const char *p = spec; *p; ++p) {
+    for (const char *p = letters; *p; ++p) {
         switch (*p) {
         case 'b':
             a.bold = true;
@@ -88,22 +88,22 @@ inline QString dump(const Description &d)
     QString out;
     for (const Run &run : d.runs()) {
         const CharAttrs &a = run.attrs;
-        QString spec;
+        QString letters;
         if (a.bold)
-            spec += u'b';
+            letters += u'b';
         if (a.italic)
-            spec += u'i';
+            letters += u'i';
         if (a.underline)
-            spec += u'u';
+            letters += u'u';
         if (a.strikeout)
-            spec += u's';
+            letters += u's';
         if (!a.color.automatic)
-            spec += QStringLiteral("#%1").arg((uint(a.color.red) << 16) |
+            letters += QStringLiteral("#%1").arg((uint(a.color.red) << 16) |
                                                   (uint(a.color.green) << 8) | a.color.blue,
                                               6, 16, QLatin1Char('0'));
         if (!a.face.isEmpty())
-            spec += u'@' + a.face;
-        out += u'[' + visible(run.text.toString()) + u'|' + spec + u']';
+            letters += u'@' + a.face;
+        out += u'[' + visible(run.text.toString()) + u'|' + letters + u']';
     }
     return out;
 }
