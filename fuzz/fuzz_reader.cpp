@@ -17,8 +17,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     static const QLocale german(QLocale::German, QLocale::Germany);
     static const QDateTime moment(QDate(2004, 12, 13), QTime(9, 5, 7));
 
-    const OpenedFile opened = parseProjectFile(QByteArrayView(reinterpret_cast<const char *>(data), qsizetype(size)));
+    const QByteArrayView bytes(reinterpret_cast<const char *>(data), qsizetype(size));
+    const OpenedFile opened = parseProjectFile(bytes);
     const ProjectRecord &r = opened.record;
+    // A file in CR LF lines is read straight from its bytes; the decoded text must agree.
+    const OpenedFile fromText = scanProjectText(joinedFileText(bytes));
+    fuzz::check(opened.record == fromText.record && opened.warnings == fromText.warnings &&
+                    opened.elementCount == fromText.elementCount,
+                "reading the bytes and reading the decoded text differ");
     // After opening, a grid has its five rows, or n + 4 for n groups.
     fuzz::check(r.wissenschaftler.rowCount() >= Grid::kInitialRowCount, "scientist rows below five");
     fuzz::check(r.veroeffentlichungen.rowCount() >= Grid::kInitialRowCount, "publication rows below five");

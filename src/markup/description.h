@@ -211,6 +211,17 @@ public:
     }
     void append(QStringView text) { append(text.data(), text.size()); }
     void append(QChar c) { append(&c, 1); }
+    // For callers that convert as they write: room for count (> 0) characters in the current
+    // format, to be followed by wrote() with the end of what was written there.
+    QChar *room(qsizetype count)
+    {
+        if (m_end - m_out < count)
+            grow(count);
+        if (m_format != m_runFormat)
+            startRun();
+        return m_out;
+    }
+    void wrote(QChar *end) { m_out = end; }
     Description finish();
 
 private:

@@ -90,6 +90,45 @@ constexpr Indexes makeIndexes()
 
 constexpr Indexes kIndexes = makeIndexes();
 
+// The 59 names in an open-addressing table of 256 slots, made when compiling.
+struct NameSlot
+{
+    quint64 packed = 0;
+    EntityMeaning meaning;
+};
+using NameTable = std::array<NameSlot, 256>;
+
+constexpr std::size_t slotFor(quint64 packed)
+{
+    return std::size_t((packed * 0x9E3779B97F4A7C15ULL) >> 56);
+}
+
+constexpr quint64 packedNameOf(std::u16string_view entity)
+{
+    return packEntityName(entity.data() + 1, qsizetype(entity.size()) - 2); // without & and ;
+}
+
+constexpr void addName(NameTable &table, std::u16string_view entity, EntityMeaning meaning)
+{
+    const quint64 packed = packedNameOf(entity);
+    std::size_t slot = slotFor(packed);
+    while (table[slot].packed != 0)
+        slot = (slot + 1) % table.size();
+    table[slot] = NameSlot{packed, meaning};
+}
+
+constexpr NameTable makeNameTable()
+{
+    NameTable table{};
+    for (const Umlaut &u : kUmlauts)
+        addName(table, u.entity, EntityMeaning{u.character, false});
+    for (const Greek &g : kGreek)
+        addName(table, g.entity, EntityMeaning{g.letter, true});
+    return table;
+}
+
+constexpr NameTable kNames = makeNameTable();
+
 int greekRowForLetter(QChar c)
 {
     return c.unicode() < 128 ? kIndexes.byLetter[c.unicode()] : -1;
@@ -193,6 +232,22 @@ std::optional<QChar> symbolLetterForUnicode(QChar greek)
     if (row < 0)
         return std::nullopt;
     return QChar(kGreek[row].letter);
+}
+
+} // namespace luve::entities
+
+namespace luve::entities {
+
+EntityMeaning meaningOf(quint64 packedName)
+{
+    if (packedName == 0)
+        return {};
+    for (std::size_t slot = slotFor(packedName);; slot = (slot + 1) % kNames.size()) {
+        if (kNames[slot].packed == packedName)
+            return kNames[slot].meaning;
+        if (kNames[slot].packed == 0)
+            return {};
+    }
 }
 
 } // namespace luve::entities

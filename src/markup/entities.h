@@ -5,6 +5,7 @@
 #include <QStringView>
 
 #include <optional>
+#include <type_traits>
 
 namespace luve::entities {
 
@@ -26,6 +27,34 @@ constexpr bool isSymbolLetter(QChar c)
     const char16_t u = c.unicode();
     return (u >= u'A' && u <= u'Z') || (u >= u'a' && u <= u'z');
 }
+
+// What an entity stands for: an umlaut or ß (in the face of the text around it), or the ASCII
+// letter that the face "Symbol" draws as a Greek letter.
+struct EntityMeaning
+{
+    char16_t character = 0; // 0: the name is no entity
+    bool greek = false;
+};
+
+// An entity's name (between '&' and ';') packed seven bits a character: every name is ASCII
+// and at most nine characters long, so it fits one number and is found with one hash. 0 for
+// anything that cannot be a name.
+template <typename Unit> constexpr quint64 packEntityName(const Unit *name, qsizetype size)
+{
+    if (size < 1 || size > 9)
+        return 0;
+    quint64 v = 0;
+    for (qsizetype i = 0; i < size; ++i) {
+        const auto u = static_cast<std::make_unsigned_t<Unit>>(name[i]);
+        if (u >= 0x80 || u == 0)
+            return 0;
+        v = v << 7 | u;
+    }
+    return v;
+}
+
+// Looked up for every entity of a description; both tables above answer through it.
+EntityMeaning meaningOf(quint64 packedName);
 
 // The longest of the 59 entities ("&omegaquer;"); nothing longer needs a lookup.
 inline constexpr qsizetype kLongestEntity = 11;

@@ -5,16 +5,16 @@
 
 namespace luve::cp1252 {
 
-namespace {
-
-// Bytes 0x80 to 0x9F. The five bytes the code page leaves undefined stand for the C1 control
-// of the same value, so that a file holding them is written back unchanged.
-constexpr std::array<char16_t, 32> kHighControls = {
+// The five bytes the code page leaves undefined stand for the C1 control of the same value,
+// so that a file holding them is written back unchanged.
+const std::array<char16_t, 32> kHighControls = {
     0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, // 0x80
     0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F, // 0x88
     0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014, // 0x90
     0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178, // 0x98
 };
+
+namespace {
 
 // The byte for a character, or -1 when the code page has none.
 int byteFor(char16_t c)

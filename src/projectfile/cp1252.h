@@ -5,12 +5,57 @@
 #include <QString>
 #include <QStringView>
 
+#include <array>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace luve::cp1252 {
 
 // Every byte maps to one character; the five bytes Windows-1252 leaves undefined
 // (0x81, 0x8D, 0x8F, 0x90, 0x9D) map to the C1 controls of the same value, so they
 // come back as the same bytes when written.
 QString decode(QByteArrayView bytes);
+
+// Bytes 0x80 to 0x9F, the only ones whose character differs from the byte's value.
+extern const std::array<char16_t, 32> kHighControls;
+
+inline QChar character(char byte)
+{
+    const auto b = static_cast<unsigned char>(byte);
+    return QChar(b - 0x80u < 0x20u ? kHighControls[b - 0x80u] : char16_t(b));
+}
+
+// The code page as a source of markup for the import, which then reads a file's bytes
+// without decoding them first.
+struct MarkupSource
+{
+    using Unit = char;
+    static void decode(QChar *out, const char *in, qsizetype n)
+    {
+        for (qsizetype i = 0; i < n; ++i)
+            out[i] = character(in[i]);
+    }
+#ifdef __SSE2__
+    // The 16 bytes at in, loaded as v, as characters at out: widened as they stand unless one
+    // of them lies in 0x80 to 0x9F.
+    static void decode16Bytes(QChar *out, const char *in, __m128i v)
+    {
+        // XOR 0x80 takes exactly 0x80 to 0x9F to 0 to 31, everything else below 0 or above 31.
+        const __m128i shifted = _mm_xor_si128(v, _mm_set1_epi8(char(0x80)));
+        const __m128i high = _mm_and_si128(_mm_cmpgt_epi8(shifted, _mm_set1_epi8(-1)),
+                                           _mm_cmplt_epi8(shifted, _mm_set1_epi8(32)));
+        if (_mm_movemask_epi8(high)) {
+            decode(out, in, 16);
+            return;
+        }
+        const __m128i zero = _mm_setzero_si128();
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(out), _mm_unpacklo_epi8(v, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(out) + 1, _mm_unpackhi_epi8(v, zero));
+    }
+#endif
+};
 
 bool canEncode(QChar c);
 // Index of the first character without a Windows-1252 byte, or -1.

@@ -1,6 +1,6 @@
 #include "projectfile/reader.h"
 
-#include "markup/import.h"
+#include "markup/importengine.h"
 #include "projectfile/cp1252.h"
 #include "projectfile/elements.h"
 
@@ -39,29 +39,53 @@ qsizetype nextTag(const char16_t *chars, qsizetype i, qsizetype n)
     return -1;
 }
 
+qsizetype nextTag(const char *bytes, qsizetype i, qsizetype n)
+{
+    if (i >= n)
+        return -1;
+    const void *found = std::memchr(bytes + i, '<', std::size_t(n - i));
+    return found ? static_cast<const char *>(found) - bytes : -1;
+}
+
 // Only A to Z are folded: a tag name with other letters never matches an element, whatever
 // Unicode case folding would make of it.
-bool sameName(QStringView tagName, QLatin1StringView name)
+template <typename Unit> bool sameName(const Unit *tagName, qsizetype size, QLatin1StringView name)
 {
-    if (tagName.size() != name.size())
+    if (size != name.size())
         return false;
-    for (qsizetype i = 0; i < name.size(); ++i) {
-        char16_t c = tagName.at(i).unicode();
-        if (c >= u'a' && c <= u'z')
-            c = c - u'a' + u'A';
-        if (c != char16_t(name.at(i).unicode()))
+    for (qsizetype i = 0; i < size; ++i) {
+        auto c = static_cast<std::make_unsigned_t<Unit>>(tagName[i]);
+        if (c >= 'a' && c <= 'z')
+            c = c - 'a' + 'A';
+        if (c != static_cast<unsigned char>(name.at(i).toLatin1()))
             return false;
     }
     return true;
 }
 
-const ElementName *elementNamed(QStringView tagName)
+template <typename Unit> const ElementName *elementNamed(const Unit *tagName, qsizetype size)
 {
     for (const ElementName &e : kElements) {
-        if (sameName(tagName, e.name))
+        if (sameName(tagName, size, e.name))
             return &e;
     }
     return nullptr;
+}
+
+// A tag's name runs from behind its '<' up to the first of these; a tag cut off by the end of
+// the text is none.
+template <typename Unit> bool endsTagName(Unit c)
+{
+    return c == Unit('>') || c == Unit(' ') || c == Unit('<');
+}
+
+// True if the '<' at p opens the closing tag of the named element.
+template <typename Unit>
+bool closesElement(const Unit *s, qsizetype p, qsizetype n, QLatin1StringView name)
+{
+    const qsizetype end = p + 2 + name.size();
+    return end < n && s[p + 1] == Unit('/') && sameName(s + p + 2, name.size(), name) &&
+           endsTagName(s[end]);
 }
 
 QString fileMessage(const QString &what, const QString &path, const QString &reason)
@@ -75,14 +99,13 @@ class Delivery
 public:
     explicit Delivery(ProjectRecord &record) : m_record(record) {}
 
+    void deliverDescription(Description description)
+    {
+        m_record.rtftext = std::move(description);
+    }
+
     void deliver(Element element, QStringView content)
     {
-        if (element == Element::INH) {
-            // An empty description element leaves the description as it was.
-            if (!content.isEmpty())
-                m_record.rtftext = html2rtf(content);
-            return;
-        }
         const QString value = stripnewlines(content);
         switch (element) {
         case Element::FB:
@@ -104,6 +127,7 @@ public:
             m_record.Name = value;
             break;
         case Element::INH:
+            Q_UNREACHABLE(); // imported while the text is scanned
             break;
         case Element::SR:
             m_record.Register.append(value);
@@ -208,42 +232,68 @@ QString joinedFileText(QByteArrayView bytes)
     return text;
 }
 
-OpenedFile scanProjectText(QStringView text)
+namespace {
+
+// The tag scanner, over text or straight over a file's bytes.
+template <typename Source> OpenedFile scan(const typename Source::Unit *s, qsizetype n)
 {
+    using Unit = typename Source::Unit;
     OpenedFile result;
     Delivery delivery(result.record);
 
     // An element's content is always one stretch of the text: from just behind the ending
     // character of its opening tag (or from the '<' that ended it) up to the '<' of its closing
     // tag, whatever tags stand between. So only tags need looking at, and the scanner jumps
-    // from one '<' to the next.
+    // from one '<' to the next. The description is the exception: its tags are looked at by
+    // the import anyway, so the import runs from the opening tag on and stops at the closing
+    // one.
     const ElementName *open = nullptr;
     qsizetype contentStart = 0;
 
-    const qsizetype n = text.size();
-    const QChar *chars = text.data();
-    qsizetype tagStart = nextTag(text.utf16(), 0, n);
+    qsizetype tagStart = nextTag(s, 0, n);
     while (tagStart >= 0) {
         qsizetype end = tagStart + 1;
-        while (end < n && chars[end] != u'>' && chars[end] != u' ' && chars[end] != u'<')
+        while (end < n && !endsTagName(s[end]))
             ++end;
         if (end == n)
             break; // the text ends inside a tag
 
-        const QStringView name = text.sliced(tagStart + 1, end - tagStart - 1);
-        const bool endedByTag = chars[end] == u'<';
+        const Unit *name = s + tagStart + 1;
+        const qsizetype nameSize = end - tagStart - 1;
+        const bool endedByTag = s[end] == Unit('<');
         if (!open) {
-            open = elementNamed(name);
-            if (open || sameName(name, QLatin1StringView("ENDE")))
+            open = elementNamed(name, nameSize);
+            if (open || sameName(name, nameSize, QLatin1StringView("ENDE")))
                 ++result.elementCount;
             contentStart = endedByTag ? end : end + 1;
-        } else if (name.startsWith(u'/') && sameName(name.sliced(1), open->name)) {
-            delivery.deliver(open->element, text.sliced(contentStart, tagStart - contentStart));
+            if (open && open->element == Element::INH) {
+                const auto closes = [open](const Unit *units, qsizetype p, qsizetype size) {
+                    return closesElement(units, p, size, open->name);
+                };
+                qsizetype closing = -1;
+                Description description = markupimport::importMarkup<Source>(
+                    s + contentStart, n - contentStart, closes, &closing);
+                if (closing < 0)
+                    break; // left open: the warning below
+                // An empty description element leaves the description as it was.
+                if (closing > 0)
+                    delivery.deliverDescription(std::move(description));
+                // On behind the closing tag, as below.
+                const qsizetype closingEnd = contentStart + closing + 2 + open->name.size();
+                open = nullptr;
+                tagStart = s[closingEnd] == Unit('<') ? closingEnd
+                                                      : nextTag(s, closingEnd + 1, n);
+                continue;
+            }
+        } else if (nameSize > 0 && name[0] == Unit('/') &&
+                   sameName(name + 1, nameSize - 1, open->name)) {
+            delivery.deliver(open->element,
+                             markupimport::decoded<Source>(s + contentStart, tagStart - contentStart));
             open = nullptr;
         }
         // A '<' that ends a tag starts the next one, so a value such as a<b cannot swallow the
         // closing tag after it.
-        tagStart = endedByTag ? end : nextTag(text.utf16(), end + 1, n);
+        tagStart = endedByTag ? end : nextTag(s, end + 1, n);
     }
 
     if (open) {
@@ -256,8 +306,21 @@ OpenedFile scanProjectText(QStringView text)
     return result;
 }
 
+} // namespace
+
+OpenedFile scanProjectText(QStringView text)
+{
+    return scan<markupimport::Utf16Source>(text.utf16(), text.size());
+}
+
 OpenedFile parseProjectFile(QByteArrayView bytes)
 {
+    const qsizetype eof = bytes.indexOf('\x1A');
+    if (eof >= 0)
+        bytes = bytes.first(eof);
+    // A file this program wrote is already joined, and its bytes are read as they stand.
+    if (joinedAlready(bytes))
+        return scan<cp1252::MarkupSource>(bytes.data(), bytes.size());
     return scanProjectText(joinedFileText(bytes));
 }
 

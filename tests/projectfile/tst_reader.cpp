@@ -177,6 +177,43 @@ private slots:
         QCOMPARE(parseProjectFile(bytes).record.rtftext, html2rtf(markup));
     }
 
+    // A file whose lines all end in CR LF is read straight from its bytes, any other file
+    // through its decoded and joined text. Both ways must give the same entry; the cases sit
+    // where the two differ in what they look at: bytes the code page maps elsewhere, plain
+    // text longer than one vector, and the description's closing tag in all its shapes.
+    void bytesAndTextAgree_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        const QByteArray words = "W\xE4rme \x80 \x9F\x81 \x93zitiert\x94 \x8D\x8F\x90\x9D"_ba;
+        QTest::newRow("code page bytes in every field")
+            << "<FB>\x80\x9F</FB>\r\n<PRO>"_ba + words + "</PRO>\r\n<INH>"_ba + words.repeated(9) +
+                   "</INH>\r\n<BWN>\x8A</BWN>\r\n"_ba;
+        QTest::newRow("entities and tags around code page bytes")
+            << "<INH>\x84&auml;\x85<b>\x86</b>&alpha;\x87&\x88uml; &\xE4uml;&omegaquer;&auml </INH>\r\n"_ba;
+        QTest::newRow("closing tag in lower case, ended by a blank or by '<'")
+            << "<INH>a</inh >\r\n<INH>b</InH<FB>1</FB>\r\n"_ba;
+        QTest::newRow("no closing tag: longer name, cut off, at the very end")
+            << "<INH>a</INHX>b</IN>c</INH\r\n"_ba;
+        QTest::newRow("empty description element, ended by '<'") << "<INH<FB>1</FB></INH>\r\n"_ba;
+        QTest::newRow("closing tag right after a tag cut short")
+            << "<INH>x<b</INH>\r\n<PRO>p</PRO>\r\n"_ba;
+        QTest::newRow("entity pending across the export's break")
+            << "<INH>"_ba + QByteArray(90, 'a') + " &au\r\nml; <b>&\r\n</INH>\r\n"_ba;
+        QTest::newRow("left open") << "<FB>1</FB>\r\n<INH>a<b>b\r\n"_ba;
+        QTest::newRow("written file") << fixture("full.txt");
+    }
+
+    void bytesAndTextAgree()
+    {
+        QFETCH(QByteArray, bytes);
+        QVERIFY(bytes.endsWith("\r\n")); // else both ways read the text
+        const OpenedFile fromBytes = parseProjectFile(bytes);
+        const OpenedFile fromText = scanProjectText(joinedFileText(bytes));
+        QCOMPARE(fromBytes.record, fromText.record);
+        QCOMPARE(fromBytes.warnings, fromText.warnings);
+        QCOMPARE(fromBytes.elementCount, fromText.elementCount);
+    }
+
     void warningNamesElement()
     {
         const OpenedFile opened =
