@@ -188,6 +188,10 @@ private slots:
         QTest::newRow("code page bytes in every field")
             << "<FB>\x80\x9F</FB>\r\n<PRO>"_ba + words + "</PRO>\r\n<INH>"_ba + words.repeated(9) +
                    "</INH>\r\n<BWN>\x8A</BWN>\r\n"_ba;
+        QByteArray alone = "<INH>"_ba;
+        for (int b = 0x7F; b <= 0xFF; ++b)
+            alone += QByteArray(b % 23, 'a') + char(b) + QByteArray(17, 'b');
+        QTest::newRow("each byte from 0x7F on alone in a long word") << alone + "</INH>\r\n"_ba;
         QTest::newRow("entities and tags around code page bytes")
             << "<INH>\x84&auml;\x85<b>\x86</b>&alpha;\x87&\x88uml; &\xE4uml;&omegaquer;&auml </INH>\r\n"_ba;
         QTest::newRow("closing tag in lower case, ended by a blank or by '<'")
