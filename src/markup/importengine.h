@@ -176,7 +176,40 @@ public:
     void insert(QChar c)
     {
         prepare();
-        m_description.append(c);
+        QChar *out = m_description.room(1);
+        *out = c;
+        m_description.wrote(out + 1);
+    }
+
+    // The eight tags as they nearly always stand, taken without looking for their end first:
+    // applies the tag at p and returns its length, or returns 0. Needs six units at p.
+    qsizetype applyCommonTag(const Unit *p)
+    {
+        const bool closing = p[1] == Unit('/');
+        const Unit *name = p + 1 + int(closing);
+        if (name[1] == Unit('>')) {
+            if (name[0] == Unit('b'))
+                m_attrs.bold = !closing;
+            else if (name[0] == Unit('i'))
+                m_attrs.italic = !closing;
+            else
+                return 0;
+            m_attrsChanged = true;
+            return 3 + int(closing);
+        }
+        if (name[0] == Unit('s') && name[1] == Unit('u') && name[3] == Unit('>')) {
+            if (closing && (name[2] == Unit('p') || name[2] == Unit('b')))
+                setColor(clBlack, Black);
+            else if (name[2] == Unit('p'))
+                setColor(clRed, Red);
+            else if (name[2] == Unit('b'))
+                setColor(clGreen, Green);
+            else
+                return 0;
+            m_attrsChanged = true;
+            return 5 + int(closing);
+        }
+        return 0;
     }
 
     // Returns false if the units are none of the eight tags.
@@ -399,6 +432,13 @@ Description importMarkup(const typename Source::Unit *s, qsizetype n, StopAt sto
         }
 
         if (c == Unit('<')) {
+            // None of the eight tags is a closing tag the reader stops at.
+            if (n - i >= 6) {
+                if (const qsizetype length = caret.applyCommonTag(s + i)) {
+                    i += length - 1;
+                    continue;
+                }
+            }
             if (stopAt(s, i, n)) {
                 if (stoppedAt)
                     *stoppedAt = i;

@@ -55,6 +55,9 @@ void TestImport::markup_data()
     QTest::newRow("tag in capitals") << u"<B>x</B>"_s << desc({{u"<B>x</B>\r"_s, fmt()}});
     QTest::newRow("tag with attribute")
         << u"<b class=x>y"_s << desc({{u"<b class=x>y\r"_s, fmt()}});
+    QTest::newRow("near the eight tags")
+        << u"<s>a<su>b<supx>c</s>d<bx>e</i >f</sub x>g<sup>"_s
+        << desc({{u"<s>a<su>b<supx>c</s>d<bx>e</i >f</sub x>g"_s, fmt()}, {kEnd, fmt()}});
     QTest::newRow("tag ended by a space") << u"<b >x"_s << desc({{u"<b >x\r"_s, fmt()}});
     QTest::newRow("< restarts a pending tag")
         << u"<<b>x"_s << desc({{u"<"_s, fmt()}, {u"x"_s, fmt("b")}, {kEnd, fmt()}});
