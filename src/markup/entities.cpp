@@ -134,22 +134,9 @@ int greekRowForLetter(QChar c)
     return c.unicode() < 128 ? kIndexes.byLetter[c.unicode()] : -1;
 }
 
-// Entities are looked up once per ended "&...;" run; the shapes ("&", ';', length) rule out
-// most candidates before any comparison.
-bool entityShaped(QStringView entity)
-{
-    return entity.size() >= 4 && entity.size() <= kLongestEntity && entity.front() == u'&' &&
-           entity.back() == u';';
-}
-
 QStringView viewOf(std::u16string_view s)
 {
     return QStringView(s.data(), qsizetype(s.size()));
-}
-
-std::u16string_view viewOf(QStringView s)
-{
-    return std::u16string_view(s.utf16(), std::size_t(s.size()));
 }
 
 } // namespace
@@ -166,53 +153,12 @@ std::optional<QStringView> umlautEntity(QChar c)
     return std::nullopt;
 }
 
-std::optional<QChar> umlautFor(QStringView entity)
-{
-    // Looked up for every entity of a description, so the seven shapes are taken apart by
-    // hand: "&" letter "uml;", or "&szlig;".
-    const std::u16string_view name = viewOf(entity);
-    if (name.size() == 6 && name[0] == u'&' && name.substr(2) == u"uml;"sv) {
-        switch (name[1]) {
-        case u'A':
-            return QChar(u'\u00C4');
-        case u'O':
-            return QChar(u'\u00D6');
-        case u'U':
-            return QChar(u'\u00DC');
-        case u'a':
-            return QChar(u'\u00E4');
-        case u'o':
-            return QChar(u'\u00F6');
-        case u'u':
-            return QChar(u'\u00FC');
-        default:
-            return std::nullopt;
-        }
-    }
-    if (name == u"&szlig;"sv)
-        return QChar(u'\u00DF');
-    return std::nullopt;
-}
-
 std::optional<QStringView> greekEntity(QChar symbolLetter)
 {
     const int row = greekRowForLetter(symbolLetter);
     if (row < 0)
         return std::nullopt;
     return viewOf(kGreek[row].entity);
-}
-
-std::optional<QChar> greekLetterFor(QStringView entity)
-{
-    if (!entityShaped(entity))
-        return std::nullopt;
-    // The second character narrows the search to the few rows that share it.
-    const std::u16string_view name = viewOf(entity);
-    const char16_t second = name[1];
-    for (const Greek &g : kGreek)
-        if (g.entity[1] == second && name == g.entity)
-            return QChar(g.letter);
-    return std::nullopt;
 }
 
 std::optional<QChar> unicodeGreekFor(QChar symbolLetter)
@@ -233,10 +179,6 @@ std::optional<QChar> symbolLetterForUnicode(QChar greek)
         return std::nullopt;
     return QChar(kGreek[row].letter);
 }
-
-} // namespace luve::entities
-
-namespace luve::entities {
 
 EntityMeaning meaningOf(quint64 packedName)
 {

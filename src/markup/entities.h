@@ -11,11 +11,9 @@ namespace luve::entities {
 
 // The seven umlaut entities ("&auml;" ...), used for characters in any face but "Symbol".
 std::optional<QStringView> umlautEntity(QChar c);
-std::optional<QChar> umlautFor(QStringView entity);
 
 // The 52 Greek entities, keyed by the ASCII letter that the Symbol face draws as Greek.
 std::optional<QStringView> greekEntity(QChar symbolLetter);
-std::optional<QChar> greekLetterFor(QStringView entity); // the ASCII letter
 
 // The Unicode Greek letter the Symbol face draws for an ASCII letter, and back.
 std::optional<QChar> unicodeGreekFor(QChar symbolLetter);
@@ -34,6 +32,7 @@ struct EntityMeaning
 {
     char16_t character = 0; // 0: the name is no entity
     bool greek = false;
+    bool operator==(const EntityMeaning &) const = default;
 };
 
 // An entity's name (between '&' and ';') packed seven bits a character: every name is ASCII
@@ -56,7 +55,16 @@ template <typename Unit> constexpr quint64 packEntityName(const Unit *name, qsiz
 // Looked up for every entity of a description; both tables above answer through it.
 EntityMeaning meaningOf(quint64 packedName);
 
-// The longest of the 59 entities ("&omegaquer;"); nothing longer needs a lookup.
-inline constexpr qsizetype kLongestEntity = 11;
+// What a text such as "&auml;" stands for, in text or in a file's bytes.
+template <typename Unit> EntityMeaning meaningOfEntity(const Unit *text, qsizetype size)
+{
+    if (size < 3 || text[0] != Unit('&') || text[size - 1] != Unit(';'))
+        return {};
+    return meaningOf(packEntityName(text + 1, size - 2));
+}
+inline EntityMeaning meaningOfEntity(QStringView text)
+{
+    return meaningOfEntity(text.utf16(), text.size());
+}
 
 } // namespace luve::entities

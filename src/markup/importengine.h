@@ -350,12 +350,6 @@ Description importMarkup(const typename Source::Unit *s, qsizetype n, StopAt sto
             pendingEntity.resize(0);
         }
     };
-    // An "&...;" or "&... " run: an entity if it is ended by ';' and its name is one.
-    auto meaningOf = [](const auto *run, qsizetype len) {
-        if (len < 3 || run[len - 1] != ';')
-            return entities::EntityMeaning{};
-        return entities::meaningOf(entities::packEntityName(run + 1, len - 2));
-    };
     auto insertMeaning = [&](entities::EntityMeaning meaning) {
         if (meaning.greek)
             caret.insertGreek(QChar(meaning.character));
@@ -363,14 +357,14 @@ Description importMarkup(const typename Source::Unit *s, qsizetype n, StopAt sto
             caret.insert(QChar(meaning.character));
     };
     auto insertEntity = [&](QStringView entity) {
-        const entities::EntityMeaning meaning = meaningOf(entity.utf16(), entity.size());
+        const entities::EntityMeaning meaning = entities::meaningOfEntity(entity);
         if (meaning.character)
             insertMeaning(meaning);
         else
             caret.insert(entity);
     };
     auto insertEntityUnits = [&](const Unit *p, qsizetype len) {
-        const entities::EntityMeaning meaning = meaningOf(p, len);
+        const entities::EntityMeaning meaning = entities::meaningOfEntity(p, len);
         if (meaning.character)
             insertMeaning(meaning);
         else

@@ -51,16 +51,16 @@ void TestEntities::tables()
 
     if (kind == u"umlaut") {
         QCOMPARE(entities::umlautEntity(character).value_or(QStringView()), entity);
-        QCOMPARE(entities::umlautFor(entity), character);
-        QVERIFY(!entities::greekLetterFor(entity));
+        QCOMPARE(entities::meaningOfEntity(entity),
+                 (entities::EntityMeaning{character.unicode(), false}));
         QVERIFY(!entities::greekEntity(character));
     } else {
         QVERIFY(entities::isSymbolLetter(character));
         QCOMPARE(entities::greekEntity(character).value_or(QStringView()), entity);
-        QCOMPARE(entities::greekLetterFor(entity), character);
+        QCOMPARE(entities::meaningOfEntity(entity),
+                 (entities::EntityMeaning{character.unicode(), true}));
         QCOMPARE(entities::unicodeGreekFor(character), drawn);
         QCOMPARE(entities::symbolLetterForUnicode(drawn), character);
-        QVERIFY(!entities::umlautFor(entity));
         QVERIFY(!entities::umlautEntity(character));
     }
 }
@@ -93,8 +93,7 @@ void TestEntities::noEntity_data()
 void TestEntities::noEntity()
 {
     QFETCH(QString, text);
-    QVERIFY(!entities::umlautFor(text));
-    QVERIFY(!entities::greekLetterFor(text));
+    QCOMPARE(entities::meaningOfEntity(text).character, 0);
 }
 
 QTEST_GUILESS_MAIN(TestEntities)
