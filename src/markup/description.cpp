@@ -99,7 +99,12 @@ void DescriptionBuilder::startRun()
 
 Description DescriptionBuilder::finish()
 {
-    m_description.m_text.resize(m_out - m_begin);
+    const qsizetype used = m_out - m_begin;
+    m_description.m_text.resize(used);
+    // The expected length is an upper bound (markup is longer than the text it holds, and the
+    // reader passes the rest of the file); a description far below it gives the memory back.
+    if (m_description.m_text.capacity() > 2 * used + 4096)
+        m_description.m_text.squeeze();
     m_begin = m_out = m_end = nullptr;
     return std::move(m_description);
 }

@@ -218,6 +218,17 @@ private slots:
         QCOMPARE(fromBytes.elementCount, fromText.elementCount);
     }
 
+    // The description is built in room for the rest of the file; a short one before a long
+    // rest must not keep that room.
+    void shortDescriptionKeepsLittleMemory()
+    {
+        const QByteArray bytes =
+            "<INH>kurz</INH>\r\n<VT>"_ba + QByteArray(4 * 1024 * 1024, 'x') + "</VT>\r\n"_ba;
+        const OpenedFile opened = parseProjectFile(bytes);
+        QCOMPARE(opened.record.rtftext.text(), u"kurz\r"_s);
+        QCOMPARE_LT(opened.record.rtftext.text().capacity(), 64 * 1024);
+    }
+
     void warningNamesElement()
     {
         const OpenedFile opened =
