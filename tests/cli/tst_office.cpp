@@ -12,6 +12,9 @@
 #include <QTest>
 #include <QXmlStreamReader>
 
+#include <pty.h>
+#include <unistd.h>
+
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFOutlineDocumentHelper.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
@@ -163,6 +166,9 @@ private slots:
     void tableCsv();
 
     void helpNamesEveryCommand();
+
+    void progressOnlyOnATerminal_data();
+    void progressOnlyOnATerminal();
 
 private:
     QString checkOutput();
@@ -462,6 +468,55 @@ void TestOffice::helpNamesEveryCommand()
         QVERIFY2(run.out.contains(u"lumaverbund-cli "_s + QLatin1StringView(command) + u' '),
                  command);
     }
+}
+
+// Long runs tell a terminal how far they are; a pipe or a log file gets nothing of it.
+void TestOffice::progressOnlyOnATerminal_data()
+{
+    QTest::addColumn<QStringList>("command");
+    QTest::addColumn<QString>("progress");
+    QTest::newRow("check") << QStringList{u"check"_s} << u"Geprüft: 60 von 60"_s;
+    QTest::newRow("compile") << QStringList{u"compile"_s, u"-o"_s, u"out.html"_s}
+                             << u"Zusammengestellt: 60 von 60"_s;
+    QTest::newRow("table") << QStringList{u"table"_s, u"-o"_s, u"out.csv"_s}
+                           << u"Gelesen: 60 von 60"_s;
+}
+
+void TestOffice::progressOnlyOnATerminal()
+{
+    QFETCH(QStringList, command);
+    QFETCH(QString, progress);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QVERIFY(QDir(dir.path()).mkdir(u"in"_s));
+    for (int i = 0; i < 60; ++i) {
+        QVERIFY(QFile::copy(office(u"Lu08efgh01.txt"_s),
+                            dir.filePath(u"in/Lu08efgh%1.txt"_s.arg(i, 2, 10, QChar(u'0')))));
+    }
+    const QStringList arguments = QStringList{command.first(), u"in"_s} + command.mid(1);
+
+    // Standard error on a terminal.
+    int master = -1;
+    int slave = -1;
+    QCOMPARE(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+    QProcess process;
+    process.setWorkingDirectory(dir.path());
+    process.setProcessChannelMode(QProcess::SeparateChannels);
+    process.setChildProcessModifier([slave] { dup2(slave, STDERR_FILENO); });
+    process.start(QStringLiteral(LUVE_CLI), arguments);
+    QVERIFY(process.waitForStarted());
+    ::close(slave);
+    QVERIFY(process.waitForFinished(120000));
+    QByteArray onTerminal;
+    char buffer[4096];
+    for (ssize_t got; (got = ::read(master, buffer, sizeof buffer)) > 0;)
+        onTerminal.append(buffer, got);
+    ::close(master);
+    QVERIFY2(QString::fromUtf8(onTerminal).contains(progress), onTerminal.constData());
+
+    // Standard error on a pipe.
+    const CliRun piped = runCli(arguments, dir.path());
+    QVERIFY2(!piped.err.contains(u" von "_s), qPrintable(piped.err));
 }
 
 QTEST_GUILESS_MAIN(TestOffice)
