@@ -228,17 +228,36 @@ bool convertSymbolLetters(QTextCursor &cursor, int from, int to, bool toGreek)
 
 void insertDescription(QTextCursor &cursor, const Description &description)
 {
-    cursor.beginEditBlock();
+    if (description.isEmpty())
+        return;
+
+    // Every insertion into a QTextDocument costs alike, long or short: it splits a fragment,
+    // looks its format up in the document's table and moves every cursor. A run at a time that
+    // is tens of thousands of insertions for a long description. The whole text goes in at
+    // once instead, in the format most runs have, and then each other run gets its own.
+    struct Span
+    {
+        int start;
+        int end;
+        const CharAttrs *attrs; // into the description's table of distinct attributes
+    };
+    QString shown;
+    shown.reserve(description.length());
+    QList<Span> spans;
+    spans.reserve(description.runs().size());
     bool afterCr = false;
     for (const Run run : description.runs()) {
-        const QTextCharFormat format = charFormatFor(run.attrs);
+        const qsizetype spanStart = shown.size();
         const bool greek = run.attrs.isGreek();
         const QStringView text = run.text;
-        auto flush = [&](qsizetype from, qsizetype to) {
+        auto copy = [&](qsizetype from, qsizetype to) {
             if (to <= from)
                 return;
-            const QStringView piece = text.mid(from, to - from);
-            cursor.insertText(greek ? toGreekDisplay(piece) : piece.toString(), format);
+            const QStringView piece = text.sliced(from, to - from);
+            if (greek)
+                shown += toGreekDisplay(piece);
+            else
+                shown += piece;
         };
         qsizetype start = 0;
         for (qsizetype i = 0; i < text.size(); ++i) {
@@ -251,12 +270,45 @@ void insertDescription(QTextCursor &cursor, const Description &description)
             afterCr = false;
             if (!isBreak(c))
                 continue;
-            flush(start, i);
-            cursor.insertBlock(cursor.blockFormat(), format);
+            copy(start, i);
+            shown += QChar::ParagraphSeparator;
             afterCr = c == u'\r';
             start = i + 1;
         }
-        flush(start, text.size());
+        copy(start, text.size());
+        if (shown.size() > spanStart)
+            spans.append(Span{int(spanStart), int(shown.size()), &run.attrs});
+    }
+    if (spans.isEmpty())
+        return;
+
+    // The format most runs have needs no second pass.
+    QHash<const CharAttrs *, QTextCharFormat> formats;
+    QHash<const CharAttrs *, qsizetype> spansOf;
+    const CharAttrs *common = spans.constFirst().attrs;
+    for (const Span &span : std::as_const(spans)) {
+        const qsizetype count = ++spansOf[span.attrs];
+        if (count > spansOf.value(common))
+            common = span.attrs;
+    }
+    auto formatOf = [&formats](const CharAttrs *attrs) -> const QTextCharFormat & {
+        auto it = formats.constFind(attrs);
+        if (it == formats.constEnd())
+            it = formats.insert(attrs, charFormatFor(*attrs));
+        return *it;
+    };
+
+    cursor.beginEditBlock();
+    cursor.removeSelectedText();
+    const int origin = cursor.position();
+    cursor.insertText(shown, formatOf(common));
+    QTextCursor writer(cursor.document());
+    for (const Span &span : std::as_const(spans)) {
+        if (span.attrs == common)
+            continue;
+        writer.setPosition(origin + span.start);
+        writer.setPosition(origin + span.end, QTextCursor::KeepAnchor);
+        writer.setCharFormat(formatOf(span.attrs));
     }
     cursor.endEditBlock();
 }
