@@ -31,55 +31,81 @@ bool isBreak(QChar c)
     }
 }
 
-// Formats repeat all over a document; their attributes are worked out once per format.
-class AttrsCache
-{
-public:
-    const CharAttrs &operator()(int index, const QTextCharFormat &format)
-    {
-        auto it = m_cache.constFind(index);
-        if (it == m_cache.constEnd())
-            it = m_cache.insert(index, attrsFor(format));
-        return *it;
-    }
-
-private:
-    QHash<int, CharAttrs> m_cache;
-};
-
+// Writes the runs of a document into a description, a paragraph's text read once.
 class DescriptionReader
 {
 public:
-    explicit DescriptionReader(Description &out) : m_out(out) {}
+    explicit DescriptionReader(qsizetype expectedLength) : m_out(expectedLength) {}
 
-    // A fragment's text; a line separator (Shift+Enter, or <br> in pasted HTML) is a line break
-    // like any other, since the description knows no other kind.
-    void appendText(QStringView text, const CharAttrs &attrs)
+    void read(const FormatRange &range)
     {
-        qsizetype start = 0;
-        for (qsizetype i = 0; i < text.size(); ++i) {
-            if (text[i] != QChar::LineSeparator)
-                continue;
-            appendPiece(text.mid(start, i - start), attrs);
-            m_out.append(u"\r\n", attrs);
-            start = i + 1;
+        const Format &format = formatOf(range);
+        m_out.setFormat(format.index);
+        if (range.isBreak) {
+            m_out.append(range.isFinalBreak ? QStringView(u"\r") : QStringView(u"\r\n"));
+            return;
         }
-        appendPiece(text.mid(start), attrs);
+        if (range.block != m_block) {
+            m_block = range.block;
+            m_blockStart = m_block.position();
+            m_blockText = m_block.text();
+        }
+        appendText(QStringView(m_blockText).sliced(range.start - m_blockStart, range.length),
+                   format.greek);
     }
+
+    Description finish() { return m_out.finish(); }
 
 private:
-    void appendPiece(QStringView text, const CharAttrs &attrs)
+    struct Format
     {
-        if (text.isEmpty())
-            return;
-        if (!attrs.isGreek()) {
-            m_out.append(text, attrs);
-            return;
+        qsizetype index = -1; // in the description's table
+        bool greek = false;
+    };
+
+    // Formats repeat all over a document; their attributes are worked out once per format.
+    const Format &formatOf(const FormatRange &range)
+    {
+        if (range.formatIndex >= m_formats.size())
+            m_formats.resize(range.formatIndex + 1);
+        Format &format = m_formats[range.formatIndex];
+        if (format.index < 0) {
+            const CharAttrs attrs = attrsFor(range.format);
+            format.index = m_out.formatIndex(attrs);
+            format.greek = attrs.isGreek();
         }
-        m_out.append(fromGreekDisplay(text), attrs);
+        return format;
     }
 
-    Description &m_out;
+    // A line separator (Shift+Enter, or <br> in pasted HTML) is a line break like any other,
+    // since the description knows no other kind.
+    void appendText(QStringView text, bool greek)
+    {
+        qsizetype start = 0;
+        for (qsizetype at = text.indexOf(QChar::LineSeparator); at >= 0;
+             at = text.indexOf(QChar::LineSeparator, start)) {
+            appendPiece(text.sliced(start, at - start), greek);
+            m_out.append(u"\r\n");
+            start = at + 1;
+        }
+        appendPiece(text.sliced(start), greek);
+    }
+
+    void appendPiece(QStringView text, bool greek)
+    {
+        if (!greek) {
+            m_out.append(text);
+            return;
+        }
+        for (const QChar c : text)
+            m_out.append(entities::symbolLetterForUnicode(c).value_or(c));
+    }
+
+    DescriptionBuilder m_out;
+    QList<Format> m_formats; // by the document's format index
+    QTextBlock m_block;
+    int m_blockStart = 0;
+    QString m_blockText;
 };
 
 } // namespace
@@ -320,21 +346,15 @@ Description readDescription(const QTextDocument &document)
 
 Description readDescription(const QTextDocument &document, int from, int to)
 {
-    Description description;
-    DescriptionReader reader(description);
-    AttrsCache attrsOf;
-    forEachFormatRange(document, from, to, [&](const FormatRange &range) {
-        const CharAttrs &attrs = attrsOf(range.formatIndex, range.format);
-        if (range.isBreak) {
-            description.append(range.isFinalBreak ? QStringView(u"\r") : QStringView(u"\r\n"),
-                               attrs);
-            return;
-        }
-        const QString text = range.fragment.text();
-        reader.appendText(
-            QStringView(text).mid(range.start - range.fragment.position(), range.length), attrs);
+    from = std::max(from, 0);
+    to = std::min(to, document.characterCount());
+    // A paragraph break takes two characters in the description, one in the document.
+    const qsizetype length = std::max(to - from, 0);
+    DescriptionReader reader(length + length / 16 + 2);
+    forEachFormatRange(document, from, to, [&reader](const FormatRange &range) {
+        reader.read(range);
     });
-    return description;
+    return reader.finish();
 }
 
 } // namespace luve
