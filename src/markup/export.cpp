@@ -2,65 +2,123 @@
 
 #include "markup/entities.h"
 
+#include <algorithm>
+#include <cstring>
+
 namespace luve {
 
 namespace {
 
-void appendLevelChange(QString &out, ScriptLevel from, ScriptLevel to)
+// The markup, written straight into one buffer. A megabyte of description is a million
+// characters, most of them copied as they stand, so nothing is done per character that need
+// not be: room is made once for a run's characters, and again only where a tag, an entity
+// or a line break makes the markup longer than the run.
+class MarkupWriter
+{
+public:
+    // Room for this many characters past the run's own: the longest entity and a line break.
+    static constexpr qsizetype kSlack = entities::kLongestEntity + 2;
+
+    explicit MarkupWriter(qsizetype expected)
+    {
+        m_markup.resize(std::max<qsizetype>(expected, kSlack));
+        m_begin = m_out = m_markup.data();
+        m_end = m_begin + m_markup.size();
+    }
+
+    void reserve(qsizetype count)
+    {
+        if (m_end - m_out >= count)
+            return;
+        const qsizetype used = m_out - m_begin;
+        m_markup.resize(std::max(used + count, m_markup.size() * 2));
+        m_begin = m_markup.data();
+        m_out = m_begin + used;
+        m_end = m_begin + m_markup.size();
+    }
+
+    // The caller has made room.
+    void put(QChar c) { *m_out++ = c; }
+    void put(QStringView text)
+    {
+        std::memcpy(static_cast<void *>(m_out), text.data(),
+                    std::size_t(text.size()) * sizeof(QChar));
+        m_out += text.size();
+    }
+
+    qsizetype size() const { return m_out - m_begin; }
+
+    QString finish()
+    {
+        m_markup.truncate(size());
+        return std::move(m_markup);
+    }
+
+private:
+    QString m_markup;
+    QChar *m_begin = nullptr;
+    QChar *m_out = nullptr;
+    QChar *m_end = nullptr;
+};
+
+// At most "</sup><sub>" and "</b><i>" or "<b></i>" come between two runs.
+constexpr qsizetype kLongestTags = 18;
+
+void putLevelChange(MarkupWriter &out, ScriptLevel from, ScriptLevel to)
 {
     // Closing the old level comes first, so the tags never need to nest.
     if (from == ScriptLevel::Superscript)
-        out += u"</sup>";
+        out.put(u"</sup>");
     else if (from == ScriptLevel::Subscript)
-        out += u"</sub>";
+        out.put(u"</sub>");
     if (to == ScriptLevel::Superscript)
-        out += u"<sup>";
+        out.put(u"<sup>");
     else if (to == ScriptLevel::Subscript)
-        out += u"<sub>";
+        out.put(u"<sub>");
 }
 
-void appendStyleChange(QString &out, bool wasBold, bool wasItalic, bool bold, bool italic)
+void putStyleChange(MarkupWriter &out, bool wasBold, bool wasItalic, bool bold, bool italic)
 {
     // Always bold before italic, on or off alike: the order is part of the format.
     if (bold && !wasBold)
-        out += u"<b>";
+        out.put(u"<b>");
     if (!bold && wasBold)
-        out += u"</b>";
+        out.put(u"</b>");
     if (italic && !wasItalic)
-        out += u"<i>";
+        out.put(u"<i>");
     if (!italic && wasItalic)
-        out += u"</i>";
+        out.put(u"</i>");
 }
 
-void appendCharacter(QString &out, QChar c, bool symbolFace)
+// A character that may stand for an entity.
+void putCharacter(MarkupWriter &out, QChar c, bool symbolFace)
 {
     if (symbolFace && entities::isSymbolLetter(c)) {
-        out += *entities::greekEntity(c);
+        out.put(*entities::greekEntity(c));
         return;
     }
     // A Greek letter typed or pasted as Unicode has no Windows-1252 byte; its entity brings
     // it back as the Symbol-face letter.
     if (const auto letter = entities::symbolLetterForUnicode(c)) {
-        out += *entities::greekEntity(*letter);
+        out.put(*entities::greekEntity(*letter));
         return;
     }
     // In the Symbol face an umlaut is a different glyph, so it keeps its own byte.
     if (!symbolFace) {
         if (const auto entity = entities::umlautEntity(c)) {
-            out += *entity;
+            out.put(*entity);
             return;
         }
     }
-    out += c;
+    out.put(c);
 }
 
 } // namespace
 
 QString rtf2html(const Description &description)
 {
-    QString result;
     if (description.isEmpty())
-        return result;
+        return QString();
 
     // The lone CR that opening a file leaves at the end is no content of the user's: it gets
     // neither tags nor a character, so a description that ends in bold saves the same bytes
@@ -69,12 +127,14 @@ QString rtf2html(const Description &description)
     if (description.text().endsWith(u'\r'))
         --remaining;
 
-    result.reserve(remaining + remaining / 4 + 16);
+    MarkupWriter out(remaining + remaining / 4 + 16);
 
     ScriptLevel level = ScriptLevel::Normal;
     bool bold = false;
     bool italic = false;
-    qsizetype wrapCount = 0;
+    // Where the export last broke the line. Tags and entities count towards the line too, and
+    // the description's own line breaks do not restart the count: only the export's break does.
+    qsizetype lineStart = 0;
 
     for (const Run run : description.runs()) {
         if (remaining <= 0)
@@ -82,49 +142,37 @@ QString rtf2html(const Description &description)
         const qsizetype count = qMin(run.text.size(), remaining);
         remaining -= count;
 
-        // Tags count towards the line too, and the description's own line breaks do not
-        // restart the count: only the export's break does.
-        const qsizetype beforeTags = result.size();
+        out.reserve(count + kLongestTags + MarkupWriter::kSlack);
         const ScriptLevel runLevel = scriptLevel(run.attrs.color);
         if (runLevel != level) {
-            appendLevelChange(result, level, runLevel);
+            putLevelChange(out, level, runLevel);
             level = runLevel;
         }
         if (run.attrs.bold != bold || run.attrs.italic != italic) {
-            appendStyleChange(result, bold, italic, run.attrs.bold, run.attrs.italic);
+            putStyleChange(out, bold, italic, run.attrs.bold, run.attrs.italic);
             bold = run.attrs.bold;
             italic = run.attrs.italic;
         }
-        wrapCount += result.size() - beforeTags;
 
         const bool symbolFace = run.attrs.isGreek();
         const QChar *chars = run.text.constData();
-        qsizetype k = 0;
-        while (k < count) {
+        for (qsizetype k = 0; k < count; ++k) {
+            const QChar c = chars[k];
             // Outside the Symbol face, everything below the first umlaut but the space is
-            // copied as it stands, a stretch at a time.
-            if (!symbolFace) {
-                qsizetype end = k;
-                while (end < count && chars[end].unicode() < 0xC4 && chars[end] != u' ')
-                    ++end;
-                if (end > k) {
-                    result.append(chars + k, end - k);
-                    wrapCount += end - k;
-                    k = end;
-                    continue;
-                }
+            // copied as it stands. There is room for the rest of the run and kSlack more.
+            if (!symbolFace && c.unicode() < 0xC4 && c != u' ') {
+                out.put(c);
+                continue;
             }
-            const QChar c = chars[k++];
-            const qsizetype before = result.size();
-            appendCharacter(result, c, symbolFace);
-            wrapCount += result.size() - before;
-            if (c == u' ' && wrapCount > kWrapLimit) {
-                result += u"\r\n";
-                wrapCount = 0;
+            putCharacter(out, c, symbolFace);
+            if (c == u' ' && out.size() - lineStart > kWrapLimit) {
+                out.put(u"\r\n");
+                lineStart = out.size();
             }
+            out.reserve(count - k - 1 + MarkupWriter::kSlack);
         }
     }
-    return result;
+    return out.finish();
 }
 
 } // namespace luve

@@ -14,8 +14,6 @@ namespace luve {
 
 namespace {
 
-const QString kCrLf = QStringLiteral("\r\n");
-
 // One piece of a Qt date or time format: a run of one pattern letter, or literal text
 // (quoted parts kept with their quotes).
 struct FormatToken
@@ -125,17 +123,6 @@ bool isEncodable(QStringView text)
 // everything written after it; it is refused like a character without a byte.
 constexpr QChar kEndOfFile = QChar(0x1A);
 
-qsizetype firstUnstorable(QStringView value)
-{
-    const qsizetype unencodable = cp1252::firstUnencodable(value);
-    const qsizetype endOfFile = value.indexOf(kEndOfFile);
-    if (unencodable < 0)
-        return endOfFile;
-    if (endOfFile < 0)
-        return unencodable;
-    return std::min(unencodable, endOfFile);
-}
-
 // The character at index, whole even when it is a surrogate pair.
 QString characterAt(QStringView text, qsizetype index)
 {
@@ -194,15 +181,24 @@ qsizetype closingTagAt(QStringView value, QLatin1StringView tag, qsizetype *leng
     return -1;
 }
 
-// Collects the file text and refuses the first value Windows-1252 cannot hold.
-class FileText
+// Writes the file's bytes and refuses the first value Windows-1252 cannot hold. Each value is
+// checked and encoded in one pass, straight into the file's bytes.
+class FileBytes
 {
 public:
+    explicit FileBytes(qsizetype expected) { m_bytes.reserve(expected); }
+
     bool element(Element element, QStringView value, const QString &label)
     {
-        if (!check(value, label))
-            return false;
         const QLatin1StringView tag = elementName(element);
+        m_bytes += '<';
+        m_bytes += tag;
+        m_bytes += '>';
+        const qsizetype bad = appendEncoded(value);
+        if (bad >= 0) {
+            m_error = unencodableError(label, value, bad);
+            return false;
+        }
         qsizetype length = 0;
         const qsizetype at = closingTagAt(value, tag, &length);
         if (at >= 0) {
@@ -211,37 +207,49 @@ public:
                                 .arg(value.sliced(at, length).toString(), label)};
             return false;
         }
-        m_text += u'<';
-        m_text += tag;
-        m_text += u'>';
-        m_text += value;
-        m_text += u"</";
-        m_text += tag;
-        m_text += u'>';
-        m_text += kCrLf;
+        m_bytes += "</";
+        m_bytes += tag;
+        m_bytes += ">\r\n";
         return true;
     }
 
+    // A line of the file's own, which Windows-1252 always holds.
     void line(QStringView text)
     {
-        m_text += text;
-        m_text += kCrLf;
+        [[maybe_unused]] const qsizetype bad = appendEncoded(text);
+        Q_ASSERT(bad < 0);
+        m_bytes += "\r\n";
     }
 
     const std::optional<Error> &error() const { return m_error; }
-    const QString &text() const { return m_text; }
+    QByteArray takeBytes() { return std::move(m_bytes); }
 
 private:
-    bool check(QStringView value, const QString &label)
+    // Appends text as Windows-1252. Returns the index of the first character the file can't
+    // hold (written up to there), or -1.
+    qsizetype appendEncoded(QStringView text)
     {
-        const qsizetype bad = firstUnstorable(value);
-        if (bad < 0)
-            return true;
-        m_error = unencodableError(label, value, bad);
-        return false;
+        const qsizetype at = m_bytes.size();
+        m_bytes.resize(at + text.size());
+        char *out = m_bytes.data() + at;
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            const QChar c = text[i];
+            const char16_t u = c.unicode();
+            // ASCII and Latin-1 are their own bytes, and nearly all there is.
+            if ((u < 0x80 && c != kEndOfFile) || (u >= 0xA0 && u <= 0xFF)) {
+                out[i] = char(u);
+                continue;
+            }
+            if (c == kEndOfFile || !cp1252::canEncode(c)) {
+                m_bytes.truncate(at + i);
+                return i;
+            }
+            out[i] = cp1252::encode(text.sliced(i, 1)).front();
+        }
+        return -1;
     }
 
-    QString m_text;
+    QByteArray m_bytes;
     std::optional<Error> m_error;
 };
 
@@ -289,7 +297,10 @@ Result<QByteArray> projectFileBytes(const ProjectRecord &record, const QDateTime
     if (!unsavable.isEmpty())
         return Error{unsavableMessage(unsavable)};
 
-    FileText file;
+    const QString markup = rtf2html(record.rtftext);
+    // The markup and a little more for the other fields; a long list of keywords or names
+    // makes it grow.
+    FileBytes file(markup.size() + 4096);
     file.line(QStringLiteral("<!--- Erstellt mit LuVe (1.2.1) am ") +
               headerDateTimeText(moment, locale) + QStringLiteral(" --->"));
 
@@ -300,7 +311,7 @@ Result<QByteArray> projectFileBytes(const ProjectRecord &record, const QDateTime
         file.element(Element::IND, record.laufnr, fieldLabel(RecordField::laufnr)) &&
         file.element(Element::FR, record.drittmittel, fieldLabel(RecordField::drittmittel)) &&
         file.element(Element::PRO, record.Name, fieldLabel(RecordField::Name)) &&
-        file.element(Element::INH, rtf2html(record.rtftext), fieldLabel(RecordField::rtftext));
+        file.element(Element::INH, markup, fieldLabel(RecordField::rtftext));
     if (!fieldsOk)
         return *file.error();
 
@@ -333,7 +344,7 @@ Result<QByteArray> projectFileBytes(const ProjectRecord &record, const QDateTime
     }
 
     file.line(u"<ENDE>");
-    return cp1252::encode(file.text());
+    return file.takeBytes();
 }
 
 Result<void> writeFileAtomically(const QString &path, const QByteArray &bytes)
