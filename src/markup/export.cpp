@@ -156,20 +156,30 @@ QString rtf2html(const Description &description)
 
         const bool symbolFace = run.attrs.isGreek();
         const QChar *chars = run.text.constData();
-        for (qsizetype k = 0; k < count; ++k) {
-            const QChar c = chars[k];
-            // Outside the Symbol face, everything below the first umlaut but the space is
-            // copied as it stands. There is room for the rest of the run and kSlack more.
-            if (!symbolFace && c.unicode() < 0xC4 && c != u' ') {
-                out.put(c);
-                continue;
+        qsizetype k = 0;
+        while (k < count) {
+            // Outside the Symbol face, everything below the first umlaut is copied as it
+            // stands, a stretch at a time, as far as no space in it can end a line.
+            if (!symbolFace) {
+                const qsizetype room = kWrapLimit - (out.size() - lineStart);
+                const qsizetype end = std::min(count, k + std::max<qsizetype>(room, 0));
+                qsizetype stretch = k;
+                while (stretch < end && chars[stretch].unicode() < 0xC4)
+                    ++stretch;
+                if (stretch > k) {
+                    out.put(QStringView(chars + k, stretch - k));
+                    k = stretch;
+                    continue;
+                }
             }
+            // There is room for the rest of the run and kSlack more.
+            const QChar c = chars[k++];
             putCharacter(out, c, symbolFace);
             if (c == u' ' && out.size() - lineStart > kWrapLimit) {
                 out.put(u"\r\n");
                 lineStart = out.size();
             }
-            out.reserve(count - k - 1 + MarkupWriter::kSlack);
+            out.reserve(count - k + MarkupWriter::kSlack);
         }
     }
     return out.finish();

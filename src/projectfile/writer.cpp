@@ -8,6 +8,7 @@
 #include <QSaveFile>
 
 #include <algorithm>
+#include <cstring>
 #include <optional>
 
 namespace luve {
@@ -156,10 +157,13 @@ Error unencodableError(const QString &label, QStringView text, qsizetype index)
 qsizetype closingTagAt(QStringView value, QLatin1StringView tag, qsizetype *length)
 {
     const qsizetype needed = tag.size() + 2;
-    for (qsizetype at = value.indexOf(u"</"); at >= 0; at = value.indexOf(u"</", at + 1)) {
+    // The description's markup is full of tags; a search for one character is the quick one.
+    for (qsizetype at = value.indexOf(QChar(u'<')); at >= 0;
+         at = value.indexOf(QChar(u'<'), at + 1)) {
         if (value.size() - at < needed)
             return -1;
-        if (value.sliced(at + 2, tag.size()).compare(tag, Qt::CaseInsensitive) != 0)
+        if (value[at + 1] != u'/' ||
+            value.sliced(at + 2, tag.size()).compare(tag, Qt::CaseInsensitive) != 0)
             continue;
         // Only A-Z fold in the reader; a non-ASCII letter that case-folds to one doesn't count.
         bool ascii = true;
@@ -225,26 +229,51 @@ public:
     QByteArray takeBytes() { return std::move(m_bytes); }
 
 private:
+    // Zero exactly when c is ASCII or Latin-1 but not the end-of-file byte: its own byte, and
+    // nearly every character there is. Without a branch, so that a loop over it runs on
+    // vectors.
+    static unsigned notOwnByte(char16_t c)
+    {
+        const unsigned u = c;
+        return (u >> 8) | unsigned(u - 0x80u < 0x20u) | unsigned(u == kEndOfFile.unicode());
+    }
+
     // Appends text as Windows-1252. Returns the index of the first character the file can't
     // hold (written up to there), or -1.
     qsizetype appendEncoded(QStringView text)
     {
+        constexpr qsizetype kBlock = 32;
         const qsizetype at = m_bytes.size();
-        m_bytes.resize(at + text.size());
+        const qsizetype n = text.size();
+        m_bytes.resize(at + n);
         char *out = m_bytes.data() + at;
-        for (qsizetype i = 0; i < text.size(); ++i) {
-            const QChar c = text[i];
-            const char16_t u = c.unicode();
-            // ASCII and Latin-1 are their own bytes, and nearly all there is.
-            if ((u < 0x80 && c != kEndOfFile) || (u >= 0xA0 && u <= 0xFF)) {
-                out[i] = char(u);
-                continue;
+        const char16_t *in = text.utf16();
+        for (qsizetype i = 0; i < n; i += kBlock) {
+            const qsizetype count = std::min(kBlock, n - i);
+            if (count == kBlock) {
+                unsigned other = 0;
+                for (qsizetype k = 0; k < kBlock; ++k)
+                    other |= notOwnByte(in[i + k]);
+                if (other == 0) {
+                    // Through a buffer of its own, which the compiler knows the input can't
+                    // overlap.
+                    char bytes[kBlock];
+                    for (qsizetype k = 0; k < kBlock; ++k)
+                        bytes[k] = char(in[i + k]);
+                    std::memcpy(out + i, bytes, kBlock);
+                    continue;
+                }
             }
-            if (c == kEndOfFile || !cp1252::canEncode(c)) {
-                m_bytes.truncate(at + i);
-                return i;
+            for (qsizetype k = i; k < i + count; ++k) {
+                if (notOwnByte(in[k]) == 0) {
+                    out[k] = char(in[k]);
+                } else if (in[k] != kEndOfFile.unicode() && cp1252::canEncode(QChar(in[k]))) {
+                    out[k] = cp1252::encode(text.sliced(k, 1)).front();
+                } else {
+                    m_bytes.truncate(at + k);
+                    return k;
+                }
             }
-            out[i] = cp1252::encode(text.sliced(i, 1)).front();
         }
         return -1;
     }
