@@ -9,27 +9,29 @@ namespace luve {
 
 namespace {
 
-// The markup, written straight into one buffer. A megabyte of description is a million
-// characters, most of them copied as they stand, so nothing is done per character that need
-// not be: room is made once for a run's characters, and again only where a tag, an entity
-// or a line break makes the markup longer than the run.
+// The markup, written straight into a buffer: either one string that grows, or a piece of a
+// few thousand characters handed on whenever it is full and then written again, so that a
+// long description's markup need not be held whole. The caller makes room before each step
+// of the export, which is never long: a tag, an entity, a line break or a stretch of at most
+// a line's characters.
 class MarkupWriter
 {
 public:
-    // Room for this many characters past the run's own: the longest entity and a line break.
-    static constexpr qsizetype kSlack = entities::kLongestEntity + 2;
-
-    explicit MarkupWriter(qsizetype expected)
+    explicit MarkupWriter(qsizetype expected) { allocate(expected); }
+    explicit MarkupWriter(const std::function<void(QStringView)> &take) : m_take(&take)
     {
-        m_markup.resize(std::max<qsizetype>(expected, kSlack));
-        m_begin = m_out = m_markup.data();
-        m_end = m_begin + m_markup.size();
+        allocate(kPiece);
     }
 
     void reserve(qsizetype count)
     {
         if (m_end - m_out >= count)
             return;
+        if (m_take) {
+            flush();
+            if (m_end - m_out >= count)
+                return;
+        }
         const qsizetype used = m_out - m_begin;
         m_markup.resize(std::max(used + count, m_markup.size() * 2));
         m_begin = m_markup.data();
@@ -46,19 +48,45 @@ public:
         m_out += text.size();
     }
 
-    qsizetype size() const { return m_out - m_begin; }
+    // All characters written so far, those handed on included.
+    qsizetype size() const { return m_handedOn + (m_out - m_begin); }
 
     QString finish()
     {
-        m_markup.truncate(size());
+        if (m_take) {
+            flush();
+            return QString();
+        }
+        m_markup.truncate(m_out - m_begin);
         return std::move(m_markup);
     }
 
 private:
+    // A piece stays in the processor's cache while it is written and read again.
+    static constexpr qsizetype kPiece = 16 * 1024;
+
+    void allocate(qsizetype size)
+    {
+        m_markup.resize(std::max<qsizetype>(size, 64));
+        m_begin = m_out = m_markup.data();
+        m_end = m_begin + m_markup.size();
+    }
+
+    void flush()
+    {
+        if (m_out == m_begin)
+            return;
+        (*m_take)(QStringView(m_begin, m_out));
+        m_handedOn += m_out - m_begin;
+        m_out = m_begin;
+    }
+
     QString m_markup;
     QChar *m_begin = nullptr;
     QChar *m_out = nullptr;
     QChar *m_end = nullptr;
+    const std::function<void(QStringView)> *m_take = nullptr;
+    qsizetype m_handedOn = 0;
 };
 
 // At most "</sup><sub>" and "</b><i>" or "<b></i>" come between two runs.
@@ -113,21 +141,18 @@ void putCharacter(MarkupWriter &out, QChar c, bool symbolFace)
     out.put(c);
 }
 
-} // namespace
+// One run's step at most: a stretch of one line's characters, or one character as its longest
+// entity with a line break after it.
+constexpr qsizetype kLongestStep = kWrapLimit + entities::kLongestEntity + 2;
 
-QString rtf2html(const Description &description)
+void writeMarkup(const Description &description, MarkupWriter &out)
 {
-    if (description.isEmpty())
-        return QString();
-
     // The lone CR that opening a file leaves at the end is no content of the user's: it gets
     // neither tags nor a character, so a description that ends in bold saves the same bytes
     // as it was opened from.
     qsizetype remaining = description.length();
     if (description.text().endsWith(u'\r'))
         --remaining;
-
-    MarkupWriter out(remaining + remaining / 4 + 16);
 
     ScriptLevel level = ScriptLevel::Normal;
     bool bold = false;
@@ -142,7 +167,7 @@ QString rtf2html(const Description &description)
         const qsizetype count = qMin(run.text.size(), remaining);
         remaining -= count;
 
-        out.reserve(count + kLongestTags + MarkupWriter::kSlack);
+        out.reserve(kLongestTags);
         const ScriptLevel runLevel = scriptLevel(run.attrs.color);
         if (runLevel != level) {
             putLevelChange(out, level, runLevel);
@@ -158,6 +183,7 @@ QString rtf2html(const Description &description)
         const QChar *chars = run.text.constData();
         qsizetype k = 0;
         while (k < count) {
+            out.reserve(kLongestStep);
             // Outside the Symbol face, everything below the first umlaut is copied as it
             // stands, a stretch at a time, as far as no space in it can end a line.
             if (!symbolFace) {
@@ -172,17 +198,34 @@ QString rtf2html(const Description &description)
                     continue;
                 }
             }
-            // There is room for the rest of the run and kSlack more.
             const QChar c = chars[k++];
             putCharacter(out, c, symbolFace);
             if (c == u' ' && out.size() - lineStart > kWrapLimit) {
                 out.put(u"\r\n");
                 lineStart = out.size();
             }
-            out.reserve(count - k + MarkupWriter::kSlack);
         }
     }
+}
+
+} // namespace
+
+QString rtf2html(const Description &description)
+{
+    if (description.isEmpty())
+        return QString();
+    MarkupWriter out(description.length() + description.length() / 4 + 16);
+    writeMarkup(description, out);
     return out.finish();
+}
+
+void rtf2html(const Description &description, const std::function<void(QStringView)> &take)
+{
+    if (description.isEmpty())
+        return;
+    MarkupWriter out(take);
+    writeMarkup(description, out);
+    out.finish();
 }
 
 } // namespace luve

@@ -154,7 +154,10 @@ Error unencodableError(const QString &label, QStringView text, qsizetype index)
 // name in any case of A-Z, ended by '>', a blank, '<' or the end of the value, where the
 // writer's own closing tag follows): the element would end there and the rest be lost. The
 // file has no escape for '<', so such a value can't be stored. Returns the length found.
-qsizetype closingTagAt(QStringView value, QLatin1StringView tag, qsizetype *length)
+// Value is a QStringView, or the value's Windows-1252 bytes as a QLatin1StringView: the tags
+// are ASCII either way.
+template <typename View>
+qsizetype closingTagAt(View value, QLatin1StringView tag, qsizetype *length)
 {
     const qsizetype needed = tag.size() + 2;
     // The description's markup is full of tags; a search for one character is the quick one.
@@ -162,13 +165,13 @@ qsizetype closingTagAt(QStringView value, QLatin1StringView tag, qsizetype *leng
          at = value.indexOf(QChar(u'<'), at + 1)) {
         if (value.size() - at < needed)
             return -1;
-        if (value[at + 1] != u'/' ||
+        if (QChar(value[at + 1]) != u'/' ||
             value.sliced(at + 2, tag.size()).compare(tag, Qt::CaseInsensitive) != 0)
             continue;
         // Only A-Z fold in the reader; a non-ASCII letter that case-folds to one doesn't count.
         bool ascii = true;
-        for (const QChar c : value.sliced(at + 2, tag.size()))
-            ascii = ascii && c.unicode() < 128;
+        for (qsizetype i = at + 2; i < at + 2 + tag.size(); ++i)
+            ascii = ascii && QChar(value[i]).unicode() < 128;
         if (!ascii)
             continue;
         const qsizetype end = at + needed;
@@ -176,13 +179,20 @@ qsizetype closingTagAt(QStringView value, QLatin1StringView tag, qsizetype *leng
             *length = needed;
             return at;
         }
-        const QChar next = value.at(end);
+        const QChar next = QChar(value.at(end));
         if (next == u'>' || next == u' ' || next == u'<') {
             *length = next == u'>' ? needed + 1 : needed;
             return at;
         }
     }
     return -1;
+}
+
+Error closingTagError(const QString &text, const QString &label)
+{
+    return Error{QStringLiteral("Der Text „%1\" im Feld „%2\" kann in der Projektdatei nicht "
+                                "gespeichert werden.")
+                     .arg(text, label)};
 }
 
 // Writes the file's bytes and refuses the first value Windows-1252 cannot hold. Each value is
@@ -206,9 +216,40 @@ public:
         qsizetype length = 0;
         const qsizetype at = closingTagAt(value, tag, &length);
         if (at >= 0) {
-            m_error = Error{QStringLiteral("Der Text „%1\" im Feld „%2\" kann in der Projektdatei "
-                                           "nicht gespeichert werden.")
-                                .arg(value.sliced(at, length).toString(), label)};
+            m_error = closingTagError(value.sliced(at, length).toString(), label);
+            return false;
+        }
+        m_bytes += "</";
+        m_bytes += tag;
+        m_bytes += ">\r\n";
+        return true;
+    }
+
+    // The description's markup, made and encoded a piece at a time. Only an entry whose
+    // unsavable characters went unrefused could fail here; its message then comes from the
+    // markup whole, as for any other value.
+    bool description(const Description &description, const QString &label)
+    {
+        const qsizetype start = m_bytes.size();
+        const QLatin1StringView tag = elementName(Element::INH);
+        m_bytes += '<';
+        m_bytes += tag;
+        m_bytes += '>';
+        const qsizetype valueStart = m_bytes.size();
+        bool encoded = true;
+        rtf2html(description, [this, &encoded](QStringView piece) {
+            encoded = encoded && appendEncoded(piece) < 0;
+        });
+        if (!encoded) {
+            m_bytes.truncate(start);
+            return element(Element::INH, rtf2html(description), label);
+        }
+        const QLatin1StringView value(m_bytes.constData() + valueStart,
+                                      m_bytes.size() - valueStart);
+        qsizetype length = 0;
+        const qsizetype at = closingTagAt(value, tag, &length);
+        if (at >= 0) {
+            m_error = closingTagError(value.sliced(at, length).toString(), label);
             return false;
         }
         m_bytes += "</";
@@ -326,10 +367,9 @@ Result<QByteArray> projectFileBytes(const ProjectRecord &record, const QDateTime
     if (!unsavable.isEmpty())
         return Error{unsavableMessage(unsavable)};
 
-    const QString markup = rtf2html(record.rtftext);
-    // The markup and a little more for the other fields; a long list of keywords or names
-    // makes it grow.
-    FileBytes file(markup.size() + 4096);
+    // The description's markup is about as long as the description; a long list of keywords
+    // or names makes it grow.
+    FileBytes file(record.rtftext.length() + record.rtftext.length() / 4 + 4096);
     file.line(QStringLiteral("<!--- Erstellt mit LuVe (1.2.1) am ") +
               headerDateTimeText(moment, locale) + QStringLiteral(" --->"));
 
@@ -340,7 +380,7 @@ Result<QByteArray> projectFileBytes(const ProjectRecord &record, const QDateTime
         file.element(Element::IND, record.laufnr, fieldLabel(RecordField::laufnr)) &&
         file.element(Element::FR, record.drittmittel, fieldLabel(RecordField::drittmittel)) &&
         file.element(Element::PRO, record.Name, fieldLabel(RecordField::Name)) &&
-        file.element(Element::INH, markup, fieldLabel(RecordField::rtftext));
+        file.description(record.rtftext, fieldLabel(RecordField::rtftext));
     if (!fieldsOk)
         return *file.error();
 
