@@ -252,90 +252,146 @@ bool convertSymbolLetters(QTextCursor &cursor, int from, int to, bool toGreek)
     return !changes.isEmpty();
 }
 
-void insertDescription(QTextCursor &cursor, const Description &description)
-{
-    if (description.isEmpty())
-        return;
+namespace {
 
-    // Every insertion into a QTextDocument costs alike, long or short: it splits a fragment,
-    // looks its format up in the document's table and moves every cursor. A run at a time that
-    // is tens of thousands of insertions for a long description. The whole text goes in at
-    // once instead, in the format most runs have, and then each other run gets its own.
+// Inserts a description's text in pieces: each in the format most runs have, the other runs
+// formatted afterwards. Every insertion into a QTextDocument costs alike, long or short (it
+// splits a fragment, looks its format up in the document's table, moves every cursor), and a
+// run at a time that is tens of thousands of insertions for a long description. A piece at a
+// time, the text shown is never held whole beside the document's own copy.
+class DescriptionInserter
+{
+public:
+    DescriptionInserter(QTextCursor &cursor, const CharAttrs *common)
+        : m_cursor(cursor), m_writer(cursor.document()), m_common(common),
+          m_origin(cursor.position())
+    {
+        m_shown.reserve(kPiece);
+    }
+
+    void insert(const Description &description)
+    {
+        for (const Run run : description.runs()) {
+            m_attrs = &run.attrs;
+            m_greek = run.attrs.isGreek();
+            m_spanStart = m_shown.size();
+            const QStringView text = run.text;
+            qsizetype start = 0;
+            for (qsizetype i = 0; i < text.size(); ++i) {
+                const QChar c = text[i];
+                // A CR LF split across two runs is one break.
+                if (m_afterCr && c == u'\n') {
+                    m_afterCr = false;
+                    start = i + 1;
+                    continue;
+                }
+                m_afterCr = false;
+                if (!isBreak(c))
+                    continue;
+                append(text.sliced(start, i - start));
+                m_shown += QChar::ParagraphSeparator;
+                m_afterCr = c == u'\r';
+                start = i + 1;
+            }
+            append(text.sliced(start));
+            endSpan();
+        }
+        flush();
+    }
+
+private:
+    static constexpr qsizetype kPiece = 32 * 1024;
+
+    void append(QStringView text)
+    {
+        while (!text.isEmpty()) {
+            qsizetype n = std::min(text.size(), kPiece - m_shown.size());
+            // A surrogate pair stays in one piece.
+            if (n > 0 && n < text.size() && text[n - 1].isHighSurrogate())
+                --n;
+            if (n <= 0) {
+                endSpan();
+                flush();
+                continue;
+            }
+            if (m_greek)
+                m_shown += toGreekDisplay(text.first(n));
+            else
+                m_shown += text.first(n);
+            text = text.sliced(n);
+        }
+    }
+
+    void endSpan()
+    {
+        if (m_shown.size() > m_spanStart)
+            m_spans.append(Span{int(m_spanStart), int(m_shown.size()), m_attrs});
+        m_spanStart = m_shown.size();
+    }
+
+    void flush()
+    {
+        if (m_shown.isEmpty())
+            return;
+        m_cursor.insertText(m_shown, formatOf(m_common));
+        for (const Span &span : std::as_const(m_spans)) {
+            if (span.attrs == m_common)
+                continue;
+            m_writer.setPosition(m_origin + span.start);
+            m_writer.setPosition(m_origin + span.end, QTextCursor::KeepAnchor);
+            m_writer.setCharFormat(formatOf(span.attrs));
+        }
+        m_origin += int(m_shown.size());
+        m_shown.resize(0);
+        m_spans.clear();
+        m_spanStart = 0;
+    }
+
+    // Each distinct format is made once, not once per run.
+    const QTextCharFormat &formatOf(const CharAttrs *attrs)
+    {
+        auto it = m_formats.constFind(attrs);
+        if (it == m_formats.constEnd())
+            it = m_formats.insert(attrs, charFormatFor(*attrs));
+        return *it;
+    }
+
     struct Span
     {
         int start;
         int end;
         const CharAttrs *attrs; // into the description's table of distinct attributes
     };
-    QString shown;
-    shown.reserve(description.length());
-    QList<Span> spans;
-    spans.reserve(description.runs().size());
-    bool afterCr = false;
-    for (const Run run : description.runs()) {
-        const qsizetype spanStart = shown.size();
-        const bool greek = run.attrs.isGreek();
-        const QStringView text = run.text;
-        auto copy = [&](qsizetype from, qsizetype to) {
-            if (to <= from)
-                return;
-            const QStringView piece = text.sliced(from, to - from);
-            if (greek)
-                shown += toGreekDisplay(piece);
-            else
-                shown += piece;
-        };
-        qsizetype start = 0;
-        for (qsizetype i = 0; i < text.size(); ++i) {
-            const QChar c = text[i];
-            if (afterCr && c == u'\n') {
-                afterCr = false;
-                start = i + 1;
-                continue;
-            }
-            afterCr = false;
-            if (!isBreak(c))
-                continue;
-            copy(start, i);
-            shown += QChar::ParagraphSeparator;
-            afterCr = c == u'\r';
-            start = i + 1;
-        }
-        copy(start, text.size());
-        if (shown.size() > spanStart)
-            spans.append(Span{int(spanStart), int(shown.size()), &run.attrs});
-    }
-    if (spans.isEmpty())
+
+    QTextCursor &m_cursor;
+    QTextCursor m_writer;
+    const CharAttrs *m_common;
+    int m_origin;
+    QString m_shown;
+    QList<Span> m_spans;
+    QHash<const CharAttrs *, QTextCharFormat> m_formats;
+    const CharAttrs *m_attrs = nullptr;
+    bool m_greek = false;
+    qsizetype m_spanStart = 0;
+    bool m_afterCr = false;
+};
+
+} // namespace
+
+void insertDescription(QTextCursor &cursor, const Description &description)
+{
+    if (description.isEmpty())
         return;
-
-    // The format most runs have needs no second pass.
-    QHash<const CharAttrs *, QTextCharFormat> formats;
-    QHash<const CharAttrs *, qsizetype> spansOf;
-    const CharAttrs *common = spans.constFirst().attrs;
-    for (const Span &span : std::as_const(spans)) {
-        const qsizetype count = ++spansOf[span.attrs];
-        if (count > spansOf.value(common))
-            common = span.attrs;
+    // The attributes most runs have: their runs need no second pass.
+    QHash<const CharAttrs *, qsizetype> runsOf;
+    const CharAttrs *common = &description.runs().first().attrs;
+    for (const Run run : description.runs()) {
+        if (++runsOf[&run.attrs] > runsOf.value(common))
+            common = &run.attrs;
     }
-    auto formatOf = [&formats](const CharAttrs *attrs) -> const QTextCharFormat & {
-        auto it = formats.constFind(attrs);
-        if (it == formats.constEnd())
-            it = formats.insert(attrs, charFormatFor(*attrs));
-        return *it;
-    };
-
     cursor.beginEditBlock();
     cursor.removeSelectedText();
-    const int origin = cursor.position();
-    cursor.insertText(shown, formatOf(common));
-    QTextCursor writer(cursor.document());
-    for (const Span &span : std::as_const(spans)) {
-        if (span.attrs == common)
-            continue;
-        writer.setPosition(origin + span.start);
-        writer.setPosition(origin + span.end, QTextCursor::KeepAnchor);
-        writer.setCharFormat(formatOf(span.attrs));
-    }
+    DescriptionInserter(cursor, common).insert(description);
     cursor.endEditBlock();
 }
 

@@ -205,6 +205,14 @@ void TestDescriptionEdit::roundTrip_data()
         {QStringLiteral("fünf"), attrs(QStringLiteral("b"))},
         {QStringLiteral("\r\nsechs"), plain},
     });
+    // Long runs, a long paragraph and a surrogate pair go into the document in pieces.
+    QTest::newRow("longer than a piece of the insertion") << desc({
+        {QString(40000, u'a'), plain},
+        {QString(30000, u'b') + QStringLiteral("\r\n") + QString(5000, u'c'),
+         attrs(QStringLiteral("b"))},
+        {QStringLiteral("abc").repeated(9000), attrs({}, {}, kSym)},
+        {QStringLiteral("😀").repeated(20000) + QStringLiteral("\r\nd"), attrs({}, clGreen)},
+    });
     QTest::newRow("final CR") << desc({
         {QStringLiteral("<b>x"), plain},
         {QStringLiteral("fett\r\n"), attrs(QStringLiteral("b"))},
