@@ -49,6 +49,7 @@ public:
             m_block = range.block;
             m_blockStart = m_block.position();
             m_blockText = m_block.text();
+            m_blockHasSeparator = m_blockText.contains(QChar::LineSeparator);
         }
         appendText(QStringView(m_blockText).sliced(range.start - m_blockStart, range.length),
                    format.greek);
@@ -81,6 +82,10 @@ private:
     // since the description knows no other kind.
     void appendText(QStringView text, bool greek)
     {
+        if (!m_blockHasSeparator) {
+            appendPiece(text, greek);
+            return;
+        }
         qsizetype start = 0;
         for (qsizetype at = text.indexOf(QChar::LineSeparator); at >= 0;
              at = text.indexOf(QChar::LineSeparator, start)) {
@@ -106,6 +111,7 @@ private:
     QTextBlock m_block;
     int m_blockStart = 0;
     QString m_blockText;
+    bool m_blockHasSeparator = false;
 };
 
 } // namespace
