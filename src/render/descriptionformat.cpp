@@ -413,9 +413,8 @@ Description readDescription(const QTextDocument &document, int from, int to)
     // A paragraph break takes two characters in the description, one in the document.
     const qsizetype length = std::max(to - from, 0);
     DescriptionReader reader(length + length / 16 + 2);
-    forEachFormatRange(document, from, to, [&reader](const FormatRange &range) {
-        reader.read(range);
-    });
+    forEachFormatRange(document, from, to,
+                       [&reader](const FormatRange &range) { reader.read(range); });
     return reader.finish();
 }
 
