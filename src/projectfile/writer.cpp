@@ -225,9 +225,10 @@ public:
         return true;
     }
 
-    // The description's markup, made and encoded a piece at a time. Only an entry whose
-    // unsavable characters went unrefused could fail here; its message then comes from the
-    // markup whole, as for any other value.
+    // The description's markup, made and encoded a piece at a time. The entry's unsavable
+    // characters are refused before it is written, so encoding fails here only where that
+    // check lets a character through; the message then comes from the markup whole, as for
+    // any other value.
     bool description(const Description &description, const QString &label)
     {
         const qsizetype start = m_bytes.size();

@@ -285,7 +285,7 @@ public:
             qsizetype start = 0;
             for (qsizetype i = 0; i < text.size(); ++i) {
                 const QChar c = text[i];
-                // A CR LF split across two runs is one break.
+                // The LF of a CR LF belongs to the CR's break, even in the next run.
                 if (m_afterCr && c == u'\n') {
                     m_afterCr = false;
                     start = i + 1;
