@@ -272,11 +272,11 @@ public:
         : m_cursor(cursor), m_writer(cursor.document()), m_common(common),
           m_origin(cursor.position())
     {
-        m_shown.reserve(kPiece);
     }
 
     void insert(const Description &description)
     {
+        m_shown.reserve(std::min(description.length() + 1, kPiece));
         for (const Run run : description.runs()) {
             m_attrs = &run.attrs;
             m_greek = run.attrs.isGreek();
