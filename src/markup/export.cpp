@@ -2,66 +2,151 @@
 
 #include "markup/entities.h"
 
+#include <algorithm>
+#include <cstring>
+
 namespace luve {
 
 namespace {
 
-void appendLevelChange(QString &out, ScriptLevel from, ScriptLevel to)
+// The markup, written straight into a buffer: either one string that grows, or a piece of a
+// few thousand characters handed on whenever it is full and then written again, so that a
+// long description's markup need not be held whole. The caller makes room before each step
+// of the export, which is never long: a tag, an entity, a line break or a stretch of at most
+// a line's characters.
+class MarkupWriter
+{
+public:
+    explicit MarkupWriter(qsizetype expected) { allocate(expected); }
+    explicit MarkupWriter(const std::function<void(QStringView)> &take) : m_take(&take)
+    {
+        allocate(kPiece);
+    }
+
+    void reserve(qsizetype count)
+    {
+        if (m_end - m_out >= count)
+            return;
+        if (m_take) {
+            flush();
+            if (m_end - m_out >= count)
+                return;
+        }
+        const qsizetype used = m_out - m_begin;
+        m_markup.resize(std::max(used + count, m_markup.size() * 2));
+        m_begin = m_markup.data();
+        m_out = m_begin + used;
+        m_end = m_begin + m_markup.size();
+    }
+
+    // The caller has made room.
+    void put(QChar c) { *m_out++ = c; }
+    void put(QStringView text)
+    {
+        std::memcpy(static_cast<void *>(m_out), text.data(),
+                    std::size_t(text.size()) * sizeof(QChar));
+        m_out += text.size();
+    }
+
+    // All characters written so far, those handed on included.
+    qsizetype size() const { return m_handedOn + (m_out - m_begin); }
+
+    QString finish()
+    {
+        if (m_take) {
+            flush();
+            return QString();
+        }
+        m_markup.truncate(m_out - m_begin);
+        return std::move(m_markup);
+    }
+
+private:
+    // A piece stays in the processor's cache while it is written and read again.
+    static constexpr qsizetype kPiece = 16 * 1024;
+
+    void allocate(qsizetype size)
+    {
+        m_markup.resize(std::max<qsizetype>(size, 64));
+        m_begin = m_out = m_markup.data();
+        m_end = m_begin + m_markup.size();
+    }
+
+    void flush()
+    {
+        if (m_out == m_begin)
+            return;
+        (*m_take)(QStringView(m_begin, m_out));
+        m_handedOn += m_out - m_begin;
+        m_out = m_begin;
+    }
+
+    QString m_markup;
+    QChar *m_begin = nullptr;
+    QChar *m_out = nullptr;
+    QChar *m_end = nullptr;
+    const std::function<void(QStringView)> *m_take = nullptr;
+    qsizetype m_handedOn = 0;
+};
+
+// At most "</sup><sub>" and "</b><i>" or "<b></i>" come between two runs.
+constexpr qsizetype kLongestTags = 18;
+
+void putLevelChange(MarkupWriter &out, ScriptLevel from, ScriptLevel to)
 {
     // Closing the old level comes first, so the tags never need to nest.
     if (from == ScriptLevel::Superscript)
-        out += u"</sup>";
+        out.put(u"</sup>");
     else if (from == ScriptLevel::Subscript)
-        out += u"</sub>";
+        out.put(u"</sub>");
     if (to == ScriptLevel::Superscript)
-        out += u"<sup>";
+        out.put(u"<sup>");
     else if (to == ScriptLevel::Subscript)
-        out += u"<sub>";
+        out.put(u"<sub>");
 }
 
-void appendStyleChange(QString &out, bool wasBold, bool wasItalic, bool bold, bool italic)
+void putStyleChange(MarkupWriter &out, bool wasBold, bool wasItalic, bool bold, bool italic)
 {
     // Always bold before italic, on or off alike: the order is part of the format.
     if (bold && !wasBold)
-        out += u"<b>";
+        out.put(u"<b>");
     if (!bold && wasBold)
-        out += u"</b>";
+        out.put(u"</b>");
     if (italic && !wasItalic)
-        out += u"<i>";
+        out.put(u"<i>");
     if (!italic && wasItalic)
-        out += u"</i>";
+        out.put(u"</i>");
 }
 
-void appendCharacter(QString &out, QChar c, bool symbolFace)
+// A character that may stand for an entity.
+void putCharacter(MarkupWriter &out, QChar c, bool symbolFace)
 {
     if (symbolFace && entities::isSymbolLetter(c)) {
-        out += *entities::greekEntity(c);
+        out.put(*entities::greekEntity(c));
         return;
     }
     // A Greek letter typed or pasted as Unicode has no Windows-1252 byte; its entity brings
     // it back as the Symbol-face letter.
     if (const auto letter = entities::symbolLetterForUnicode(c)) {
-        out += *entities::greekEntity(*letter);
+        out.put(*entities::greekEntity(*letter));
         return;
     }
     // In the Symbol face an umlaut is a different glyph, so it keeps its own byte.
     if (!symbolFace) {
         if (const auto entity = entities::umlautEntity(c)) {
-            out += *entity;
+            out.put(*entity);
             return;
         }
     }
-    out += c;
+    out.put(c);
 }
 
-} // namespace
+// One run's step at most: a stretch of one line's characters, or one character as its longest
+// entity with a line break after it.
+constexpr qsizetype kLongestStep = kWrapLimit + entities::kLongestEntity + 2;
 
-QString rtf2html(const Description &description)
+void writeMarkup(const Description &description, MarkupWriter &out)
 {
-    QString result;
-    if (description.isEmpty())
-        return result;
-
     // The lone CR that opening a file leaves at the end is no content of the user's: it gets
     // neither tags nor a character, so a description that ends in bold saves the same bytes
     // as it was opened from.
@@ -69,12 +154,12 @@ QString rtf2html(const Description &description)
     if (description.text().endsWith(u'\r'))
         --remaining;
 
-    result.reserve(remaining + remaining / 4 + 16);
-
     ScriptLevel level = ScriptLevel::Normal;
     bool bold = false;
     bool italic = false;
-    qsizetype wrapCount = 0;
+    // Where the export last broke the line. Tags and entities count towards the line too, and
+    // the description's own line breaks do not restart the count: only the export's break does.
+    qsizetype lineStart = 0;
 
     for (const Run run : description.runs()) {
         if (remaining <= 0)
@@ -82,49 +167,65 @@ QString rtf2html(const Description &description)
         const qsizetype count = qMin(run.text.size(), remaining);
         remaining -= count;
 
-        // Tags count towards the line too, and the description's own line breaks do not
-        // restart the count: only the export's break does.
-        const qsizetype beforeTags = result.size();
+        out.reserve(kLongestTags);
         const ScriptLevel runLevel = scriptLevel(run.attrs.color);
         if (runLevel != level) {
-            appendLevelChange(result, level, runLevel);
+            putLevelChange(out, level, runLevel);
             level = runLevel;
         }
         if (run.attrs.bold != bold || run.attrs.italic != italic) {
-            appendStyleChange(result, bold, italic, run.attrs.bold, run.attrs.italic);
+            putStyleChange(out, bold, italic, run.attrs.bold, run.attrs.italic);
             bold = run.attrs.bold;
             italic = run.attrs.italic;
         }
-        wrapCount += result.size() - beforeTags;
 
         const bool symbolFace = run.attrs.isGreek();
         const QChar *chars = run.text.constData();
         qsizetype k = 0;
         while (k < count) {
-            // Outside the Symbol face, everything below the first umlaut but the space is
-            // copied as it stands, a stretch at a time.
+            out.reserve(kLongestStep);
+            // Outside the Symbol face, everything below the first umlaut is copied as it
+            // stands, a stretch at a time, as far as no space in it can end a line.
             if (!symbolFace) {
-                qsizetype end = k;
-                while (end < count && chars[end].unicode() < 0xC4 && chars[end] != u' ')
-                    ++end;
-                if (end > k) {
-                    result.append(chars + k, end - k);
-                    wrapCount += end - k;
-                    k = end;
+                const qsizetype room = kWrapLimit - (out.size() - lineStart);
+                const qsizetype end = std::min(count, k + std::max<qsizetype>(room, 0));
+                qsizetype stretch = k;
+                while (stretch < end && chars[stretch].unicode() < 0xC4)
+                    ++stretch;
+                if (stretch > k) {
+                    out.put(QStringView(chars + k, stretch - k));
+                    k = stretch;
                     continue;
                 }
             }
             const QChar c = chars[k++];
-            const qsizetype before = result.size();
-            appendCharacter(result, c, symbolFace);
-            wrapCount += result.size() - before;
-            if (c == u' ' && wrapCount > kWrapLimit) {
-                result += u"\r\n";
-                wrapCount = 0;
+            putCharacter(out, c, symbolFace);
+            if (c == u' ' && out.size() - lineStart > kWrapLimit) {
+                out.put(u"\r\n");
+                lineStart = out.size();
             }
         }
     }
-    return result;
+}
+
+} // namespace
+
+QString rtf2html(const Description &description)
+{
+    if (description.isEmpty())
+        return QString();
+    MarkupWriter out(description.length() + description.length() / 4 + 16);
+    writeMarkup(description, out);
+    return out.finish();
+}
+
+void rtf2html(const Description &description, const std::function<void(QStringView)> &take)
+{
+    if (description.isEmpty())
+        return;
+    MarkupWriter out(take);
+    writeMarkup(description, out);
+    out.finish();
 }
 
 } // namespace luve

@@ -8,13 +8,12 @@
 #include <QSaveFile>
 
 #include <algorithm>
+#include <cstring>
 #include <optional>
 
 namespace luve {
 
 namespace {
-
-const QString kCrLf = QStringLiteral("\r\n");
 
 // One piece of a Qt date or time format: a run of one pattern letter, or literal text
 // (quoted parts kept with their quotes).
@@ -125,17 +124,6 @@ bool isEncodable(QStringView text)
 // everything written after it; it is refused like a character without a byte.
 constexpr QChar kEndOfFile = QChar(0x1A);
 
-qsizetype firstUnstorable(QStringView value)
-{
-    const qsizetype unencodable = cp1252::firstUnencodable(value);
-    const qsizetype endOfFile = value.indexOf(kEndOfFile);
-    if (unencodable < 0)
-        return endOfFile;
-    if (endOfFile < 0)
-        return unencodable;
-    return std::min(unencodable, endOfFile);
-}
-
 // The character at index, whole even when it is a surrogate pair.
 QString characterAt(QStringView text, qsizetype index)
 {
@@ -166,18 +154,24 @@ Error unencodableError(const QString &label, QStringView text, qsizetype index)
 // name in any case of A-Z, ended by '>', a blank, '<' or the end of the value, where the
 // writer's own closing tag follows): the element would end there and the rest be lost. The
 // file has no escape for '<', so such a value can't be stored. Returns the length found.
-qsizetype closingTagAt(QStringView value, QLatin1StringView tag, qsizetype *length)
+// Value is a QStringView, or the value's Windows-1252 bytes as a QLatin1StringView: the tags
+// are ASCII either way.
+template <typename View>
+qsizetype closingTagAt(View value, QLatin1StringView tag, qsizetype *length)
 {
     const qsizetype needed = tag.size() + 2;
-    for (qsizetype at = value.indexOf(u"</"); at >= 0; at = value.indexOf(u"</", at + 1)) {
+    // The description's markup is full of tags; a search for one character is the quick one.
+    for (qsizetype at = value.indexOf(QChar(u'<')); at >= 0;
+         at = value.indexOf(QChar(u'<'), at + 1)) {
         if (value.size() - at < needed)
             return -1;
-        if (value.sliced(at + 2, tag.size()).compare(tag, Qt::CaseInsensitive) != 0)
+        if (QChar(value[at + 1]) != u'/' ||
+            value.sliced(at + 2, tag.size()).compare(tag, Qt::CaseInsensitive) != 0)
             continue;
         // Only A-Z fold in the reader; a non-ASCII letter that case-folds to one doesn't count.
         bool ascii = true;
-        for (const QChar c : value.sliced(at + 2, tag.size()))
-            ascii = ascii && c.unicode() < 128;
+        for (qsizetype i = at + 2; i < at + 2 + tag.size(); ++i)
+            ascii = ascii && QChar(value[i]).unicode() < 128;
         if (!ascii)
             continue;
         const qsizetype end = at + needed;
@@ -185,7 +179,7 @@ qsizetype closingTagAt(QStringView value, QLatin1StringView tag, qsizetype *leng
             *length = needed;
             return at;
         }
-        const QChar next = value.at(end);
+        const QChar next = QChar(value.at(end));
         if (next == u'>' || next == u' ' || next == u'<') {
             *length = next == u'>' ? needed + 1 : needed;
             return at;
@@ -194,54 +188,139 @@ qsizetype closingTagAt(QStringView value, QLatin1StringView tag, qsizetype *leng
     return -1;
 }
 
-// Collects the file text and refuses the first value Windows-1252 cannot hold.
-class FileText
+Error closingTagError(const QString &text, const QString &label)
+{
+    return Error{QStringLiteral("Der Text „%1\" im Feld „%2\" kann in der Projektdatei nicht "
+                                "gespeichert werden.")
+                     .arg(text, label)};
+}
+
+// Writes the file's bytes and refuses the first value Windows-1252 cannot hold. Each value is
+// checked and encoded in one pass, straight into the file's bytes.
+class FileBytes
 {
 public:
+    explicit FileBytes(qsizetype expected) { m_bytes.reserve(expected); }
+
     bool element(Element element, QStringView value, const QString &label)
     {
-        if (!check(value, label))
-            return false;
         const QLatin1StringView tag = elementName(element);
+        m_bytes += '<';
+        m_bytes += tag;
+        m_bytes += '>';
+        const qsizetype bad = appendEncoded(value);
+        if (bad >= 0) {
+            m_error = unencodableError(label, value, bad);
+            return false;
+        }
         qsizetype length = 0;
         const qsizetype at = closingTagAt(value, tag, &length);
         if (at >= 0) {
-            m_error = Error{QStringLiteral("Der Text „%1\" im Feld „%2\" kann in der Projektdatei "
-                                           "nicht gespeichert werden.")
-                                .arg(value.sliced(at, length).toString(), label)};
+            m_error = closingTagError(value.sliced(at, length).toString(), label);
             return false;
         }
-        m_text += u'<';
-        m_text += tag;
-        m_text += u'>';
-        m_text += value;
-        m_text += u"</";
-        m_text += tag;
-        m_text += u'>';
-        m_text += kCrLf;
+        m_bytes += "</";
+        m_bytes += tag;
+        m_bytes += ">\r\n";
         return true;
     }
 
+    // The description's markup, made and encoded a piece at a time. The entry's unsavable
+    // characters are refused before it is written, so encoding fails here only where that
+    // check lets a character through; the message then comes from the markup whole, as for
+    // any other value.
+    bool description(const Description &description, const QString &label)
+    {
+        const qsizetype start = m_bytes.size();
+        const QLatin1StringView tag = elementName(Element::INH);
+        m_bytes += '<';
+        m_bytes += tag;
+        m_bytes += '>';
+        const qsizetype valueStart = m_bytes.size();
+        bool encoded = true;
+        rtf2html(description, [this, &encoded](QStringView piece) {
+            encoded = encoded && appendEncoded(piece) < 0;
+        });
+        if (!encoded) {
+            m_bytes.truncate(start);
+            return element(Element::INH, rtf2html(description), label);
+        }
+        const QLatin1StringView value(m_bytes.constData() + valueStart,
+                                      m_bytes.size() - valueStart);
+        qsizetype length = 0;
+        const qsizetype at = closingTagAt(value, tag, &length);
+        if (at >= 0) {
+            m_error = closingTagError(value.sliced(at, length).toString(), label);
+            return false;
+        }
+        m_bytes += "</";
+        m_bytes += tag;
+        m_bytes += ">\r\n";
+        return true;
+    }
+
+    // A line of the file's own, which Windows-1252 always holds.
     void line(QStringView text)
     {
-        m_text += text;
-        m_text += kCrLf;
+        [[maybe_unused]] const qsizetype bad = appendEncoded(text);
+        Q_ASSERT(bad < 0);
+        m_bytes += "\r\n";
     }
 
     const std::optional<Error> &error() const { return m_error; }
-    const QString &text() const { return m_text; }
+    QByteArray takeBytes() { return std::move(m_bytes); }
 
 private:
-    bool check(QStringView value, const QString &label)
+    // Zero exactly when c is ASCII or Latin-1 but not the end-of-file byte: its own byte, and
+    // nearly every character there is. Without a branch, so that a loop over it runs on
+    // vectors.
+    static unsigned notOwnByte(char16_t c)
     {
-        const qsizetype bad = firstUnstorable(value);
-        if (bad < 0)
-            return true;
-        m_error = unencodableError(label, value, bad);
-        return false;
+        const unsigned u = c;
+        return (u >> 8) | unsigned(u - 0x80u < 0x20u) | unsigned(u == kEndOfFile.unicode());
     }
 
-    QString m_text;
+    // Appends text as Windows-1252. Returns the index of the first character the file can't
+    // hold (written up to there), or -1.
+    qsizetype appendEncoded(QStringView text)
+    {
+        constexpr qsizetype kBlock = 32;
+        const qsizetype at = m_bytes.size();
+        const qsizetype n = text.size();
+        m_bytes.resize(at + n);
+        char *out = m_bytes.data() + at;
+        const char16_t *in = text.utf16();
+        for (qsizetype i = 0; i < n; i += kBlock) {
+            const qsizetype count = std::min(kBlock, n - i);
+            if (count == kBlock) {
+                unsigned other = 0;
+                for (qsizetype k = 0; k < kBlock; ++k)
+                    other |= notOwnByte(in[i + k]);
+                if (other == 0) {
+                    // Through a buffer of its own, which the compiler knows the input can't
+                    // overlap.
+                    char bytes[kBlock];
+                    for (qsizetype k = 0; k < kBlock; ++k)
+                        bytes[k] = char(in[i + k]);
+                    std::memcpy(out + i, bytes, kBlock);
+                    continue;
+                }
+            }
+            for (qsizetype k = i; k < i + count; ++k) {
+                if (notOwnByte(in[k]) == 0) {
+                    out[k] = char(in[k]);
+                } else if (in[k] != kEndOfFile.unicode() && cp1252::canEncode(QChar(in[k]))) {
+                    out[k] = cp1252::encode(text.sliced(k, 1)).front();
+                } else {
+                    m_bytes.truncate(at + k);
+                    return k;
+                }
+            }
+        }
+        return -1;
+    }
+
+    QByteArray m_bytes;
     std::optional<Error> m_error;
 };
 
@@ -289,7 +368,9 @@ Result<QByteArray> projectFileBytes(const ProjectRecord &record, const QDateTime
     if (!unsavable.isEmpty())
         return Error{unsavableMessage(unsavable)};
 
-    FileText file;
+    // The description's markup is about as long as the description; a long list of keywords
+    // or names makes it grow.
+    FileBytes file(record.rtftext.length() + record.rtftext.length() / 4 + 4096);
     file.line(QStringLiteral("<!--- Erstellt mit LuVe (1.2.1) am ") +
               headerDateTimeText(moment, locale) + QStringLiteral(" --->"));
 
@@ -300,7 +381,7 @@ Result<QByteArray> projectFileBytes(const ProjectRecord &record, const QDateTime
         file.element(Element::IND, record.laufnr, fieldLabel(RecordField::laufnr)) &&
         file.element(Element::FR, record.drittmittel, fieldLabel(RecordField::drittmittel)) &&
         file.element(Element::PRO, record.Name, fieldLabel(RecordField::Name)) &&
-        file.element(Element::INH, rtf2html(record.rtftext), fieldLabel(RecordField::rtftext));
+        file.description(record.rtftext, fieldLabel(RecordField::rtftext));
     if (!fieldsOk)
         return *file.error();
 
@@ -333,7 +414,7 @@ Result<QByteArray> projectFileBytes(const ProjectRecord &record, const QDateTime
     }
 
     file.line(u"<ENDE>");
-    return cp1252::encode(file.text());
+    return file.takeBytes();
 }
 
 Result<void> writeFileAtomically(const QString &path, const QByteArray &bytes)

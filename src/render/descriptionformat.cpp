@@ -31,55 +31,87 @@ bool isBreak(QChar c)
     }
 }
 
-// Formats repeat all over a document; their attributes are worked out once per format.
-class AttrsCache
-{
-public:
-    const CharAttrs &operator()(int index, const QTextCharFormat &format)
-    {
-        auto it = m_cache.constFind(index);
-        if (it == m_cache.constEnd())
-            it = m_cache.insert(index, attrsFor(format));
-        return *it;
-    }
-
-private:
-    QHash<int, CharAttrs> m_cache;
-};
-
+// Writes the runs of a document into a description, a paragraph's text read once.
 class DescriptionReader
 {
 public:
-    explicit DescriptionReader(Description &out) : m_out(out) {}
+    explicit DescriptionReader(qsizetype expectedLength) : m_out(expectedLength) {}
 
-    // A fragment's text; a line separator (Shift+Enter, or <br> in pasted HTML) is a line break
-    // like any other, since the description knows no other kind.
-    void appendText(QStringView text, const CharAttrs &attrs)
+    void read(const FormatRange &range)
     {
-        qsizetype start = 0;
-        for (qsizetype i = 0; i < text.size(); ++i) {
-            if (text[i] != QChar::LineSeparator)
-                continue;
-            appendPiece(text.mid(start, i - start), attrs);
-            m_out.append(u"\r\n", attrs);
-            start = i + 1;
+        const Format &format = formatOf(range);
+        m_out.setFormat(format.index);
+        if (range.isBreak) {
+            m_out.append(range.isFinalBreak ? QStringView(u"\r") : QStringView(u"\r\n"));
+            return;
         }
-        appendPiece(text.mid(start), attrs);
+        if (range.block != m_block) {
+            m_block = range.block;
+            m_blockStart = m_block.position();
+            m_blockText = m_block.text();
+            m_blockHasSeparator = m_blockText.contains(QChar::LineSeparator);
+        }
+        appendText(QStringView(m_blockText).sliced(range.start - m_blockStart, range.length),
+                   format.greek);
     }
+
+    Description finish() { return m_out.finish(); }
 
 private:
-    void appendPiece(QStringView text, const CharAttrs &attrs)
+    struct Format
     {
-        if (text.isEmpty())
-            return;
-        if (!attrs.isGreek()) {
-            m_out.append(text, attrs);
-            return;
+        qsizetype index = -1; // in the description's table
+        bool greek = false;
+    };
+
+    // Formats repeat all over a document; their attributes are worked out once per format.
+    const Format &formatOf(const FormatRange &range)
+    {
+        if (range.formatIndex >= m_formats.size())
+            m_formats.resize(range.formatIndex + 1);
+        Format &format = m_formats[range.formatIndex];
+        if (format.index < 0) {
+            const CharAttrs attrs = attrsFor(range.format);
+            format.index = m_out.formatIndex(attrs);
+            format.greek = attrs.isGreek();
         }
-        m_out.append(fromGreekDisplay(text), attrs);
+        return format;
     }
 
-    Description &m_out;
+    // A line separator (Shift+Enter, or <br> in pasted HTML) is a line break like any other,
+    // since the description knows no other kind.
+    void appendText(QStringView text, bool greek)
+    {
+        if (!m_blockHasSeparator) {
+            appendPiece(text, greek);
+            return;
+        }
+        qsizetype start = 0;
+        for (qsizetype at = text.indexOf(QChar::LineSeparator); at >= 0;
+             at = text.indexOf(QChar::LineSeparator, start)) {
+            appendPiece(text.sliced(start, at - start), greek);
+            m_out.append(u"\r\n");
+            start = at + 1;
+        }
+        appendPiece(text.sliced(start), greek);
+    }
+
+    void appendPiece(QStringView text, bool greek)
+    {
+        if (!greek) {
+            m_out.append(text);
+            return;
+        }
+        for (const QChar c : text)
+            m_out.append(entities::symbolLetterForUnicode(c).value_or(c));
+    }
+
+    DescriptionBuilder m_out;
+    QList<Format> m_formats; // by the document's format index
+    QTextBlock m_block;
+    int m_blockStart = 0;
+    QString m_blockText;
+    bool m_blockHasSeparator = false;
 };
 
 } // namespace
@@ -226,38 +258,146 @@ bool convertSymbolLetters(QTextCursor &cursor, int from, int to, bool toGreek)
     return !changes.isEmpty();
 }
 
-void insertDescription(QTextCursor &cursor, const Description &description)
+namespace {
+
+// Inserts a description's text in pieces: each in the format most runs have, the other runs
+// formatted afterwards. Every insertion into a QTextDocument costs alike, long or short (it
+// splits a fragment, looks its format up in the document's table, moves every cursor), and a
+// run at a time that is tens of thousands of insertions for a long description. A piece at a
+// time, the text shown is never held whole beside the document's own copy.
+class DescriptionInserter
 {
-    cursor.beginEditBlock();
-    bool afterCr = false;
-    for (const Run run : description.runs()) {
-        const QTextCharFormat format = charFormatFor(run.attrs);
-        const bool greek = run.attrs.isGreek();
-        const QStringView text = run.text;
-        auto flush = [&](qsizetype from, qsizetype to) {
-            if (to <= from)
-                return;
-            const QStringView piece = text.mid(from, to - from);
-            cursor.insertText(greek ? toGreekDisplay(piece) : piece.toString(), format);
-        };
-        qsizetype start = 0;
-        for (qsizetype i = 0; i < text.size(); ++i) {
-            const QChar c = text[i];
-            if (afterCr && c == u'\n') {
-                afterCr = false;
+public:
+    DescriptionInserter(QTextCursor &cursor, const CharAttrs *common)
+        : m_cursor(cursor), m_writer(cursor.document()), m_common(common),
+          m_origin(cursor.position())
+    {
+    }
+
+    void insert(const Description &description)
+    {
+        m_shown.reserve(std::min(description.length() + 1, kPiece));
+        for (const Run run : description.runs()) {
+            m_attrs = &run.attrs;
+            m_greek = run.attrs.isGreek();
+            m_spanStart = m_shown.size();
+            const QStringView text = run.text;
+            qsizetype start = 0;
+            for (qsizetype i = 0; i < text.size(); ++i) {
+                const QChar c = text[i];
+                // The LF of a CR LF belongs to the CR's break, even in the next run.
+                if (m_afterCr && c == u'\n') {
+                    m_afterCr = false;
+                    start = i + 1;
+                    continue;
+                }
+                m_afterCr = false;
+                if (!isBreak(c))
+                    continue;
+                append(text.sliced(start, i - start));
+                m_shown += QChar::ParagraphSeparator;
+                m_afterCr = c == u'\r';
                 start = i + 1;
+            }
+            append(text.sliced(start));
+            endSpan();
+        }
+        flush();
+    }
+
+private:
+    static constexpr qsizetype kPiece = 32 * 1024;
+
+    void append(QStringView text)
+    {
+        while (!text.isEmpty()) {
+            qsizetype n = std::min(text.size(), kPiece - m_shown.size());
+            // A surrogate pair stays in one piece.
+            if (n > 0 && n < text.size() && text[n - 1].isHighSurrogate())
+                --n;
+            if (n <= 0) {
+                endSpan();
+                flush();
                 continue;
             }
-            afterCr = false;
-            if (!isBreak(c))
-                continue;
-            flush(start, i);
-            cursor.insertBlock(cursor.blockFormat(), format);
-            afterCr = c == u'\r';
-            start = i + 1;
+            if (m_greek)
+                m_shown += toGreekDisplay(text.first(n));
+            else
+                m_shown += text.first(n);
+            text = text.sliced(n);
         }
-        flush(start, text.size());
     }
+
+    void endSpan()
+    {
+        if (m_shown.size() > m_spanStart)
+            m_spans.append(Span{int(m_spanStart), int(m_shown.size()), m_attrs});
+        m_spanStart = m_shown.size();
+    }
+
+    void flush()
+    {
+        if (m_shown.isEmpty())
+            return;
+        m_cursor.insertText(m_shown, formatOf(m_common));
+        for (const Span &span : std::as_const(m_spans)) {
+            if (span.attrs == m_common)
+                continue;
+            m_writer.setPosition(m_origin + span.start);
+            m_writer.setPosition(m_origin + span.end, QTextCursor::KeepAnchor);
+            m_writer.setCharFormat(formatOf(span.attrs));
+        }
+        m_origin += int(m_shown.size());
+        m_shown.resize(0);
+        m_spans.clear();
+        m_spanStart = 0;
+    }
+
+    // Each distinct format is made once, not once per run.
+    const QTextCharFormat &formatOf(const CharAttrs *attrs)
+    {
+        auto it = m_formats.constFind(attrs);
+        if (it == m_formats.constEnd())
+            it = m_formats.insert(attrs, charFormatFor(*attrs));
+        return *it;
+    }
+
+    struct Span
+    {
+        int start;
+        int end;
+        const CharAttrs *attrs; // into the description's table of distinct attributes
+    };
+
+    QTextCursor &m_cursor;
+    QTextCursor m_writer;
+    const CharAttrs *m_common;
+    int m_origin;
+    QString m_shown;
+    QList<Span> m_spans;
+    QHash<const CharAttrs *, QTextCharFormat> m_formats;
+    const CharAttrs *m_attrs = nullptr;
+    bool m_greek = false;
+    qsizetype m_spanStart = 0;
+    bool m_afterCr = false;
+};
+
+} // namespace
+
+void insertDescription(QTextCursor &cursor, const Description &description)
+{
+    if (description.isEmpty())
+        return;
+    // The attributes most runs have: their runs need no second pass.
+    QHash<const CharAttrs *, qsizetype> runsOf;
+    const CharAttrs *common = &description.runs().first().attrs;
+    for (const Run run : description.runs()) {
+        if (++runsOf[&run.attrs] > runsOf.value(common))
+            common = &run.attrs;
+    }
+    cursor.beginEditBlock();
+    cursor.removeSelectedText();
+    DescriptionInserter(cursor, common).insert(description);
     cursor.endEditBlock();
 }
 
@@ -268,21 +408,14 @@ Description readDescription(const QTextDocument &document)
 
 Description readDescription(const QTextDocument &document, int from, int to)
 {
-    Description description;
-    DescriptionReader reader(description);
-    AttrsCache attrsOf;
-    forEachFormatRange(document, from, to, [&](const FormatRange &range) {
-        const CharAttrs &attrs = attrsOf(range.formatIndex, range.format);
-        if (range.isBreak) {
-            description.append(range.isFinalBreak ? QStringView(u"\r") : QStringView(u"\r\n"),
-                               attrs);
-            return;
-        }
-        const QString text = range.fragment.text();
-        reader.appendText(
-            QStringView(text).mid(range.start - range.fragment.position(), range.length), attrs);
-    });
-    return description;
+    from = std::max(from, 0);
+    to = std::min(to, document.characterCount());
+    // A paragraph break takes two characters in the description, one in the document.
+    const qsizetype length = std::max(to - from, 0);
+    DescriptionReader reader(length + length / 16 + 2);
+    forEachFormatRange(document, from, to,
+                       [&reader](const FormatRange &range) { reader.read(range); });
+    return reader.finish();
 }
 
 } // namespace luve

@@ -43,7 +43,7 @@ struct FormatRange
     int length;
     int formatIndex; // the format's index in the document; equal indexes, equal formats
     QTextCharFormat format;
-    QTextFragment fragment; // the fragment the run lies in; invalid for a break
+    QTextBlock block; // the paragraph the run lies in; for a break, the one it ends
     bool isBreak = false;
     // A break in front of the document's last paragraph, when that paragraph is empty: the
     // lone CR that ends a description.
@@ -58,23 +58,29 @@ void forEachFormatRange(const QTextDocument &document, int from, int to, Visit &
     from = std::max(from, 0);
     const QTextBlock last = document.lastBlock();
     for (QTextBlock block = document.findBlock(from); block.isValid(); block = block.next()) {
-        if (block.position() >= to)
+        const int blockStart = block.position();
+        if (blockStart >= to)
             break;
-        for (auto it = block.begin(); !it.atEnd(); ++it) {
+        // A paragraph's fragments follow one another without a gap, so their positions are
+        // counted here rather than looked up in the document's tree, one lookup each.
+        int position = blockStart;
+        for (auto it = block.begin(); !it.atEnd() && position < to; ++it) {
             const QTextFragment fragment = it.fragment();
-            const int start = std::max(from, fragment.position());
-            const int end = std::min(to, fragment.position() + fragment.length());
+            const int fragmentEnd = position + fragment.length();
+            const int start = std::max(from, position);
+            const int end = std::min(to, fragmentEnd);
             if (start < end) {
                 visit(FormatRange{start, end - start, fragment.charFormatIndex(),
-                                  fragment.charFormat(), fragment});
+                                  fragment.charFormat(), block});
             }
+            position = fragmentEnd;
         }
-        const int separator = block.position() + block.length() - 1;
+        const int separator = blockStart + block.length() - 1;
         const QTextBlock next = block.next();
         if (next.isValid() && separator >= from && separator < to) {
             const bool finalBreak = next == last && next.length() == 1;
-            visit(FormatRange{
-                separator, 1, next.charFormatIndex(), next.charFormat(), {}, true, finalBreak});
+            visit(FormatRange{separator, 1, next.charFormatIndex(), next.charFormat(), block, true,
+                              finalBreak});
         }
     }
 }

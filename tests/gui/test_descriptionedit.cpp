@@ -146,6 +146,7 @@ private slots:
     void plainPasteTakesCaretAttributes_data();
     void plainPasteTakesCaretAttributes();
     void copyAndPasteInsideKeepAttributes();
+    void pastingOverSelectionUndoesInOneStep();
     void copyTakesWhatIsSelected_data();
     void copyTakesWhatIsSelected();
     void pasteFromClipboard();
@@ -193,6 +194,24 @@ void TestDescriptionEdit::roundTrip_data()
         {QStringLiteral("a"), attrs({}, {}, kSym)},
         {QStringLiteral("\r\n"), attrs({}, {}, kTnr)},
         {QStringLiteral("dritte"), plain},
+    });
+    // Most runs bold, and the breaks in formats of their own.
+    QTest::newRow("the most frequent format is not the first") << desc({
+        {QStringLiteral("eins "), plain},
+        {QStringLiteral("zwei"), attrs(QStringLiteral("b"))},
+        {QStringLiteral(" drei\r\n"), attrs(QStringLiteral("i"))},
+        {QStringLiteral("vier"), attrs(QStringLiteral("b"))},
+        {QStringLiteral("\r\nab"), attrs({}, clRed, kSym)},
+        {QStringLiteral("fünf"), attrs(QStringLiteral("b"))},
+        {QStringLiteral("\r\nsechs"), plain},
+    });
+    // Long runs, a long paragraph and a surrogate pair go into the document in pieces.
+    QTest::newRow("longer than a piece of the insertion") << desc({
+        {QString(40000, u'a'), plain},
+        {QString(30000, u'b') + QStringLiteral("\r\n") + QString(5000, u'c'),
+         attrs(QStringLiteral("b"))},
+        {QStringLiteral("abc").repeated(9000), attrs({}, {}, kSym)},
+        {QStringLiteral("😀").repeated(20000) + QStringLiteral("\r\nd"), attrs({}, clGreen)},
     });
     QTest::newRow("final CR") << desc({
         {QStringLiteral("<b>x"), plain},
@@ -628,6 +647,41 @@ void TestDescriptionEdit::copyAndPasteInsideKeepAttributes()
     for (const Run &r : original.runs())
         expected.append(r.text, r.attrs);
     QCOMPARE(edit.description(), expected);
+}
+
+// A description pasted over a selection in the middle of formatted text lands at the
+// selection, with its formats, and one undo brings the text before the paste back.
+void TestDescriptionEdit::pastingOverSelectionUndoesInOneStep()
+{
+    const Description before = desc({{QStringLiteral("Anfang "), attrs(QStringLiteral("i"))},
+                                     {QStringLiteral("alt\r\n"), plain},
+                                     {QStringLiteral("Ende"), attrs({}, clGreen)}});
+    const Description pasted = desc({{QStringLiteral("neu "), attrs(QStringLiteral("b"))},
+                                     {QStringLiteral("ab"), attrs({}, {}, kSym)},
+                                     {QStringLiteral("\r\nZeile"), attrs(QStringLiteral("b"))}});
+    TestEdit source;
+    source.setDescription(pasted);
+    source.selectAll();
+    std::unique_ptr<QMimeData> copied(source.createMimeDataFromSelection());
+
+    TestEdit edit;
+    edit.setDescription(before);
+    select(edit, 7, 10); // "alt"
+    edit.insertFromMimeData(copied.get());
+
+    const Description after = desc({{QStringLiteral("Anfang "), attrs(QStringLiteral("i"))},
+                                    {QStringLiteral("neu "), attrs(QStringLiteral("b"))},
+                                    {QStringLiteral("ab"), attrs({}, {}, kSym)},
+                                    {QStringLiteral("\r\nZeile"), attrs(QStringLiteral("b"))},
+                                    {QStringLiteral("\r\n"), plain},
+                                    {QStringLiteral("Ende"), attrs({}, clGreen)}});
+    QCOMPARE(edit.description(), after);
+    QCOMPARE(edit.textCursor().position(), 7 + 12);
+    QCOMPARE(edit.toPlainText(), QStringLiteral("Anfang neu αβ\nZeile\nEnde"));
+    edit.undo();
+    QCOMPARE(edit.description(), before);
+    edit.redo();
+    QCOMPARE(edit.description(), after);
 }
 
 void TestDescriptionEdit::copyTakesWhatIsSelected_data()

@@ -199,6 +199,36 @@ private slots:
                  qPrintable(bytes.error()));
     }
 
+    // Long values are encoded many characters at a time: every byte must come out right
+    // wherever in the value its character stands.
+    void encodesEveryPosition_data()
+    {
+        QTest::addColumn<QString>("character");
+        QTest::addColumn<QByteArray>("byte");
+        QTest::addColumn<int>("position");
+        QTest::newRow("euro sign first") << u"€"_s << QByteArray("\x80") << 0;
+        QTest::newRow("euro sign ending a block") << u"€"_s << QByteArray("\x80") << 31;
+        QTest::newRow("dash starting a block") << u"–"_s << QByteArray("\x96") << 32;
+        QTest::newRow("undefined byte kept") << u"\u0081"_s << QByteArray("\x81") << 64;
+        QTest::newRow("y with diaeresis last") << u"ÿ"_s << QByteArray("\xff") << 99;
+        QTest::newRow("no-break space in the tail") << u"\u00a0"_s << QByteArray("\xa0") << 97;
+    }
+
+    void encodesEveryPosition()
+    {
+        QFETCH(QString, character);
+        QFETCH(QByteArray, byte);
+        QFETCH(int, position);
+        ProjectRecord r;
+        r.Name = QString(100, u'x').replace(position, 1, character);
+        const Result<QByteArray> bytes =
+            projectFileBytes(r, QDateTime(QDate(2004, 12, 13), QTime(9, 5, 7)), german);
+        QVERIFY2(bytes.ok(), qPrintable(bytes.ok() ? QString() : bytes.error()));
+        const QByteArray name = QByteArray(100, 'x').replace(position, 1, byte);
+        QVERIFY(bytes.value().contains("<PRO>" + name + "</PRO>\r\n"));
+        QCOMPARE(parseProjectFile(bytes.value()).record.Name, r.Name);
+    }
+
     // The file has no escape for '<': a value holding its own element's closing tag would end
     // the element there on reading, and the rest would be lost. Such a save is refused; other
     // tag-like text is stored and reads back as before.
