@@ -67,4 +67,7 @@ inline EntityMeaning meaningOfEntity(QStringView text)
     return meaningOfEntity(text.utf16(), text.size());
 }
 
+// The longest of the 59 entities ("&omegaquer;").
+inline constexpr qsizetype kLongestEntity = 11;
+
 } // namespace luve::entities
