@@ -459,9 +459,9 @@ std::vector<QPDFObjectHandle> sharePageAttributes(QPDF &pdf)
     const bool shareBox = !tree.hasKey("/MediaBox");
     QPDFObjectHandle resources = QPDFObjectHandle::newDictionary();
     QPDFObjectHandle box;
-    std::set<QPDFObjGen> emptied;
-    auto empty = [&](QPDFObjectHandle object) {
-        if (object.isIndirect() && emptied.insert(object.getObjGen()).second)
+    // Another page that refers to an emptied object finds null there: nothing of its own.
+    auto empty = [&pdf](QPDFObjectHandle object) {
+        if (object.isIndirect())
             pdf.replaceObject(object.getObjGen(), QPDFObjectHandle::newNull());
     };
 
@@ -477,7 +477,7 @@ std::vector<QPDFObjectHandle> sharePageAttributes(QPDF &pdf)
 
         QPDFObjectHandle own = page.getKey("/Resources");
         if (shareResources) {
-            if (own.isIndirect() && emptied.count(own.getObjGen())) {
+            if (own.isNull()) {
                 page.removeKey("/Resources");
             } else if (own.isDictionary() && mergeResources(resources, own)) {
                 page.removeKey("/Resources");
@@ -492,7 +492,7 @@ std::vector<QPDFObjectHandle> sharePageAttributes(QPDF &pdf)
                 page.removeKey("/MediaBox");
         }
         QPDFObjectHandle annotations = page.getKey("/Annots");
-        if ((annotations.isIndirect() && emptied.count(annotations.getObjGen())) ||
+        if (annotations.isNull() ||
             (annotations.isArray() && annotations.getArrayNItems() == 0)) {
             page.removeKey("/Annots");
             empty(annotations);
@@ -567,7 +567,7 @@ Result<void> finishPdf(const QString &written, const QString &out, int frontPage
     return {};
 }
 
-Result<void> compilePdf(const std::vector<EntrySummary> &entries, const QString &out,
+Result<void> compilePdf(std::vector<EntrySummary> entries, const QString &out,
                         const CompileOptions &options)
 {
     const QString folder = QFileInfo(out).absolutePath();
@@ -601,6 +601,8 @@ Result<void> compilePdf(const std::vector<EntrySummary> &entries, const QString 
             return Error{written.error()};
         outline = std::move(written.value());
     }
+    // Done with before qpdf reads the pages, which takes the most memory of the whole run.
+    entries = {};
     pages.flush();
     if (pages.error() != QFileDevice::NoError) {
         return Error{QStringLiteral("Die PDF-Datei „%1“ konnte nicht geschrieben werden: %2")
@@ -880,14 +882,14 @@ Result<void> compileReport(const QStringList &files, const QString &out, Compile
                            CompileOutcome &outcome, const CompileOptions &options)
 {
     outcome = CompileOutcome();
-    const std::vector<EntrySummary> entries = readSummaries(files, outcome);
+    std::vector<EntrySummary> entries = readSummaries(files, outcome);
     if (entries.empty()) {
         return Error{QStringLiteral("Keine der Dateien ließ sich als Projektdatei lesen; es "
                                     "wurde kein Bericht erstellt.")};
     }
     outcome.entries = int(entries.size());
     if (format == CompileFormat::Pdf)
-        return compilePdf(entries, out, options);
+        return compilePdf(std::move(entries), out, options);
     return compileHtml(entries, out, options);
 }
 
