@@ -459,6 +459,10 @@ std::vector<QPDFObjectHandle> sharePageAttributes(QPDF &pdf)
     const bool shareBox = !tree.hasKey("/MediaBox");
     QPDFObjectHandle resources = QPDFObjectHandle::newDictionary();
     QPDFObjectHandle box;
+    // qpdf keeps each name it reads as an object of its own, with its bookkeeping: the pages
+    // and their contents share one of each instead.
+    QPDFObjectHandle pageType = QPDFObjectHandle::newName("/Page");
+    QPDFObjectHandle flate = QPDFObjectHandle::newName("/FlateDecode");
     // Another page that refers to an emptied object finds null there: nothing of its own.
     auto empty = [&pdf](QPDFObjectHandle object) {
         if (object.isIndirect())
@@ -474,6 +478,13 @@ std::vector<QPDFObjectHandle> sharePageAttributes(QPDF &pdf)
         if (!page.isDictionaryOfType("/Page"))
             throw std::runtime_error("Das Seitenverzeichnis ist verschachtelt.");
         pages.push_back(page);
+        page.replaceKey("/Type", pageType);
+        QPDFObjectHandle content = page.getKey("/Contents");
+        if (content.isStream()) {
+            QPDFObjectHandle dict = content.getDict();
+            if (dict.getKey("/Filter").isNameAndEquals("/FlateDecode"))
+                dict.replaceKey("/Filter", flate);
+        }
 
         QPDFObjectHandle own = page.getKey("/Resources");
         if (shareResources) {
@@ -514,9 +525,9 @@ Result<void> finishPdf(const QString &written, const QString &out, int frontPage
     const QByteArray outName = QFile::encodeName(out);
     try {
         QPDF pdf;
-        // qpdf names every object it reads after the file; a short name keeps thousands of
-        // copies of a long temporary path out of memory.
-        pdf.processFile("Bericht", QUtil::safe_fopen(writtenName.constData(), "rb"), true);
+        // qpdf describes every object it reads by the file's name: without one, thousands of
+        // copies of a long temporary path stay out of memory. Its messages name the object.
+        pdf.processFile("", QUtil::safe_fopen(writtenName.constData(), "rb"), true);
         std::vector<QPDFObjectHandle> pages = sharePageAttributes(pdf);
         if (size_t(frontPages) <= pages.size())
             std::rotate(pages.begin(), pages.end() - frontPages, pages.end());
@@ -526,6 +537,7 @@ Result<void> finishPdf(const QString &written, const QString &out, int frontPage
         outlines.replaceKey("/Type", QPDFObjectHandle::newName("/Outlines"));
         QPDFObjectHandle previous;
         QPDFObjectHandle first;
+        QPDFObjectHandle fit = QPDFObjectHandle::newName("/Fit");
         int count = 0;
         for (const OutlineItem &item : outline) {
             if (item.page < 1 || size_t(item.page) > pages.size())
@@ -536,7 +548,7 @@ Result<void> finishPdf(const QString &written, const QString &out, int frontPage
             entry.replaceKey("/Parent", outlines);
             QPDFObjectHandle destination = QPDFObjectHandle::newArray();
             destination.appendItem(pages[size_t(item.page) - 1]);
-            destination.appendItem(QPDFObjectHandle::newName("/Fit"));
+            destination.appendItem(fit);
             entry.replaceKey("/Dest", destination);
             if (previous.isInitialized()) {
                 previous.replaceKey("/Next", entry);
