@@ -446,8 +446,9 @@ bool mergeResources(QPDFObjectHandle shared, QPDFObjectHandle resources)
 // object it has read until it is done: for a report of thousands of pages those would take
 // most of its memory. The pages inherit one resource dictionary and one media box from the
 // page tree instead, as PDF provides; a page whose resources use a name for something else,
-// or whose paper differs, keeps its own. Objects no page refers to any more are emptied at
-// once, so qpdf neither keeps nor writes them.
+// or whose paper differs, keeps its own. QPdfWriter refers to a page's resources and
+// annotations from that page alone, so once the page lets go of them they are emptied at
+// once, and qpdf neither keeps nor writes them.
 std::vector<QPDFObjectHandle> sharePageAttributes(QPDF &pdf)
 {
     QPDFObjectHandle tree = pdf.getRoot().getKey("/Pages");
