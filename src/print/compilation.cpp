@@ -15,14 +15,15 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QSaveFile>
+#include <QSet>
 #include <QTemporaryFile>
 #include <QTextCursor>
 #include <QTextDocument>
 
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFObjectHandle.hh>
-#include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFWriter.hh>
+#include <qpdf/QUtil.hh>
 
 #include <algorithm>
 #include <cerrno>
@@ -31,6 +32,9 @@
 #include <exception>
 #include <map>
 #include <memory>
+#include <set>
+#include <stdexcept>
+#include <string>
 #include <vector>
 
 namespace luve {
@@ -54,25 +58,48 @@ struct EntrySummary
     QString label() const { return codesLabel(codes[0], codes[1], codes[2], codes[3]); }
 };
 
-EntrySummary summarize(const QString &path, const ProjectRecord &r)
+// Codes, names and keywords recur across entries (the same people work on several projects):
+// the summaries of a whole folder share one copy of each.
+class StringPool
+{
+public:
+    QString operator()(const QString &text)
+    {
+        const auto known = m_strings.constFind(text);
+        if (known != m_strings.cend())
+            return *known;
+        QString copy = text;
+        copy.squeeze();
+        m_strings.insert(copy);
+        return copy;
+    }
+
+private:
+    QSet<QString> m_strings;
+};
+
+EntrySummary summarize(const QString &path, const ProjectRecord &r, StringPool &pool)
 {
     EntrySummary s;
     s.path = path;
-    s.codes[0] = r.fbnr;
-    s.codes[1] = r.instkenn;
-    s.codes[2] = r.abkenn;
-    s.codes[3] = r.laufnr;
+    s.codes[0] = pool(r.fbnr);
+    s.codes[1] = pool(r.instkenn);
+    s.codes[2] = pool(r.abkenn);
+    s.codes[3] = pool(r.laufnr);
     s.name = r.Name;
+    s.name.squeeze();
     for (int row = 1; row < r.wissenschaftler.rowCount(); ++row) {
         const QString surname = r.wissenschaftler.cell(2, row).simplified();
         const QString first = r.wissenschaftler.cell(1, row).simplified();
         if (!surname.isEmpty() || !first.isEmpty())
-            s.persons.append({surname, first});
+            s.persons.append({pool(surname), pool(first)});
     }
     for (const QString &keyword : r.Register) {
         if (!keyword.trimmed().isEmpty())
-            s.keywords.append(keyword.simplified());
+            s.keywords.append(pool(keyword.simplified()));
     }
+    s.persons.squeeze();
+    s.keywords.squeeze();
     return s;
 }
 
@@ -166,6 +193,7 @@ QString nativePath(const QString &path)
 std::vector<EntrySummary> readSummaries(const QStringList &files, CompileOutcome &outcome)
 {
     std::vector<EntrySummary> entries;
+    StringPool pool;
     for (const QString &path : files) {
         Result<OpenedFile> opened = readProjectFile(path);
         if (!opened) {
@@ -174,7 +202,7 @@ std::vector<EntrySummary> readSummaries(const QStringList &files, CompileOutcome
         }
         for (const QString &warning : opened->warnings)
             outcome.warnings.append(nativePath(path) + QStringLiteral(": ") + warning);
-        entries.push_back(summarize(path, opened->record));
+        entries.push_back(summarize(path, opened->record, pool));
     }
     std::stable_sort(entries.begin(), entries.end(), entryBefore);
     return entries;
@@ -368,6 +396,127 @@ private:
     QFont m_headingFont;
 };
 
+// Whether two values of resource dictionaries stand for the same thing.
+bool sameResource(QPDFObjectHandle a, QPDFObjectHandle b)
+{
+    if (a.isIndirect() || b.isIndirect())
+        return a.isIndirect() && b.isIndirect() && a.getObjGen() == b.getObjGen();
+    return a.unparse() == b.unparse();
+}
+
+// Adds a page's resources (fonts, colour spaces, graphics states, ...) to those the pages
+// share. False, with nothing added, when one of its names stands for something else there.
+bool mergeResources(QPDFObjectHandle shared, QPDFObjectHandle resources)
+{
+    const std::set<std::string> categories = resources.getKeys();
+    for (const std::string &category : categories) {
+        QPDFObjectHandle names = resources.getKey(category);
+        if (!shared.hasKey(category))
+            continue;
+        QPDFObjectHandle known = shared.getKey(category);
+        if (!names.isDictionary() || !known.isDictionary()) {
+            if (!sameResource(known, names))
+                return false;
+            continue;
+        }
+        for (const std::string &name : names.getKeys()) {
+            if (known.hasKey(name) && !sameResource(known.getKey(name), names.getKey(name)))
+                return false;
+        }
+    }
+    for (const std::string &category : categories) {
+        QPDFObjectHandle names = resources.getKey(category);
+        if (!shared.hasKey(category)) {
+            shared.replaceKey(category, names.isDictionary() ? names.shallowCopy() : names);
+            continue;
+        }
+        QPDFObjectHandle known = shared.getKey(category);
+        if (!names.isDictionary())
+            continue;
+        for (const std::string &name : names.getKeys()) {
+            if (!known.hasKey(name))
+                known.replaceKey(name, names.getKey(name));
+        }
+    }
+    return true;
+}
+
+// The pages in their order, each reduced to what is its own. QPdfWriter gives every page its
+// own resource dictionary, media box and (empty) annotation array, and qpdf keeps every
+// object it has read until it is done: for a report of thousands of pages those would take
+// most of its memory. The pages inherit one resource dictionary and one media box from the
+// page tree instead, as PDF provides; a page whose resources use a name for something else,
+// or whose paper differs, keeps its own. QPdfWriter refers to a page's resources and
+// annotations from that page alone, so once the page lets go of them they are emptied at
+// once, and qpdf neither keeps nor writes them.
+std::vector<QPDFObjectHandle> sharePageAttributes(QPDF &pdf)
+{
+    QPDFObjectHandle tree = pdf.getRoot().getKey("/Pages");
+    QPDFObjectHandle kids = tree.getKey("/Kids");
+    if (!kids.isArray())
+        throw std::runtime_error("Das Seitenverzeichnis fehlt.");
+    // A page tree that already hands attributes down is left as it is.
+    const bool shareResources = !tree.hasKey("/Resources");
+    const bool shareBox = !tree.hasKey("/MediaBox");
+    QPDFObjectHandle resources = QPDFObjectHandle::newDictionary();
+    QPDFObjectHandle box;
+    // qpdf keeps each name it reads as an object of its own, with its bookkeeping: the pages
+    // and their contents share one of each instead.
+    QPDFObjectHandle pageType = QPDFObjectHandle::newName("/Page");
+    QPDFObjectHandle flate = QPDFObjectHandle::newName("/FlateDecode");
+    // Another page that refers to an emptied object finds null there: nothing of its own.
+    auto empty = [&pdf](QPDFObjectHandle object) {
+        if (object.isIndirect())
+            pdf.replaceObject(object.getObjGen(), QPDFObjectHandle::newNull());
+    };
+
+    std::vector<QPDFObjectHandle> pages;
+    const int count = kids.getArrayNItems();
+    pages.reserve(size_t(std::max(0, count)));
+    for (int i = 0; i < count; ++i) {
+        QPDFObjectHandle page = kids.getArrayItem(i);
+        // QPdfWriter hangs every page directly below the root.
+        if (!page.isDictionaryOfType("/Page"))
+            throw std::runtime_error("Das Seitenverzeichnis ist verschachtelt.");
+        pages.push_back(page);
+        page.replaceKey("/Type", pageType);
+        QPDFObjectHandle content = page.getKey("/Contents");
+        if (content.isStream()) {
+            QPDFObjectHandle dict = content.getDict();
+            if (dict.getKey("/Filter").isNameAndEquals("/FlateDecode"))
+                dict.replaceKey("/Filter", flate);
+        }
+
+        QPDFObjectHandle own = page.getKey("/Resources");
+        if (shareResources) {
+            if (own.isNull()) {
+                page.removeKey("/Resources");
+            } else if (own.isDictionary() && mergeResources(resources, own)) {
+                page.removeKey("/Resources");
+                empty(own);
+            }
+        }
+        QPDFObjectHandle paper = page.getKey("/MediaBox");
+        if (shareBox && paper.isArray()) {
+            if (!box.isInitialized())
+                box = paper.isIndirect() ? paper : paper.shallowCopy();
+            if (paper.unparseResolved() == box.unparseResolved())
+                page.removeKey("/MediaBox");
+        }
+        QPDFObjectHandle annotations = page.getKey("/Annots");
+        if (annotations.isNull() ||
+            (annotations.isArray() && annotations.getArrayNItems() == 0)) {
+            page.removeKey("/Annots");
+            empty(annotations);
+        }
+    }
+    if (shareResources && !resources.getKeys().empty())
+        tree.replaceKey("/Resources", pdf.makeIndirectObject(resources));
+    if (box.isInitialized())
+        tree.replaceKey("/MediaBox", box);
+    return pages;
+}
+
 // Moves the title page and the contents to the front and adds the outline (bookmarks), which
 // QPdfWriter can't write itself.
 Result<void> finishPdf(const QString &written, const QString &out, int frontPages,
@@ -377,25 +526,19 @@ Result<void> finishPdf(const QString &written, const QString &out, int frontPage
     const QByteArray outName = QFile::encodeName(out);
     try {
         QPDF pdf;
-        pdf.processFile(writtenName.constData());
-        QPDFPageDocumentHelper helper(pdf);
-        std::vector<QPDFPageObjectHelper> pages = helper.getAllPages();
-        const size_t n = pages.size();
-        const size_t front = size_t(frontPages);
-        for (size_t i = 0; i < front && front <= n; ++i) {
-            QPDFPageObjectHelper page = pages[n - front + i];
-            helper.removePage(page);
-            if (i == 0)
-                helper.addPage(page, true);
-            else
-                helper.addPageAt(page, false, pages[n - front + i - 1]);
-        }
-        pages = helper.getAllPages();
+        // qpdf describes every object it reads by the file's name: without one, thousands of
+        // copies of a long temporary path stay out of memory. Its messages name the object.
+        pdf.processFile("", QUtil::safe_fopen(writtenName.constData(), "rb"), true);
+        std::vector<QPDFObjectHandle> pages = sharePageAttributes(pdf);
+        if (size_t(frontPages) <= pages.size())
+            std::rotate(pages.begin(), pages.end() - frontPages, pages.end());
+        pdf.getRoot().getKey("/Pages").replaceKey("/Kids", QPDFObjectHandle::newArray(pages));
 
         QPDFObjectHandle outlines = pdf.makeIndirectObject(QPDFObjectHandle::newDictionary());
         outlines.replaceKey("/Type", QPDFObjectHandle::newName("/Outlines"));
         QPDFObjectHandle previous;
         QPDFObjectHandle first;
+        QPDFObjectHandle fit = QPDFObjectHandle::newName("/Fit");
         int count = 0;
         for (const OutlineItem &item : outline) {
             if (item.page < 1 || size_t(item.page) > pages.size())
@@ -405,8 +548,8 @@ Result<void> finishPdf(const QString &written, const QString &out, int frontPage
                              QPDFObjectHandle::newUnicodeString(item.title.toStdString()));
             entry.replaceKey("/Parent", outlines);
             QPDFObjectHandle destination = QPDFObjectHandle::newArray();
-            destination.appendItem(pages[size_t(item.page) - 1].getObjectHandle());
-            destination.appendItem(QPDFObjectHandle::newName("/Fit"));
+            destination.appendItem(pages[size_t(item.page) - 1]);
+            destination.appendItem(fit);
             entry.replaceKey("/Dest", destination);
             if (previous.isInitialized()) {
                 previous.replaceKey("/Next", entry);
@@ -437,7 +580,7 @@ Result<void> finishPdf(const QString &written, const QString &out, int frontPage
     return {};
 }
 
-Result<void> compilePdf(const std::vector<EntrySummary> &entries, const QString &out,
+Result<void> compilePdf(std::vector<EntrySummary> entries, const QString &out,
                         const CompileOptions &options)
 {
     const QString folder = QFileInfo(out).absolutePath();
@@ -471,6 +614,8 @@ Result<void> compilePdf(const std::vector<EntrySummary> &entries, const QString 
             return Error{written.error()};
         outline = std::move(written.value());
     }
+    // Done with before qpdf reads the pages, which takes the most memory of the whole run.
+    entries = {};
     pages.flush();
     if (pages.error() != QFileDevice::NoError) {
         return Error{QStringLiteral("Die PDF-Datei „%1“ konnte nicht geschrieben werden: %2")
@@ -750,14 +895,14 @@ Result<void> compileReport(const QStringList &files, const QString &out, Compile
                            CompileOutcome &outcome, const CompileOptions &options)
 {
     outcome = CompileOutcome();
-    const std::vector<EntrySummary> entries = readSummaries(files, outcome);
+    std::vector<EntrySummary> entries = readSummaries(files, outcome);
     if (entries.empty()) {
         return Error{QStringLiteral("Keine der Dateien ließ sich als Projektdatei lesen; es "
                                     "wurde kein Bericht erstellt.")};
     }
     outcome.entries = int(entries.size());
     if (format == CompileFormat::Pdf)
-        return compilePdf(entries, out, options);
+        return compilePdf(std::move(entries), out, options);
     return compileHtml(entries, out, options);
 }
 

@@ -12,12 +12,13 @@
 #include <QTest>
 #include <QXmlStreamReader>
 
-#include <pty.h>
-#include <unistd.h>
-
+#include <qpdf/Buffer.hh>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFOutlineDocumentHelper.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
+
+#include <pty.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -313,6 +314,35 @@ void TestOffice::compilePdf()
         const QString line = contents.at(i).simplified();
         QCOMPARE(items.at(i).section(u' ', -1), line.section(u' ', -1));
         QVERIFY2(line.startsWith(items.at(i).section(u' ', 0, 2)), qPrintable(items.at(i)));
+    }
+
+    // The pages share their resources and paper through the page tree: every font, graphics
+    // state and colour space a page's content names is there, as a reader resolves it.
+    static const QRegularExpression named(u"/(\\w+)\\s+(?:[-\\d.]+\\s+(Tf)|(gs)|(cs|CS))\\b"_s);
+    for (size_t p = 0; p < pages.size(); ++p) {
+        QPDFPageObjectHelper page = pages[p];
+        QPDFObjectHandle resources = page.getAttribute("/Resources", false);
+        QVERIFY2(resources.isDictionary(), qPrintable(u"Seite %1"_s.arg(p + 1)));
+        // A4 in points; a page without paper of its own or inherited would come out as Letter.
+        const QPDFObjectHandle::Rectangle paper =
+            page.getAttribute("/MediaBox", false).getArrayAsRectangle();
+        QCOMPARE(qRound(paper.urx - paper.llx), 595);
+        QCOMPARE(qRound(paper.ury - paper.lly), 842);
+        const std::shared_ptr<Buffer> data =
+            page.getObjectHandle().getKey("/Contents").getStreamData();
+        const QString content = QString::fromLatin1(
+            reinterpret_cast<const char *>(data->getBuffer()), qsizetype(data->getSize()));
+        for (const QRegularExpressionMatch &use : named.globalMatch(content)) {
+            const std::string category = use.hasCaptured(2)   ? "/Font"
+                                         : use.hasCaptured(3) ? "/ExtGState"
+                                                              : "/ColorSpace";
+            const std::string name = "/" + use.captured(1).toStdString();
+            if (name.starts_with("/Device") || name == "/Pattern")
+                continue; // colour spaces of their own, not resources
+            QVERIFY2(resources.getKey(category).hasKey(name),
+                     qPrintable(u"Seite %1: %2 %3"_s.arg(p + 1).arg(
+                         QString::fromStdString(category), QString::fromStdString(name))));
+        }
     }
 }
 
