@@ -68,12 +68,16 @@ void setReportHeight(QTextDocument &document, int start, int end)
         format.setFontPointSize(kReportPointSize);
         pieces.append({range, format});
     });
+    // One edit block: outside one, every move of the cursor lays its paragraph out again (to
+    // know where the caret would stand), and every change of format throws that layout away.
     QTextCursor cursor(&document);
+    cursor.beginEditBlock();
     for (const auto &[range, format] : std::as_const(pieces)) {
         cursor.setPosition(range.start);
         cursor.setPosition(range.start + range.length, QTextCursor::KeepAnchor);
         cursor.setCharFormat(format);
     }
+    cursor.endEditBlock();
 }
 
 QString pathText(const QString &path)
