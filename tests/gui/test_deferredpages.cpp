@@ -6,9 +6,7 @@
 #include "ui/stringgrid.h"
 
 #include <QComboBox>
-#include <QHeaderView>
 #include <QLineEdit>
-#include <QMenu>
 #include <QStandardPaths>
 #include <QTabBar>
 #include <QTabWidget>
@@ -39,13 +37,15 @@ QStringList widgetsOf(const QWidget *window)
         if (w->isWindow())
             continue;
         QString line = describe(w);
-        line += QStringLiteral(" %1 %2 %3").arg(w->isVisible()).arg(w->isEnabled()).arg(
-            w->focusPolicy());
+        line += QStringLiteral(" %1 %2 %3")
+                    .arg(w->isVisible())
+                    .arg(w->isEnabled())
+                    .arg(w->focusPolicy());
         // A hidden page lays itself out when it is shown.
         if (w->isVisible()) {
             const QRect r = w->geometry();
-            line += QStringLiteral(" %1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(
-                r.height());
+            line +=
+                QStringLiteral(" %1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
         }
         found << line;
     }
