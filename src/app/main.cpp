@@ -28,7 +28,8 @@ int main(int argc, char *argv[])
                                  QStringLiteral("[datei]"));
     parser.process(app);
 
-    luve::TForm1 window;
+    // Only the first page is built before the window is on screen; the others follow at once.
+    luve::TForm1 window(nullptr, luve::PageBuilding::WhenNeeded);
     window.show();
     // A restored entry is unsaved work: a file named on the command line must not replace it.
     const bool restored = window.offerRecovery();

@@ -43,6 +43,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSessionManager>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -291,7 +292,7 @@ void installGermanTranslations(QApplication &app)
         delete translator;
 }
 
-TForm1::TForm1(QWidget *parent) : QMainWindow(parent)
+TForm1::TForm1(QWidget *parent, PageBuilding building) : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(captionText(kTitle));
@@ -311,59 +312,26 @@ TForm1::TForm1(QWidget *parent) : QMainWindow(parent)
 
     auto *tab1 = new QWidget;
     tab1->setObjectName(QStringLiteral("TabSheet1"));
-    auto *tab2 = new QWidget;
-    tab2->setObjectName(QStringLiteral("TabSheet2"));
-    auto *tab3 = new QWidget;
-    tab3->setObjectName(QStringLiteral("TabSheet3"));
-    auto *tab4 = new QWidget;
-    tab4->setObjectName(QStringLiteral("TabSheet4"));
+    m_descriptionPage = new QWidget;
+    m_descriptionPage->setObjectName(QStringLiteral("TabSheet2"));
+    m_scientistPage = new QWidget;
+    m_scientistPage->setObjectName(QStringLiteral("TabSheet3"));
+    m_publicationPage = new QWidget;
+    m_publicationPage->setObjectName(QStringLiteral("TabSheet4"));
     PageControl1->addTab(tab1, QStringLiteral("Projekt"));
-    PageControl1->addTab(tab2, QStringLiteral("Projektbeschreibung"));
-    PageControl1->addTab(tab3, QStringLiteral("Beteiligte Wissenschaftler"));
-    PageControl1->addTab(tab4, QStringLiteral("Veröffentlichungen"));
+    PageControl1->addTab(m_descriptionPage, QStringLiteral("Projektbeschreibung"));
+    PageControl1->addTab(m_scientistPage, QStringLiteral("Beteiligte Wissenschaftler"));
+    PageControl1->addTab(m_publicationPage, QStringLiteral("Veröffentlichungen"));
 
     const CodeFields codes = buildProjectPage(tab1);
     fbnr = codes.fbnr;
     instkenn = codes.instkenn;
     abkenn = codes.abkenn;
     laufnr = codes.laufnr;
-    const DescriptionPage description = buildDescriptionPage(tab2);
-    Name = description.Name;
-    rtftext = description.rtftext;
-    drittmittel = description.drittmittel;
-    Register = description.Register;
-
-    wissenschaftler = new StringGrid(kScientistColumns, tab3);
-    wissenschaftler->setObjectName(QStringLiteral("wissenschaftler"));
-    wissenschaftler->setColumnWidths({74, 136, 171, 132});
-    const GridButtons scientists =
-        buildGridPage(tab3, wissenschaftler, {8, 40, 731, 418}, QStringLiteral("Hinzufuegen"),
-                      QStringLiteral("Einfuegen"), QStringLiteral("Loeschen"));
-    connect(scientists.add, &QPushButton::clicked, this, &TForm1::HinzufuegenClick);
-    connect(scientists.insert, &QPushButton::clicked, this, &TForm1::EinfuegenClick);
-    connect(scientists.remove, &QPushButton::clicked, this, &TForm1::LoeschenClick);
-
-    veroeffentlichungen = new StringGrid(kPublicationColumns, tab4);
-    veroeffentlichungen->setObjectName(QStringLiteral("veroeffentlichungen"));
-    veroeffentlichungen->setColumnWidths({108, 416});
-    veroeffentlichungen->setAlwaysShowEditor(true);
-    const GridButtons publications =
-        buildGridPage(tab4, veroeffentlichungen, {8, 40, 732, 426}, QStringLiteral("hinzuver"),
-                      QStringLiteral("einfuever"), QStringLiteral("loeschver"));
-    connect(publications.add, &QPushButton::clicked, this, &TForm1::hinzuverClick);
-    connect(publications.insert, &QPushButton::clicked, this, &TForm1::einfueverClick);
-    connect(publications.remove, &QPushButton::clicked, this, &TForm1::loeschverClick);
-
     // Marked while typing: characters the file can't hold everywhere, spelling where there
     // is prose.
     for (QLineEdit *code : {fbnr, instkenn, abkenn, laufnr})
         installLineEditMarks(code, false);
-    installLineEditMarks(Name, true);
-    installLineEditMarks(drittmittel->lineEdit(), false);
-    installTextEditMarks(rtftext, TextKind::Description, true);
-    installTextEditMarks(Register, TextKind::Field, true);
-    wissenschaftler->setItemDelegate(new CellMarksDelegate({}, wissenschaftler));
-    veroeffentlichungen->setItemDelegate(new CellMarksDelegate({1}, veroeffentlichungen));
 
     PageControl1->setCurrentIndex(0);
     resize(769, 557);
@@ -371,31 +339,153 @@ TForm1::TForm1(QWidget *parent) : QMainWindow(parent)
     // Smaller than designed, controls would overlap or vanish.
     setMinimumSize(size());
 
-    // The formatting commands work on the description, which only its page shows.
-    const auto formatOnItsPageOnly = [this] {
-        const bool shown = PageControl1->currentWidget() == rtftext->parentWidget();
-        Format1->menuAction()->setEnabled(shown);
-        for (QAction *action : Format1->actions())
-            action->setEnabled(shown);
-    };
-    connect(PageControl1, &QTabWidget::currentChanged, this, formatOnItsPageOnly);
-    formatOnItsPageOnly();
+    connect(PageControl1, &QTabWidget::currentChanged, this, [this] {
+        // Reached without any of the ways the filter sees (accessibility, for one).
+        ensurePagesBuilt();
+        updateFormatMenu();
+    });
+    updateFormatMenu();
 
-    new CellToolTip(wissenschaftler);
-    new CellToolTip(veroeffentlichungen);
     new FileDrop(this, [this](const QString &path) { oeffnen(path); });
-    wissenschaftler->setAccessibleName(PageControl1->tabText(2));
-    veroeffentlichungen->setAccessibleName(PageControl1->tabText(3));
-    nameControlsByTheirLabels(this);
+    nameControlsByTheirLabels(tab1);
     // Typing starts at once, in the first code.
     fbnr->setFocus(Qt::OtherFocusReason);
 
-    m_saved = record();
+    m_saved.fbnr = fbnr->text();
+    m_saved.instkenn = instkenn->text();
+    m_saved.abkenn = abkenn->text();
+    m_saved.laufnr = laufnr->text();
     watchForChanges();
 
     // Logging out or shutting down asks the close query; Cancel keeps the session alive.
     if (auto *app = qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
         connect(app, &QGuiApplication::commitDataRequest, this, &TForm1::commitData);
+
+    if (building == PageBuilding::AtOnce) {
+        ensurePagesBuilt();
+    } else {
+        m_buildAfterFirstPaint = true;
+        // A click, a key or the wheel on the tabs switches pages; the page must be there
+        // before the switch, so that the focus moves into it as usual.
+        PageControl1->installEventFilter(this);
+        PageControl1->tabBar()->installEventFilter(this);
+    }
+}
+
+void TForm1::ensurePagesBuilt()
+{
+    if (m_pagesBuilt)
+        return;
+    m_pagesBuilt = true;
+    m_buildAfterFirstPaint = false;
+    PageControl1->removeEventFilter(this);
+    PageControl1->tabBar()->removeEventFilter(this);
+
+    const DescriptionPage description = buildDescriptionPage(m_descriptionPage);
+    Name = description.Name;
+    rtftext = description.rtftext;
+    drittmittel = description.drittmittel;
+    Register = description.Register;
+
+    wissenschaftler = new StringGrid(kScientistColumns, m_scientistPage);
+    wissenschaftler->setObjectName(QStringLiteral("wissenschaftler"));
+    wissenschaftler->setColumnWidths({74, 136, 171, 132});
+    const GridButtons scientists = buildGridPage(
+        m_scientistPage, wissenschaftler, {8, 40, 731, 418}, QStringLiteral("Hinzufuegen"),
+        QStringLiteral("Einfuegen"), QStringLiteral("Loeschen"));
+    connect(scientists.add, &QPushButton::clicked, this, &TForm1::HinzufuegenClick);
+    connect(scientists.insert, &QPushButton::clicked, this, &TForm1::EinfuegenClick);
+    connect(scientists.remove, &QPushButton::clicked, this, &TForm1::LoeschenClick);
+
+    veroeffentlichungen = new StringGrid(kPublicationColumns, m_publicationPage);
+    veroeffentlichungen->setObjectName(QStringLiteral("veroeffentlichungen"));
+    veroeffentlichungen->setColumnWidths({108, 416});
+    veroeffentlichungen->setAlwaysShowEditor(true);
+    const GridButtons publications = buildGridPage(
+        m_publicationPage, veroeffentlichungen, {8, 40, 732, 426}, QStringLiteral("hinzuver"),
+        QStringLiteral("einfuever"), QStringLiteral("loeschver"));
+    connect(publications.add, &QPushButton::clicked, this, &TForm1::hinzuverClick);
+    connect(publications.insert, &QPushButton::clicked, this, &TForm1::einfueverClick);
+    connect(publications.remove, &QPushButton::clicked, this, &TForm1::loeschverClick);
+
+    installLineEditMarks(Name, true);
+    installLineEditMarks(drittmittel->lineEdit(), false);
+    installTextEditMarks(rtftext, TextKind::Description, true);
+    installTextEditMarks(Register, TextKind::Field, true);
+    wissenschaftler->setItemDelegate(new CellMarksDelegate({}, wissenschaftler));
+    veroeffentlichungen->setItemDelegate(new CellMarksDelegate({1}, veroeffentlichungen));
+
+    new CellToolTip(wissenschaftler);
+    new CellToolTip(veroeffentlichungen);
+    wissenschaftler->setAccessibleName(PageControl1->tabText(2));
+    veroeffentlichungen->setAccessibleName(PageControl1->tabText(3));
+    for (QWidget *page : {m_descriptionPage, m_scientistPage, m_publicationPage}) {
+        nameControlsByTheirLabels(page);
+        // Children made in a page already on screen stay hidden until shown.
+        if (page->isVisible()) {
+            for (QWidget *child : page->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+                if (!child->isWindow() && !child->testAttribute(Qt::WA_WState_ExplicitShowHide))
+                    child->show();
+            }
+        }
+    }
+    if (m_initDone)
+        init();
+    updateFormatMenu();
+
+    // The new controls hold the empty entry; what was typed meanwhile (only the codes can
+    // have been) stays a change against it.
+    const ProjectRecord built = record();
+    m_saved.drittmittel = built.drittmittel;
+    m_saved.Name = built.Name;
+    m_saved.rtftext = built.rtftext;
+    m_saved.Register = built.Register;
+    m_saved.wissenschaftler = built.wissenschaftler;
+    m_saved.veroeffentlichungen = built.veroeffentlichungen;
+    watchPagesForChanges();
+}
+
+void TForm1::pagesNeeded() const
+{
+    // Building the pages changes nothing the caller can see, so a const query may be the
+    // first to need them.
+    if (!m_pagesBuilt)
+        const_cast<TForm1 *>(this)->ensurePagesBuilt();
+}
+
+void TForm1::updateFormatMenu()
+{
+    // The formatting commands work on the description, which only its page shows.
+    const bool shown = PageControl1->currentWidget() == m_descriptionPage;
+    Format1->menuAction()->setEnabled(shown);
+    for (QAction *action : Format1->actions())
+        action->setEnabled(shown);
+}
+
+bool TForm1::event(QEvent *event)
+{
+    const bool handled = QMainWindow::event(event);
+    // The pages nobody sees yet are built once the first page is on screen.
+    if (event->type() == QEvent::Paint && m_buildAfterFirstPaint) {
+        m_buildAfterFirstPaint = false;
+        QTimer::singleShot(0, this, &TForm1::ensurePagesBuilt);
+    }
+    return handled;
+}
+
+bool TForm1::eventFilter(QObject *watched, QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::KeyPress:
+    case QEvent::Wheel:
+        ensurePagesBuilt();
+        break;
+    default:
+        break;
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 // A window that goes away normally leaves no recovery copy: the user was asked already.
@@ -415,8 +505,13 @@ void TForm1::watchForChanges()
     m_recoveryTimer->setInterval(kRecoveryDelay);
     connect(m_recoveryTimer, &QTimer::timeout, this, &TForm1::writeRecoveryCopyInBackground);
 
-    for (QLineEdit *edit : {fbnr, instkenn, abkenn, laufnr, Name})
+    for (QLineEdit *edit : {fbnr, instkenn, abkenn, laufnr})
         connect(edit, &QLineEdit::textChanged, this, &TForm1::entryChanged);
+}
+
+void TForm1::watchPagesForChanges()
+{
+    connect(Name, &QLineEdit::textChanged, this, &TForm1::entryChanged);
     connect(drittmittel, &QComboBox::editTextChanged, this, &TForm1::entryChanged);
     // The widget's signal, not its document's: opening a file gives it a new document.
     connect(rtftext, &QTextEdit::textChanged, this, &TForm1::entryChanged);
@@ -448,6 +543,7 @@ void TForm1::confirmModified()
 {
     if (!m_changed)
         return;
+    ensurePagesBuilt();
     // Reading a long description costs a noticeable moment, so the marker relies on the
     // document's own modified state, which undo brings back to unmodified. Edited and taken
     // back otherwise, the description is compared exactly when a question is due.
@@ -481,6 +577,7 @@ bool TForm1::discardLosesData() const
 
 void TForm1::markSaved(const ProjectRecord &saved)
 {
+    ensurePagesBuilt();
     m_saved = saved;
     m_changed = false;
     rtftext->document()->setModified(false);
@@ -875,6 +972,7 @@ TForm1::GridButtons TForm1::buildGridPage(QWidget *page, StringGrid *grid, const
 
 ProjectRecord TForm1::record() const
 {
+    pagesNeeded();
     ProjectRecord r = recordWithoutDescription();
     r.rtftext = rtftext->description();
     return r;
@@ -882,6 +980,7 @@ ProjectRecord TForm1::record() const
 
 ProjectRecord TForm1::recordWithoutDescription() const
 {
+    pagesNeeded();
     ProjectRecord r;
     r.fbnr = fbnr->text();
     r.instkenn = instkenn->text();
@@ -897,6 +996,7 @@ ProjectRecord TForm1::recordWithoutDescription() const
 
 void TForm1::setRecord(const ProjectRecord &r)
 {
+    ensurePagesBuilt();
     fbnr->setText(r.fbnr);
     instkenn->setText(r.instkenn);
     abkenn->setText(r.abkenn);
@@ -913,6 +1013,7 @@ bool TForm1::enthaeltDaten() const
 {
     // The description's emptiness comes from the widget: converting a long description
     // would cost more than the answer needs.
+    pagesNeeded();
     return luve::enthaeltDaten(recordWithoutDescription(), rtftext->isEmptyText());
 }
 
@@ -988,6 +1089,7 @@ void TForm1::oeffnen(const QString &chosen)
 
 bool TForm1::laden(const QString &chosen)
 {
+    ensurePagesBuilt();
     const QString path = QFileInfo(chosen).absoluteFilePath();
     // A file that could not even be opened changes nothing; one that failed while being read
     // leaves the caption empty, as the read had begun.
@@ -1048,6 +1150,7 @@ void TForm1::Speichernunter1Click()
 
 void TForm1::saveall(int ask)
 {
+    ensurePagesBuilt();
     if (ask == 1 && QFileInfo::exists(m_currentFileName) &&
         dialogs::ask(this, kOverwriteQuestion) != dialogs::Answer::Ok) {
         m_currentFileName.clear();
@@ -1127,6 +1230,7 @@ void TForm1::Pruefen1Click()
 
 void TForm1::goToFinding(const CheckPlace &place)
 {
+    ensurePagesBuilt();
     QWidget *target = nullptr;
     if (!place.field)
         return;
@@ -1262,6 +1366,9 @@ void TForm1::showEvent(QShowEvent *event)
 
 void TForm1::init()
 {
+    // Deferred grids get their headings when they are built.
+    if (!m_pagesBuilt)
+        return;
     wissenschaftler->setHeaderTexts({QStringLiteral("Titel"), QStringLiteral("Vorname"),
                                      QStringLiteral("Nachname"), QStringLiteral("Ggf. 2. Titel")});
     veroeffentlichungen->setHeaderTexts(

@@ -34,6 +34,11 @@ class StringGrid;
 // environment asks for: the program speaks German only.
 void installGermanTranslations(QApplication &app);
 
+// Whether the main window builds its pages all in its constructor, or the pages that are not
+// shown at first only after the first paint (or earlier, as soon as anything needs them). The
+// program itself defers, to be on screen sooner; the result is the same window either way.
+enum class PageBuilding { AtOnce, WhenNeeded };
+
 // The main window. The entry lives in its controls and nowhere else; record() and setRecord()
 // move it between the controls and the core, which reads and writes the project file.
 class TForm1 : public QMainWindow
@@ -41,8 +46,12 @@ class TForm1 : public QMainWindow
     Q_OBJECT
 
 public:
-    explicit TForm1(QWidget *parent = nullptr);
+    explicit TForm1(QWidget *parent = nullptr, PageBuilding building = PageBuilding::AtOnce);
     ~TForm1() override;
+
+    // Builds the pages not yet built; every way to them comes through here first.
+    void ensurePagesBuilt();
+    bool pagesBuilt() const { return m_pagesBuilt; }
 
     ProjectRecord record() const;
     void setRecord(const ProjectRecord &record);
@@ -116,6 +125,8 @@ public slots:
     void goToFinding(const luve::CheckPlace &place);
 
 protected:
+    bool event(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
@@ -152,7 +163,10 @@ private:
     void setCaptionFor(const QString &path);
     QString defaultName() const;
     void commitData(QSessionManager &manager);
+    void pagesNeeded() const;
+    void updateFormatMenu();
     void watchForChanges();
+    void watchPagesForChanges();
     void entryChanged();
     void confirmModified();
     void writeRecoveryCopyInBackground();
@@ -164,6 +178,9 @@ private:
     QMenu *Format1 = nullptr;
     RecentFiles *m_recentFiles = nullptr;
     QTabWidget *PageControl1 = nullptr;
+    QWidget *m_descriptionPage = nullptr;
+    QWidget *m_scientistPage = nullptr;
+    QWidget *m_publicationPage = nullptr;
     QLineEdit *fbnr = nullptr;
     QLineEdit *instkenn = nullptr;
     QLineEdit *abkenn = nullptr;
@@ -179,6 +196,8 @@ private:
     QString m_currentFileName;
     QString m_openDialogFileName;
     bool m_initDone = false;
+    bool m_pagesBuilt = false;
+    bool m_buildAfterFirstPaint = false;
     QPointer<CheckDialog> m_checkDialog;
     // The user already agreed to lose the entry with Exit; the close that follows must not
     // ask a second time.
