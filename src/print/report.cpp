@@ -128,6 +128,9 @@ int PagePainter::paint(const QTextDocument &document)
 
 int PagePainter::paintInPlace(QTextDocument &pages)
 {
+    // A document without a page size is not laid out: its layout, made on first asking, is
+    // then laid out once, for the device, instead of first for the screen and then again.
+    pages.setPageSize(QSizeF(0, 0));
     pages.documentLayout()->setPaintDevice(&m_device);
     const QSizeF size = pageSize();
     pages.setPageSize(size);
