@@ -205,24 +205,13 @@ public:
     bool element(Element element, QStringView value, const QString &label)
     {
         const QLatin1StringView tag = elementName(element);
-        m_bytes += '<';
-        m_bytes += tag;
-        m_bytes += '>';
+        openTag(tag);
         const qsizetype bad = appendEncoded(value);
         if (bad >= 0) {
             m_error = unencodableError(label, value, bad);
             return false;
         }
-        qsizetype length = 0;
-        const qsizetype at = closingTagAt(value, tag, &length);
-        if (at >= 0) {
-            m_error = closingTagError(value.sliced(at, length).toString(), label);
-            return false;
-        }
-        m_bytes += "</";
-        m_bytes += tag;
-        m_bytes += ">\r\n";
-        return true;
+        return closeTag(tag, value, label);
     }
 
     // The description's markup, made and encoded a piece at a time. The entry's unsavable
@@ -233,9 +222,7 @@ public:
     {
         const qsizetype start = m_bytes.size();
         const QLatin1StringView tag = elementName(Element::INH);
-        m_bytes += '<';
-        m_bytes += tag;
-        m_bytes += '>';
+        openTag(tag);
         const qsizetype valueStart = m_bytes.size();
         bool encoded = true;
         rtf2html(description, [this, &encoded](QStringView piece) {
@@ -245,18 +232,10 @@ public:
             m_bytes.truncate(start);
             return element(Element::INH, rtf2html(description), label);
         }
-        const QLatin1StringView value(m_bytes.constData() + valueStart,
-                                      m_bytes.size() - valueStart);
-        qsizetype length = 0;
-        const qsizetype at = closingTagAt(value, tag, &length);
-        if (at >= 0) {
-            m_error = closingTagError(value.sliced(at, length).toString(), label);
-            return false;
-        }
-        m_bytes += "</";
-        m_bytes += tag;
-        m_bytes += ">\r\n";
-        return true;
+        return closeTag(tag,
+                        QLatin1StringView(m_bytes.constData() + valueStart,
+                                          m_bytes.size() - valueStart),
+                        label);
     }
 
     // A line of the file's own, which Windows-1252 always holds.
@@ -271,6 +250,30 @@ public:
     QByteArray takeBytes() { return std::move(m_bytes); }
 
 private:
+    void openTag(QLatin1StringView tag)
+    {
+        m_bytes += '<';
+        m_bytes += tag;
+        m_bytes += '>';
+    }
+
+    // Refuses a value that holds its own element's closing tag (the reader would end the
+    // value there); otherwise writes the closing tag. The value may lie in the bytes written
+    // so far: it is read before anything is added to them.
+    template <typename View> bool closeTag(QLatin1StringView tag, View value, const QString &label)
+    {
+        qsizetype length = 0;
+        const qsizetype at = closingTagAt(value, tag, &length);
+        if (at >= 0) {
+            m_error = closingTagError(value.sliced(at, length).toString(), label);
+            return false;
+        }
+        m_bytes += "</";
+        m_bytes += tag;
+        m_bytes += ">\r\n";
+        return true;
+    }
+
     // Zero exactly when c is ASCII or Latin-1 but not the end-of-file byte: its own byte, and
     // nearly every character there is. Without a branch, so that a loop over it runs on
     // vectors.
