@@ -26,10 +26,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
                     opened.elementCount == fromText.elementCount,
                 "reading the bytes and reading the decoded text differ");
     // After opening, a grid has its five rows, or n + 4 for n groups.
-    fuzz::check(r.wissenschaftler.rowCount() >= Grid::kInitialRowCount, "scientist rows below five");
-    fuzz::check(r.veroeffentlichungen.rowCount() >= Grid::kInitialRowCount, "publication rows below five");
-    for (const QString *single : {&r.fbnr, &r.instkenn, &r.abkenn, &r.laufnr, &r.drittmittel, &r.Name}) {
-        fuzz::check(!single->contains(u'\r') && !single->contains(u'\n') && !single->contains(QChar(0)),
+    fuzz::check(r.wissenschaftler.rowCount() >= Grid::kInitialRowCount,
+                "scientist rows below five");
+    fuzz::check(r.veroeffentlichungen.rowCount() >= Grid::kInitialRowCount,
+                "publication rows below five");
+    for (const QString *single :
+         {&r.fbnr, &r.instkenn, &r.abkenn, &r.laufnr, &r.drittmittel, &r.Name}) {
+        fuzz::check(!single->contains(u'\r') && !single->contains(u'\n') &&
+                        !single->contains(QChar(0)),
                     "line break or NUL left in a single-line field");
     }
 

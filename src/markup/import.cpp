@@ -9,7 +9,7 @@ Description html2rtf(QStringView markup)
     if (markup.isEmpty())
         return {};
     return markupimport::importMarkup<markupimport::Utf16Source>(markup.utf16(), markup.size(),
-                                                                  markupimport::NoStop{});
+                                                                 markupimport::NoStop{});
 }
 
 } // namespace luve

@@ -73,7 +73,8 @@ template <quint64 Mask, typename Unit> unsigned hitsIn(__m128i v)
         else
             return _mm_cmpeq_epi16(v, _mm_set1_epi16(short(c)));
     };
-    __m128i hit = _mm_or_si128(_mm_or_si128(eq(u'\r'), eq(u'\n')), _mm_or_si128(eq(u'<'), eq(u'>')));
+    __m128i hit =
+        _mm_or_si128(_mm_or_si128(eq(u'\r'), eq(u'\n')), _mm_or_si128(eq(u'<'), eq(u'>')));
     if constexpr (amp)
         hit = _mm_or_si128(hit, _mm_or_si128(eq(u'&'), eq(u';')));
     if constexpr (space)

@@ -99,10 +99,7 @@ class Delivery
 public:
     explicit Delivery(ProjectRecord &record) : m_record(record) {}
 
-    void deliverDescription(Description description)
-    {
-        m_record.rtftext = std::move(description);
-    }
+    void deliverDescription(Description description) { m_record.rtftext = std::move(description); }
 
     void deliver(Element element, QStringView content)
     {
@@ -281,14 +278,13 @@ template <typename Source> OpenedFile scan(const typename Source::Unit *s, qsize
                 // On behind the closing tag, as below.
                 const qsizetype closingEnd = contentStart + closing + 2 + open->name.size();
                 open = nullptr;
-                tagStart = s[closingEnd] == Unit('<') ? closingEnd
-                                                      : nextTag(s, closingEnd + 1, n);
+                tagStart = s[closingEnd] == Unit('<') ? closingEnd : nextTag(s, closingEnd + 1, n);
                 continue;
             }
         } else if (nameSize > 0 && name[0] == Unit('/') &&
                    sameName(name + 1, nameSize - 1, open->name)) {
-            delivery.deliver(open->element,
-                             markupimport::decoded<Source>(s + contentStart, tagStart - contentStart));
+            delivery.deliver(open->element, markupimport::decoded<Source>(s + contentStart,
+                                                                          tagStart - contentStart));
             open = nullptr;
         }
         // A '<' that ends a tag starts the next one, so a value such as a<b cannot swallow the

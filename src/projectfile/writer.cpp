@@ -232,10 +232,9 @@ public:
             m_bytes.truncate(start);
             return element(Element::INH, rtf2html(description), label);
         }
-        return closeTag(tag,
-                        QLatin1StringView(m_bytes.constData() + valueStart,
-                                          m_bytes.size() - valueStart),
-                        label);
+        return closeTag(
+            tag, QLatin1StringView(m_bytes.constData() + valueStart, m_bytes.size() - valueStart),
+            label);
     }
 
     // A line of the file's own, which Windows-1252 always holds.
