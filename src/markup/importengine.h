@@ -8,6 +8,8 @@
 // A Source says how its units become characters:
 //     using Unit = ...;                                       // char16_t, or char for bytes
 //     static void decode(QChar *out, const Unit *in, qsizetype n);
+//     static void decode16Bytes(QChar *out, const Unit *in, __m128i v); // with SSE2: the 16
+//                                                     // bytes at in, already loaded as v
 // Every rule of the import looks only at ASCII characters, so a Source must keep ASCII as its
 // own units and decode no other unit to ASCII; the rules then compare units, not characters.
 
