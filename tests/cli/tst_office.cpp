@@ -528,7 +528,8 @@ void TestOffice::progressOnlyOnATerminal()
     // Standard error on a terminal.
     int master = -1;
     int slave = -1;
-    QCOMPARE(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+    if (openpty(&master, &slave, nullptr, nullptr, nullptr) != 0)
+        QSKIP("This machine offers no pseudo-terminal.");
     QProcess process;
     process.setWorkingDirectory(dir.path());
     process.setProcessChannelMode(QProcess::SeparateChannels);
