@@ -118,20 +118,12 @@ const QStringList kCompiledOrder = {u"Lange Nummer"_s,
                                     u"Offen"_s,
                                     u"<script>alert(1)</script>"_s};
 
-// The text of one page of a PDF (from 1).
+// The text of one page of a PDF (from 1), laid out as on the page.
 QString pageText(const QString &pdf, int page)
 {
-    QProcess process;
-    process.start(u"pdftotext"_s,
-                  {u"-layout"_s, u"-enc"_s, u"UTF-8"_s, u"-f"_s, QString::number(page), u"-l"_s,
-                   QString::number(page), pdf, u"-"_s});
-    process.waitForFinished(60000);
-    QString text = QString::fromUtf8(process.readAllStandardOutput());
-    for (const auto &[ligature, letters] :
-         {std::pair{u'\xFB00', u"ff"}, std::pair{u'\xFB01', u"fi"}, std::pair{u'\xFB02', u"fl"},
-          std::pair{u'\xFB03', u"ffi"}, std::pair{u'\xFB04', u"ffl"}})
-        text.replace(QChar(ligature), QString::fromUtf16(letters));
-    return text;
+    const QString number = QString::number(page);
+    return luvetest::pdfText(pdf, {u"-layout"_s, u"-f"_s, number, u"-l"_s, number})
+        .value_or(QString());
 }
 
 // Runs a python3 script from Debian's own interpreter (python3-openpyxl lives there).

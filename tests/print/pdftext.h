@@ -11,12 +11,14 @@
 namespace luvetest {
 
 // The text of every page; pages are separated by form feeds. Ligatures the layout formed
-// ("ff" in "Veröffentlichungen") are taken apart again. Empty when pdftotext failed.
-inline std::optional<QString> pdfText(const QString &path)
+// ("ff" in "Veröffentlichungen") are taken apart again. Empty when pdftotext failed. Options
+// such as "-layout" or a page range go to pdftotext as they are.
+inline std::optional<QString> pdfText(const QString &path, const QStringList &options = {})
 {
     QProcess process;
     process.start(QStringLiteral("pdftotext"),
-                  {QStringLiteral("-enc"), QStringLiteral("UTF-8"), path, QStringLiteral("-")});
+                  options + QStringList{QStringLiteral("-enc"), QStringLiteral("UTF-8"), path,
+                                        QStringLiteral("-")});
     if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit ||
         process.exitCode() != 0)
         return std::nullopt;
