@@ -34,9 +34,7 @@ int runCheckCommand(int argc, char *argv[])
     if (args.isEmpty())
         return usageError(QStringLiteral("Es fehlt eine Datei oder ein Ordner."));
 
-    const InputFiles input = collectInputFiles(args);
-    for (const QString &problem : input.problems)
-        printErr(problem);
+    const InputFiles input = collectInputFilesTellingProblems(args);
 
     Progress progress(QStringLiteral("Geprüft"));
     QStringList paths;

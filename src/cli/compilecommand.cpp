@@ -49,9 +49,7 @@ int runCompileCommand(int argc, char *argv[])
     else
         return usageError(QStringLiteral("Die Ausgabedatei muss auf .pdf oder .html enden."));
 
-    const InputFiles input = collectInputFiles(args);
-    for (const QString &problem : input.problems)
-        printErr(problem);
+    const InputFiles input = collectInputFilesTellingProblems(args);
 
     Progress progress(QStringLiteral("Zusammengestellt"));
     CompileOptions options;

@@ -1,5 +1,7 @@
 #include "cli/inputfiles.h"
 
+#include "cli/console.h"
+
 #include <QDir>
 #include <QFileInfo>
 
@@ -26,6 +28,14 @@ InputFiles collectInputFiles(const QStringList &paths)
                                       .arg(QDir::toNativeSeparators(path)));
         }
     }
+    return input;
+}
+
+InputFiles collectInputFilesTellingProblems(const QStringList &paths)
+{
+    InputFiles input = collectInputFiles(paths);
+    for (const QString &problem : input.problems)
+        printErr(problem);
     return input;
 }
 

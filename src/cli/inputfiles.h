@@ -13,6 +13,8 @@ struct InputFiles
     QStringList problems; // German messages for names that are neither file nor folder
 };
 InputFiles collectInputFiles(const QStringList &paths);
+// The same, each problem already told on standard error: what every command does first.
+InputFiles collectInputFilesTellingProblems(const QStringList &paths);
 
 // Progress on standard error, for long runs on a terminal only: a log file or a pipe gets
 // nothing of it.

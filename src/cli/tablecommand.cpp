@@ -260,9 +260,7 @@ int runTableCommand(int argc, char *argv[])
     if (!xlsx && !out.endsWith(QStringLiteral(".csv"), Qt::CaseInsensitive))
         return usageError(QStringLiteral("Die Ausgabedatei muss auf .xlsx oder .csv enden."));
 
-    const InputFiles input = collectInputFiles(args);
-    for (const QString &problem : input.problems)
-        printErr(problem);
+    const InputFiles input = collectInputFilesTellingProblems(args);
 
     std::array<Table, 3> tables = emptyTables();
     Progress progress(QStringLiteral("Gelesen"));
