@@ -97,6 +97,18 @@ void DescriptionBuilder::startRun()
     m_runFormat = m_format;
 }
 
+void DescriptionBuilder::appendRuns(const RunStart *runs, qsizetype count)
+{
+    if (count <= 0)
+        return;
+    QList<Description::Boundary> &boundaries = m_description.m_boundaries;
+    const qsizetype used = boundaries.size();
+    boundaries.resize(used + count);
+    std::memcpy(static_cast<void *>(boundaries.data() + used), runs,
+                std::size_t(count) * sizeof(RunStart));
+    m_runFormat = runs[count - 1].format;
+}
+
 Description DescriptionBuilder::finish()
 {
     const qsizetype used = m_out - m_begin;

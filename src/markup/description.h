@@ -224,6 +224,23 @@ public:
     void wrote(QChar *end) { m_out = end; }
     Description finish();
 
+    // For a caller that writes the text itself and says where runs start (the import's fast
+    // loop): the text so far is [textBegin(), textOut()), with room up to textEnd();
+    // reserve() makes room for count more characters (the text may move). Runs are handed
+    // over in order, each starting behind the last and in another format than the one before.
+    using RunStart = Description::Boundary;
+    QChar *textBegin() const { return m_begin; }
+    QChar *textOut() const { return m_out; }
+    QChar *textEnd() const { return m_end; }
+    void reserve(qsizetype count)
+    {
+        if (m_end - m_out < count)
+            grow(count);
+    }
+    // The format of the last run started, or -1.
+    qsizetype runFormat() const { return m_runFormat; }
+    void appendRuns(const RunStart *runs, qsizetype count);
+
 private:
     void grow(qsizetype count);
     void startRun();

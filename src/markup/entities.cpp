@@ -180,6 +180,16 @@ std::optional<QChar> symbolLetterForUnicode(QChar greek)
     return QChar(kGreek[row].letter);
 }
 
+QList<NamedEntity> allEntities()
+{
+    QList<NamedEntity> all;
+    for (const Umlaut &u : kUmlauts)
+        all.append({viewOf(u.entity), EntityMeaning{u.character, false}});
+    for (const Greek &g : kGreek)
+        all.append({viewOf(g.entity), EntityMeaning{g.letter, true}});
+    return all;
+}
+
 EntityMeaning meaningOf(quint64 packedName)
 {
     if (packedName == 0)

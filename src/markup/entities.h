@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QChar>
+#include <QList>
 #include <QString>
 #include <QStringView>
 
@@ -66,6 +67,14 @@ inline EntityMeaning meaningOfEntity(QStringView text)
 {
     return meaningOfEntity(text.utf16(), text.size());
 }
+
+// Every entity ("&auml;", "&alpha;", ...) with what it stands for.
+struct NamedEntity
+{
+    QStringView entity;
+    EntityMeaning meaning;
+};
+QList<NamedEntity> allEntities();
 
 // The longest of the 59 entities ("&omegaquer;").
 inline constexpr qsizetype kLongestEntity = 11;

@@ -2,7 +2,113 @@
 
 #include "markup/importengine.h"
 
+#include <QList>
+
 namespace luve {
+
+namespace markupimport {
+
+CharAttrs AttrBits::attrs(unsigned bits)
+{
+    CharAttrs attrs;
+    attrs.bold = bits & kBold;
+    attrs.italic = bits & kItalic;
+    switch ((bits & kColors) >> kColorShift) {
+    case Red:
+        attrs.color = clRed;
+        break;
+    case Green:
+        attrs.color = clGreen;
+        break;
+    case Black:
+        attrs.color = clBlack;
+        break;
+    default:
+        break;
+    }
+    switch ((bits & kFaces) >> kFaceShift) {
+    case SymbolFace:
+        attrs.face = kSymbolFace;
+        break;
+    case PlainFace:
+        attrs.face = kPlainFace;
+        break;
+    default:
+        break;
+    }
+    return attrs;
+}
+
+namespace {
+
+// An event of the given units (up to 16 ASCII bytes) that writes the given characters.
+Event event(QByteArrayView units, QStringView characters = {})
+{
+    Q_ASSERT(units.size() <= 16 && characters.size() <= 2);
+    Event event;
+    event.low = event.high = 0;
+    for (qsizetype k = 0; k < units.size(); ++k) {
+        quint64 &half = k < 8 ? event.low : event.high;
+        half |= quint64(quint8(units[k])) << (8 * (k % 8));
+    }
+    event.count = quint8(characters.size());
+    for (qsizetype k = 0; k < characters.size(); ++k)
+        event.characters[std::size_t(k)] = characters[k].unicode();
+    return event;
+}
+
+EventTable makeEventTable()
+{
+    QList<Event> events;
+    for (const Tag &tag : kTags) {
+        events.append(event(tag.text));
+        events.last().before = tag.effect;
+    }
+    for (const entities::NamedEntity &named : entities::allEntities()) {
+        const QChar character(named.meaning.character);
+        events.append(event(named.entity.toLatin1(), QStringView(&character, 1)));
+        if (named.meaning.greek) {
+            events.last().before = kIntoGreek;
+            events.last().after = kOutOfGreek;
+        }
+    }
+    events.append(event("\r\n", u"\r\n"));
+    events.last().lineBreak = true;
+    events.append(event(">", u">"));
+    events.append(event(";", u";"));
+
+    EventTable table;
+    Q_ASSERT(std::size_t(events.size()) < table.events.size());
+    for (qsizetype k = 0; k < events.size(); ++k)
+        table.events[std::size_t(k) + 1] = events[k];
+    // A multiplier that gives every event a slot of its own; there are a few dozen events in
+    // hundreds of slots, so one is found within the first few hundred tries.
+    for (quint64 seed = 1;; ++seed) {
+        const quint64 multiplier = (seed * 0xD1B54A32D192ED03ULL) | 1;
+        table.indexes.fill(0);
+        bool clash = false;
+        for (std::size_t k = 1; k <= std::size_t(events.size()) && !clash; ++k) {
+            quint8 &slot = table.indexes[EventTable::slot(table.events[k].low,
+                                                        table.events[k].high, multiplier)];
+            clash = slot != 0;
+            slot = quint8(k);
+        }
+        if (!clash) {
+            table.multiplier = multiplier;
+            return table;
+        }
+    }
+}
+
+} // namespace
+
+const EventTable &eventTable()
+{
+    static const EventTable table = makeEventTable();
+    return table;
+}
+
+} // namespace markupimport
 
 Description html2rtf(QStringView markup)
 {

@@ -6,10 +6,14 @@
 // instead of a decode, a scan for the closing tag and an import.
 //
 // A Source says how its units become characters:
-//     using Unit = ...;                                       // char16_t, or char for bytes
+//     using Unit = ...;                                          // char16_t, or char for bytes
 //     static void decode(QChar *out, const Unit *in, qsizetype n);
-//     static void decode16Bytes(QChar *out, const Unit *in, __m128i v); // with SSE2: the 16
-//                                                     // bytes at in, already loaded as v
+//     static __m128i bytes16(const Unit *in);  // with SSE2: the 16 units at in as 16 bytes,
+//                                              // ASCII as it stands, nothing else as ASCII
+//     static void decode16(QChar *out, const Unit *in, __m128i bytes); // those 16 units,
+//                                              // given bytes16(in), as characters at out
+//     static void decode32(QChar *out, const Unit *in, __m128i first, __m128i second);
+//                                              // the same for 32, given both halves
 // Every rule of the import looks only at ASCII characters, so a Source must keep ASCII as its
 // own units and decode no other unit to ASCII; the rules then compare units, not characters.
 
@@ -22,6 +26,8 @@
 #include <array>
 #include <bit>
 #include <cstring>
+#include <string_view>
+#include <utility>
 
 #ifdef __SSE2__
 #include <emmintrin.h>
@@ -38,10 +44,23 @@ struct Utf16Source
         std::memcpy(static_cast<void *>(out), in, std::size_t(n) * sizeof(QChar));
     }
 #ifdef __SSE2__
-    // The 16 bytes at in, loaded as v, as characters at out.
-    static void decode16Bytes(QChar *out, const Unit *, __m128i v)
+    // Characters above U+00FF saturate to 0x00 or 0xFF, neither of which any rule looks at.
+    static __m128i bytes16(const Unit *in)
     {
-        _mm_storeu_si128(reinterpret_cast<__m128i *>(out), v);
+        return _mm_packus_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i *>(in)),
+                                _mm_loadu_si128(reinterpret_cast<const __m128i *>(in + 8)));
+    }
+    static void decode16(QChar *out, const Unit *in, __m128i)
+    {
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(out),
+                         _mm_loadu_si128(reinterpret_cast<const __m128i *>(in)));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(out) + 1,
+                         _mm_loadu_si128(reinterpret_cast<const __m128i *>(in + 8)));
+    }
+    static void decode32(QChar *out, const Unit *in, __m128i, __m128i)
+    {
+        decode16(out, in, _mm_setzero_si128());
+        decode16(out + 16, in + 16, _mm_setzero_si128());
     }
 #endif
 };
@@ -56,6 +75,8 @@ constexpr quint64 kEndsPlainText =
 constexpr quint64 kEndsEntityText = kEndsPlainText | bitFor(u' ');
 constexpr quint64 kEndsTag =
     bitFor(u'\r') | bitFor(u'\n') | bitFor(u'<') | bitFor(u'>') | bitFor(u' ');
+// The last unit of every event the fast loop knows.
+constexpr quint64 kEndsEvent = bitFor(u'\n') | bitFor(u'>') | bitFor(u';');
 
 template <typename Unit> constexpr bool endsText(Unit c, quint64 mask)
 {
@@ -64,43 +85,33 @@ template <typename Unit> constexpr bool endsText(Unit c, quint64 mask)
 }
 
 #ifdef __SSE2__
-// Which of 8 characters (or 16 bytes) are one of those the mask names, as a bit per byte.
-template <quint64 Mask, typename Unit> unsigned hitsIn(__m128i v)
+template <quint64 Mask, char C> void addHits(__m128i &hit, __m128i v)
 {
-    constexpr bool amp = Mask & bitFor(u'&');
-    constexpr bool space = Mask & bitFor(u' ');
-    const auto eq = [&v](char16_t c) {
-        if constexpr (sizeof(Unit) == 1)
-            return _mm_cmpeq_epi8(v, _mm_set1_epi8(char(c)));
-        else
-            return _mm_cmpeq_epi16(v, _mm_set1_epi16(short(c)));
-    };
-    __m128i hit =
-        _mm_or_si128(_mm_or_si128(eq(u'\r'), eq(u'\n')), _mm_or_si128(eq(u'<'), eq(u'>')));
-    if constexpr (amp)
-        hit = _mm_or_si128(hit, _mm_or_si128(eq(u'&'), eq(u';')));
-    if constexpr (space)
-        hit = _mm_or_si128(hit, eq(u' '));
-    return unsigned(_mm_movemask_epi8(hit));
+    if constexpr ((Mask >> C) & 1)
+        hit = _mm_or_si128(hit, _mm_cmpeq_epi8(v, _mm_set1_epi8(C)));
 }
-
-template <quint64 Mask, typename Unit> unsigned hitsAt(const Unit *p)
+template <quint64 Mask, char... C> __m128i hitsOf(__m128i v, std::integer_sequence<char, C...>)
 {
-    return hitsIn<Mask, Unit>(_mm_loadu_si128(reinterpret_cast<const __m128i *>(p)));
+    __m128i hit = _mm_setzero_si128();
+    (addHits<Mask, C>(hit, v), ...);
+    return hit;
+}
+// Which of 16 bytes are one of the characters the mask names, as a bit each.
+template <quint64 Mask> unsigned hitsIn(__m128i v)
+{
+    return unsigned(_mm_movemask_epi8(hitsOf<Mask>(v, std::make_integer_sequence<char, 64>{})));
 }
 #endif
 
 // The first unit from i on that the mask names, or n. Runs of plain text are most of a
-// description, so they are crossed 16 bytes at a time. The mask is one of the three above:
-// line breaks, '<' and '>' always, '&' and ';' or ' ' or both as it says.
-template <quint64 Mask, typename Unit> qsizetype findEnd(const Unit *s, qsizetype i, qsizetype n)
+// description, so they are crossed 16 units at a time.
+template <quint64 Mask, typename Source>
+qsizetype findEnd(const typename Source::Unit *s, qsizetype i, qsizetype n)
 {
-    static_assert((Mask & kEndsTag & ~bitFor(u' ')) == (kEndsTag & ~bitFor(u' ')));
 #ifdef __SSE2__
-    constexpr qsizetype kStep = 16 / sizeof(Unit);
-    for (; n - i >= kStep; i += kStep) {
-        if (const unsigned bits = hitsAt<Mask>(s + i))
-            return i + std::countr_zero(bits) / qsizetype(sizeof(Unit));
+    for (; n - i >= 16; i += 16) {
+        if (const unsigned bits = hitsIn<Mask>(Source::bytes16(s + i)))
+            return i + std::countr_zero(bits);
     }
 #endif
     while (i < n && !endsText(s[i], Mask))
@@ -108,22 +119,126 @@ template <quint64 Mask, typename Unit> qsizetype findEnd(const Unit *s, qsizetyp
     return i;
 }
 
-// The eight tags, each as its ASCII bytes packed into a number; 0 for anything else.
-template <typename Unit> constexpr quint64 packed(const Unit *p, qsizetype n)
+// The caret's attributes as bits: the import only ever gives them these values.
+struct AttrBits
 {
-    quint64 v = 0;
-    for (qsizetype i = 0; i < n; ++i) {
-        const auto u = static_cast<std::make_unsigned_t<Unit>>(p[i]);
-        if (u >= 0x80)
-            return 0;
-        v = v << 8 | u;
+    static constexpr unsigned kBold = 1;
+    static constexpr unsigned kItalic = 2;
+    static constexpr unsigned kColorShift = 2;
+    static constexpr unsigned kColors = 3u << kColorShift;
+    static constexpr unsigned kFaceShift = 4;
+    static constexpr unsigned kFaces = 3u << kFaceShift;
+    static constexpr unsigned kCount = 64;
+    enum ColorCode : unsigned { Automatic, Red, Green, Black };
+    enum FaceCode : unsigned { DefaultFace, SymbolFace, PlainFace };
+
+    static CharAttrs attrs(unsigned bits);
+};
+
+// What something in the markup does to the caret's attributes.
+struct Effect
+{
+    quint8 keep = 0xFF;
+    quint8 set = 0;
+    constexpr unsigned on(unsigned bits) const { return (bits & keep) | set; }
+};
+constexpr Effect setting(unsigned field, unsigned value)
+{
+    return Effect{quint8(~field), quint8(value)};
+}
+
+// The eight tags. Either closing tag of a level ends whatever level was in force.
+struct Tag
+{
+    std::string_view text;
+    Effect effect;
+};
+inline constexpr std::array<Tag, 8> kTags{{
+    {"<b>", setting(AttrBits::kBold, AttrBits::kBold)},
+    {"</b>", setting(AttrBits::kBold, 0)},
+    {"<i>", setting(AttrBits::kItalic, AttrBits::kItalic)},
+    {"</i>", setting(AttrBits::kItalic, 0)},
+    {"<sup>", setting(AttrBits::kColors, AttrBits::Red << AttrBits::kColorShift)},
+    {"</sup>", setting(AttrBits::kColors, AttrBits::Black << AttrBits::kColorShift)},
+    {"<sub>", setting(AttrBits::kColors, AttrBits::Green << AttrBits::kColorShift)},
+    {"</sub>", setting(AttrBits::kColors, AttrBits::Black << AttrBits::kColorShift)},
+}};
+// A Greek letter is written in the face "Symbol"; after it the plain face is set back.
+inline constexpr Effect kIntoGreek =
+    setting(AttrBits::kFaces, AttrBits::SymbolFace << AttrBits::kFaceShift);
+inline constexpr Effect kOutOfGreek =
+    setting(AttrBits::kFaces, AttrBits::PlainFace << AttrBits::kFaceShift);
+
+// What the fast loop knows, each as its units up to and including the last ('>', ';' or
+// LF), found by one hash of those units as bytes: the eight tags, the entities, CR LF, and
+// a '>' or ';' that is no part of anything.
+struct Event
+{
+    // The units as bytes, the first in the lowest byte, zero behind the last. The default
+    // matches nothing: every event has a last unit, and behind it zeros.
+    quint64 low = ~quint64(0);
+    quint64 high = ~quint64(0);
+    std::array<char16_t, 2> characters{};
+    Effect before;          // on the attributes the characters are written with
+    Effect after;           // on those, for what follows
+    quint8 count = 0;       // characters written
+    bool lineBreak = false; // CR LF, which may be the export's own break
+};
+static_assert(sizeof(Event) == 32); // found with one shift
+
+struct EventTable
+{
+    static constexpr int kSlotBits = 9;
+    quint64 multiplier = 0;
+    std::array<quint8, 1u << kSlotBits> indexes{}; // by slot: an index into events, 0 for none
+    std::array<Event, 80> events{};              // [0] matches nothing
+
+    static constexpr std::size_t slot(quint64 low, quint64 high, quint64 multiplier)
+    {
+        return std::size_t(((low ^ (high * 0x9E3779B97F4A7C15ULL)) * multiplier) >>
+                           (64 - kSlotBits));
     }
-    return v;
-}
-constexpr quint64 packedTag(std::string_view tag)
+    // The event whose units these are, or one that matches nothing.
+    const Event &find(quint64 low, quint64 high) const
+    {
+        return events[indexes[slot(low, high, multiplier)]];
+    }
+};
+const EventTable &eventTable();
+
+#ifdef __SSE2__
+// The units among 16 that end an event the fast loop knows: LF, '>' and ';'.
+inline __m128i eventEnds(__m128i v)
 {
-    return packed(tag.data(), qsizetype(tag.size()));
+    return _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\n')),
+                                     _mm_cmpeq_epi8(v, _mm_set1_epi8('>'))),
+                        _mm_cmpeq_epi8(v, _mm_set1_epi8(';')));
 }
+
+// Of 32 units, as a bit each: those any rule looks at (kEndsPlainText), and those that end
+// an event.
+struct Marks
+{
+    unsigned any;
+    unsigned last;
+};
+inline Marks marksIn(__m128i first, __m128i second)
+{
+    const auto others = [](__m128i v) {
+        return _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\r')),
+                                         _mm_cmpeq_epi8(v, _mm_set1_epi8('<'))),
+                            _mm_cmpeq_epi8(v, _mm_set1_epi8('&')));
+    };
+    const __m128i lastFirst = eventEnds(first);
+    const __m128i lastSecond = eventEnds(second);
+    const unsigned last = unsigned(_mm_movemask_epi8(lastFirst)) |
+                          unsigned(_mm_movemask_epi8(lastSecond)) << 16;
+    const unsigned any =
+        unsigned(_mm_movemask_epi8(_mm_or_si128(lastFirst, others(first)))) |
+        unsigned(_mm_movemask_epi8(_mm_or_si128(lastSecond, others(second)))) << 16;
+    return {any, last};
+}
+#endif
 
 // Builds the description the way typing at a caret would: text goes in with the caret's
 // attributes, tags and Greek letters change them for what follows.
@@ -132,7 +247,10 @@ template <typename Source> class Caret
 public:
     using Unit = typename Source::Unit;
 
-    explicit Caret(qsizetype expectedLength) : m_description(expectedLength) { m_formats.fill(-1); }
+    explicit Caret(qsizetype expectedLength) : m_description(expectedLength)
+    {
+        m_formats.fill(-1);
+    }
 
     void insertUnits(const Unit *units, qsizetype n)
     {
@@ -144,29 +262,25 @@ public:
         m_description.wrote(out + n);
     }
     // Plain text from s[i] on (which the mask does not name) up to the first unit the mask
-    // names; returns where that is, or n. The plain text between two tags or entities is most
-    // of a description and only a few words long, so it is found and written in one go, a
-    // vector at a time: every whole vector is written out, and the caret then moves only as
-    // far as the text went.
+    // names; returns where that is, or n.
     template <quint64 Mask> qsizetype insertPlain(const Unit *s, qsizetype i, qsizetype n)
     {
         prepare();
 #ifdef __SSE2__
-        constexpr qsizetype kStep = 16 / sizeof(Unit);
-        while (n - i >= kStep) {
-            QChar *out = m_description.room(kStep);
-            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(s + i));
-            Source::decode16Bytes(out, s + i, v);
-            if (const unsigned hits = hitsIn<Mask, Unit>(v)) {
-                const qsizetype count = std::countr_zero(hits) / qsizetype(sizeof(Unit));
+        while (n - i >= 16) {
+            QChar *out = m_description.room(16);
+            const __m128i v = Source::bytes16(s + i);
+            Source::decode16(out, s + i, v);
+            if (const unsigned hits = hitsIn<Mask>(v)) {
+                const qsizetype count = std::countr_zero(hits);
                 m_description.wrote(out + count);
                 return i + count;
             }
-            m_description.wrote(out + kStep);
-            i += kStep;
+            m_description.wrote(out + 16);
+            i += 16;
         }
 #endif
-        const qsizetype end = findEnd<Mask>(s, i, n);
+        const qsizetype end = findEnd<Mask, Source>(s, i, n);
         insertUnits(s + i, end - i);
         return end;
     }
@@ -184,130 +298,201 @@ public:
         m_description.wrote(out + 1);
     }
 
-    // The eight tags as they nearly always stand, taken without looking for their end first:
-    // applies the tag at p and returns its length, or returns 0. Needs six units at p.
-    qsizetype applyCommonTag(const Unit *p)
-    {
-        const bool closing = p[1] == Unit('/');
-        const Unit *name = p + 1 + int(closing);
-        if (name[1] == Unit('>')) {
-            if (name[0] == Unit('b'))
-                m_attrs.bold = !closing;
-            else if (name[0] == Unit('i'))
-                m_attrs.italic = !closing;
-            else
-                return 0;
-            m_attrsChanged = true;
-            return 3 + int(closing);
-        }
-        if (name[0] == Unit('s') && name[1] == Unit('u') && name[3] == Unit('>')) {
-            if (closing && (name[2] == Unit('p') || name[2] == Unit('b')))
-                setColor(clBlack, Black);
-            else if (name[2] == Unit('p'))
-                setColor(clRed, Red);
-            else if (name[2] == Unit('b'))
-                setColor(clGreen, Green);
-            else
-                return 0;
-            m_attrsChanged = true;
-            return 5 + int(closing);
-        }
-        return 0;
-    }
-
     // Returns false if the units are none of the eight tags.
     bool applyTag(const Unit *tag, qsizetype n)
     {
-        // Every tag ends in '>' and is three to six characters long; most text that only
-        // looks like a tag fails that before any comparing.
-        if (n < 3 || n > 6 || tag[n - 1] != Unit('>'))
-            return false;
-        switch (packed(tag, n)) {
-        case packedTag("<b>"):
-            m_attrs.bold = true;
-            break;
-        case packedTag("</b>"):
-            m_attrs.bold = false;
-            break;
-        case packedTag("<i>"):
-            m_attrs.italic = true;
-            break;
-        case packedTag("</i>"):
-            m_attrs.italic = false;
-            break;
-        case packedTag("<sup>"):
-            setColor(clRed, Red);
-            break;
-        case packedTag("<sub>"):
-            setColor(clGreen, Green);
-            break;
-        case packedTag("</sup>"):
-        case packedTag("</sub>"):
-            setColor(clBlack, Black); // whatever level was in force
-            break;
-        default:
-            return false;
+        for (const Tag &known : kTags) {
+            if (qsizetype(known.text.size()) == n &&
+                std::equal(known.text.begin(), known.text.end(), tag,
+                           [](char a, Unit b) { return Unit(a) == b; })) {
+                m_attrs = known.effect.on(m_attrs);
+                return true;
+            }
         }
-        m_attrsChanged = true;
-        return true;
+        return false;
     }
 
     void insertGreek(QChar letter)
     {
-        setFace(kSymbolFace, SymbolFace);
+        m_attrs = kIntoGreek.on(m_attrs);
         insert(letter);
-        setFace(kPlainFace, PlainFace);
+        m_attrs = kOutOfGreek.on(m_attrs);
     }
+
+#ifdef __SSE2__
+    // How many units the fast loop needs in front of it: a window of 32, and the 16 of an
+    // event that starts inside it.
+    static constexpr qsizetype kFastMargin = 48;
+
+    // Plain text and the events of the table, with no branch that depends on which of them
+    // comes next: a description changes between them every few characters, and guessing
+    // which would come next would cost more than the rest of the work. Stops in front of
+    // anything else, which the rules then take one by one, or when fewer than kFastMargin
+    // units are left, and does not start at 0 (an export break needs the unit in front of
+    // it). Returns where it stopped; lineStart is the export's, as in the rules.
+    qsizetype insertFast(const Unit *s, qsizetype i, qsizetype n, qsizetype &lineStartAt)
+    {
+        using RunStart = DescriptionBuilder::RunStart;
+        constexpr qsizetype kWindow = 32;
+        constexpr qsizetype kRoom = kWindow + 2; // a window's text and an event's characters
+        constexpr int kRunsKept = 256;
+
+        const qsizetype limit = n - kFastMargin;
+        if (i > limit || i == 0)
+            return i;
+        const EventTable &events = eventTable();
+
+        // Runs are collected here, each written whether or not it starts, and counted only if
+        // it does: where characters follow with other attributes than the last run's. Until
+        // they are handed over, each holds the address where it starts and its attributes
+        // (which differ where their formats do): a format is looked up in memory, and the
+        // place of the next run must not wait for that.
+        RunStart runs[kRunsKept];
+        RunStart *run = runs;
+        unsigned runAttrs = attrsOfRun();
+        qsizetype lineStart = lineStartAt;
+        unsigned attrs = m_attrs;
+
+        m_description.reserve(kRoom);
+        QChar *out = m_description.textOut();
+        const QChar *roomEnd = m_description.textEnd() - kRoom;
+        const auto handOver = [&] {
+            const qintptr begin = reinterpret_cast<qintptr>(m_description.textBegin());
+            for (RunStart *r = runs; r != run; ++r) {
+                r->start = (r->start - begin) / qsizetype(sizeof(QChar));
+                r->format = formatOf(unsigned(r->format));
+            }
+            m_description.wrote(out);
+            m_description.appendRuns(runs, run - runs);
+            run = runs;
+        };
+        const auto at = [](const QChar *p) { return qsizetype(reinterpret_cast<qintptr>(p)); };
+
+        while (i <= limit) {
+            if (out > roomEnd || run > runs + (kRunsKept - 2)) [[unlikely]] {
+                handOver();
+                m_description.reserve(kRoom);
+                out = m_description.textOut();
+                roomEnd = m_description.textEnd() - kRoom;
+            }
+
+            // The text up to the next unit that any rule looks at: the window is written out
+            // whole, and then only as much of it counts as is text.
+            const __m128i first = Source::bytes16(s + i);
+            const __m128i second = Source::bytes16(s + i + 16);
+            Source::decode32(out, s + i, first, second);
+            const Marks marks = marksIn(first, second);
+            if (marks.any == 0) {
+                *run = RunStart{at(out), qsizetype(attrs)};
+                run += attrs != runAttrs;
+                runAttrs = attrs;
+                out += kWindow;
+                i += kWindow;
+                continue;
+            }
+            const unsigned gap = unsigned(std::countr_zero(marks.any));
+            *run = RunStart{at(out), qsizetype(attrs)};
+            run += (gap != 0) & (attrs != runAttrs);
+            runAttrs = gap != 0 ? attrs : runAttrs;
+            out += gap;
+            i += gap;
+
+            // The event at i: its length is found from the window when it ends inside it.
+            const __m128i units = Source::bytes16(s + i);
+            unsigned length;
+            if (const unsigned tail = marks.last >> gap) [[likely]] {
+                length = unsigned(std::countr_zero(tail)) + 1;
+            } else {
+                const unsigned own = unsigned(_mm_movemask_epi8(eventEnds(units)));
+                if (own == 0)
+                    break;
+                length = unsigned(std::countr_zero(own)) + 1;
+            }
+            if (length > 16)
+                break;
+            const __m128i key = _mm_and_si128(units, keepFirst(length));
+            const quint64 low = quint64(_mm_cvtsi128_si64(key));
+            const quint64 high = quint64(_mm_cvtsi128_si64(_mm_unpackhi_epi64(key, key)));
+            const Event &event = events.find(low, high);
+            if (event.low != low || event.high != high)
+                break;
+
+            // CR LF right after a space, once more than kWrapLimit units have passed since the
+            // last such break, is the export's own and writes nothing.
+            // (The fast loop never starts at 0, so there is a unit in front of i.)
+            const qsizetype breakMask = -qsizetype(event.lineBreak) &
+                                        -qsizetype(s[i - 1] == Unit(' ')) &
+                                        ((kWrapLimit - (i - lineStart)) >> 63);
+            lineStart += (i + 2 - lineStart) & breakMask;
+            const unsigned count = event.count & ~unsigned(breakMask);
+
+            const unsigned written = event.before.on(attrs);
+            *run = RunStart{at(out), qsizetype(written)};
+            run += (count != 0) & (written != runAttrs);
+            runAttrs = count != 0 ? written : runAttrs;
+            std::memcpy(static_cast<void *>(out), event.characters.data(), sizeof(char16_t[2]));
+            out += count;
+            attrs = event.after.on(written);
+            i += length;
+        }
+
+        handOver();
+        m_attrs = attrs;
+        lineStartAt = lineStart;
+        return i;
+    }
+#endif
 
     // The CR that stands at the end from the start keeps the attributes it was given then.
     Description finish()
     {
-        m_description.setFormat(m_description.formatIndex(CharAttrs{}));
+        m_description.setFormat(formatOf(0));
         m_description.append(u'\r');
         return m_description.finish();
     }
 
 private:
-    // The caret's attributes only ever take a few values: they are numbered, and each number's
-    // place in the description's table is looked up once.
-    enum ColorCode { Automatic, Red, Green, Black, ColorCodes };
-    enum FaceCode { DefaultFace, SymbolFace, PlainFace, FaceCodes };
+    void prepare() { m_description.setFormat(formatOf(m_attrs)); }
 
-    void prepare()
+#ifdef __SSE2__
+    // The attributes of the last run started, or a value that no attributes have.
+    unsigned attrsOfRun() const
     {
-        if (m_attrsChanged) {
-            m_attrsChanged = false;
-            m_description.setFormat(formatOfAttrs());
+        const qsizetype format = m_description.runFormat();
+        for (unsigned attrs = 0; attrs < AttrBits::kCount; ++attrs) {
+            if (format >= 0 && m_formats[attrs] == format)
+                return attrs;
         }
+        return AttrBits::kCount;
     }
-    void setColor(const Color &color, ColorCode code)
+#endif
+
+    // Each value of the attributes is looked up in the description's table once.
+    qsizetype formatOf(unsigned attrs)
     {
-        m_attrs.color = color;
-        m_color = code;
-    }
-    void setFace(const QString &face, FaceCode code)
-    {
-        m_attrs.face = face;
-        m_face = code;
-        m_attrsChanged = true;
-    }
-    qsizetype formatOfAttrs()
-    {
-        const int key =
-            ((int(m_attrs.bold) * 2 + int(m_attrs.italic)) * ColorCodes + m_color) * FaceCodes +
-            m_face;
-        qsizetype &format = m_formats[std::size_t(key)];
-        if (format < 0)
-            format = m_description.formatIndex(m_attrs);
+        qsizetype &format = m_formats[attrs];
+        if (format < 0) [[unlikely]]
+            format = m_description.formatIndex(AttrBits::attrs(attrs));
         return format;
     }
 
+#ifdef __SSE2__
+    // The first count (at most 16) bytes kept, the rest zero.
+    static __m128i keepFirst(unsigned count)
+    {
+        static constexpr std::array<quint8, 32> kMasks = [] {
+            std::array<quint8, 32> masks{};
+            for (std::size_t k = 0; k < 16; ++k)
+                masks[k] = 0xFF;
+            return masks;
+        }();
+        return _mm_loadu_si128(reinterpret_cast<const __m128i *>(kMasks.data() + 16 - count));
+    }
+#endif
+
     DescriptionBuilder m_description;
-    CharAttrs m_attrs;
-    ColorCode m_color = Automatic;
-    FaceCode m_face = DefaultFace;
-    bool m_attrsChanged = true;
-    std::array<qsizetype, 4 * ColorCodes * FaceCodes> m_formats;
+    unsigned m_attrs = 0;
+    std::array<qsizetype, AttrBits::kCount> m_formats;
 };
 
 template <typename Source> QString decoded(const typename Source::Unit *units, qsizetype n)
@@ -326,13 +511,17 @@ struct NoStop
     }
 };
 
-// Rebuilds a description from the markup s[0, n). stopAt(s, i, n) is asked at every '<': if it
-// says yes, the markup ends just before it, and *stoppedAt says where (else it is -1).
+// Whether the fast loop runs; the tests compare it with the rules alone.
+enum class Path { Fast, RulesOnly };
+
+// Rebuilds a description from the markup s[0, n). stopAt(s, i, n) is asked at every '<' that
+// is none of the eight tags: if it says yes, the markup ends just before it, and *stoppedAt
+// says where (else it is -1).
 //
 // Every line break becomes CR LF, except the ones the export inserts to keep lines short:
 // a CR LF right after a space, once more than kWrapLimit markup characters have passed since
 // the start or the previous such break, is layout and not content.
-template <typename Source, typename StopAt>
+template <typename Source, typename StopAt, Path path = Path::Fast>
 Description importMarkup(const typename Source::Unit *s, qsizetype n, StopAt stopAt,
                          qsizetype *stoppedAt = nullptr)
 {
@@ -406,8 +595,21 @@ Description importMarkup(const typename Source::Unit *s, qsizetype n, StopAt sto
 
     // Where the export's line count restarted: the start, or just behind its last break.
     qsizetype lineStart = 0;
+    // Where the fast loop may run again: input it stops in at once, such as a run of "&" that
+    // are no entities, is left to the rules for a while.
+    [[maybe_unused]] qsizetype fastFrom = 0;
 
     for (qsizetype i = 0; i < n; ++i) {
+#ifdef __SSE2__
+        if constexpr (path == Path::Fast) {
+            if (i >= fastFrom && pendingEntity.isEmpty()) {
+                const qsizetype from = i;
+                i = caret.insertFast(s, i, n, lineStart);
+                if (i - from < Caret<Source>::kFastMargin)
+                    fastFrom = i + Caret<Source>::kFastMargin;
+            }
+        }
+#endif
         const Unit c = s[i];
 
         if (c == Unit('\r') || c == Unit('\n')) {
@@ -429,13 +631,6 @@ Description importMarkup(const typename Source::Unit *s, qsizetype n, StopAt sto
         }
 
         if (c == Unit('<')) {
-            // None of the eight tags is a closing tag the reader stops at.
-            if (n - i >= 6) {
-                if (const qsizetype length = caret.applyCommonTag(s + i)) {
-                    i += length - 1;
-                    continue;
-                }
-            }
             if (stopAt(s, i, n)) {
                 if (stoppedAt)
                     *stoppedAt = i;
@@ -444,7 +639,7 @@ Description importMarkup(const typename Source::Unit *s, qsizetype n, StopAt sto
             // A tag runs up to '>' or a space, which belong to it. A line break, the next '<'
             // or the end of the markup cuts it off short, and it goes in as text. Neither
             // touches an entity that is pending.
-            const qsizetype end = findEnd<kEndsTag>(s, i + 1, n);
+            const qsizetype end = findEnd<kEndsTag, Source>(s, i + 1, n);
             if (end < n && (s[end] == Unit('>') || s[end] == Unit(' '))) {
                 if (!caret.applyTag(s + i, end + 1 - i))
                     insertNoTag(s + i, end + 1 - i);
@@ -463,7 +658,7 @@ Description importMarkup(const typename Source::Unit *s, qsizetype n, StopAt sto
 
         if (c == Unit('&')) {
             flushEntity();
-            const qsizetype end = findEnd<kEndsEntityText>(s, i + 1, n);
+            const qsizetype end = findEnd<kEndsEntityText, Source>(s, i + 1, n);
             if (end < n && (s[end] == Unit(';') || s[end] == Unit(' '))) {
                 // The common case: the entity ends before anything else happens.
                 insertEntityUnits(s + i, end + 1 - i);
@@ -490,7 +685,7 @@ Description importMarkup(const typename Source::Unit *s, qsizetype n, StopAt sto
         // piece; a space only matters here while an entity is pending.
         const bool inEntity = !pendingEntity.isEmpty();
         if (inEntity) {
-            const qsizetype end = findEnd<kEndsEntityText>(s, i + 1, n);
+            const qsizetype end = findEnd<kEndsEntityText, Source>(s, i + 1, n);
             pendingEntity += decoded<Source>(s + i, end - i);
             i = end - 1;
         } else {

@@ -38,18 +38,39 @@ struct MarkupSource
             out[i] = character(in[i]);
     }
 #ifdef __SSE2__
+    static __m128i bytes16(const char *in)
+    {
+        return _mm_loadu_si128(reinterpret_cast<const __m128i *>(in));
+    }
     // The 16 bytes at in, loaded as v, as characters at out: widened as they stand unless one
     // of them lies in 0x80 to 0x9F.
-    static void decode16Bytes(QChar *out, const char *in, __m128i v)
+    static void decode16(QChar *out, const char *in, __m128i v)
     {
-        // XOR 0x80 takes exactly 0x80 to 0x9F to 0 to 31, everything else below 0 or above 31.
-        const __m128i shifted = _mm_xor_si128(v, _mm_set1_epi8(char(0x80)));
-        const __m128i high = _mm_and_si128(_mm_cmpgt_epi8(shifted, _mm_set1_epi8(-1)),
-                                           _mm_cmplt_epi8(shifted, _mm_set1_epi8(32)));
-        if (_mm_movemask_epi8(high)) {
+        if (_mm_movemask_epi8(highControls(v))) {
             decode(out, in, 16);
             return;
         }
+        widen(out, v);
+    }
+    static void decode32(QChar *out, const char *in, __m128i first, __m128i second)
+    {
+        if (_mm_movemask_epi8(_mm_or_si128(highControls(first), highControls(second)))) {
+            decode(out, in, 32);
+            return;
+        }
+        widen(out, first);
+        widen(out + 16, second);
+    }
+
+private:
+    // 0x80 to 0x9F are the bytes whose top three bits are 100.
+    static __m128i highControls(__m128i v)
+    {
+        return _mm_cmpeq_epi8(_mm_and_si128(v, _mm_set1_epi8(char(0xE0))),
+                              _mm_set1_epi8(char(0x80)));
+    }
+    static void widen(QChar *out, __m128i v)
+    {
         const __m128i zero = _mm_setzero_si128();
         _mm_storeu_si128(reinterpret_cast<__m128i *>(out), _mm_unpacklo_epi8(v, zero));
         _mm_storeu_si128(reinterpret_cast<__m128i *>(out) + 1, _mm_unpackhi_epi8(v, zero));

@@ -176,12 +176,22 @@ bool joinedAlready(QByteArrayView bytes)
     if (n < 2 || bytes[n - 2] != '\r' || bytes[n - 1] != '\n')
         return false;
     const char *p = bytes.data();
-    const char *end = p + n;
-    while (const void *found = std::memchr(p, '\r', std::size_t(end - p))) {
-        const char *cr = static_cast<const char *>(found);
-        if (cr + 1 == end || cr[1] != '\n')
+    qsizetype i = 0;
+#ifdef __SSE2__
+    // A CR every line, at unforeseeable places: looking at each of them with a library
+    // search costs more than looking at every byte, 16 at a time, with the byte behind it.
+    const __m128i cr = _mm_set1_epi8('\r');
+    const __m128i lf = _mm_set1_epi8('\n');
+    for (; n - i >= 17; i += 16) {
+        const __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + i));
+        const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + i + 1));
+        if (_mm_movemask_epi8(_mm_andnot_si128(_mm_cmpeq_epi8(next, lf), _mm_cmpeq_epi8(here, cr))))
             return false;
-        p = cr + 2;
+    }
+#endif
+    for (; i < n; ++i) {
+        if (p[i] == '\r' && (i + 1 == n || p[i + 1] != '\n'))
+            return false;
     }
     return true;
 }
