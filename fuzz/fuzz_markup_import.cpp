@@ -1,10 +1,12 @@
-// Markup to description: nothing is rejected, line breaks come out as CR LF with the one
-// lone CR at the end, and the description can be exported and opened again.
+// Markup to description: the fast loop does what the rules do, nothing is rejected, line
+// breaks come out as CR LF with the one lone CR at the end, and the description can be
+// exported and opened again.
 
 #include "fuzzcheck.h"
 
 #include "markup/export.h"
 #include "markup/import.h"
+#include "markup/importengine.h"
 #include "projectfile/cp1252.h"
 
 #include <cstddef>
@@ -32,6 +34,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 {
     const QString markup = cp1252::decode(QByteArrayView(reinterpret_cast<const char *>(data), qsizetype(size)));
     const Description description = html2rtf(markup);
+    // The fast loop, over text and over the bytes, must do what the rules one by one do.
+    const Description byRules =
+        markupimport::importMarkup<markupimport::Utf16Source, markupimport::NoStop,
+                                   markupimport::Path::RulesOnly>(
+            QStringView(markup).utf16(), markup.size(), markupimport::NoStop{});
+    fuzz::check(markup.isEmpty() || description == byRules,
+                "the fast loop and the rules disagree on text");
+    const Description fromBytes = markupimport::importMarkup<cp1252::MarkupSource>(
+        reinterpret_cast<const char *>(data), qsizetype(size), markupimport::NoStop{});
+    fuzz::check(markup.isEmpty() || fromBytes == byRules,
+                "the fast loop and the rules disagree on bytes");
     fuzz::check(description.isEmpty() == markup.isEmpty(), "empty markup and empty description disagree");
     if (description.isEmpty())
         return 0;

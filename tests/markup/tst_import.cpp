@@ -1,5 +1,7 @@
 #include "markup/import.h"
+#include "markup/importengine.h"
 #include "markuptest.h"
+#include "projectfile/cp1252.h"
 
 #include <QTest>
 
@@ -15,6 +17,8 @@ private slots:
     void markup();
     void wrapBreaks_data();
     void wrapBreaks();
+    void fastLoopKeepsTheRules_data();
+    void fastLoopKeepsTheRules();
 };
 
 namespace {
@@ -163,6 +167,62 @@ void TestImport::wrapBreaks()
     QFETCH(QString, markup);
     QFETCH(QString, text);
     QCOMPARE(visible(html2rtf(markup).plainText()), visible(text));
+}
+
+// The fast loop takes most of a long markup; whatever it does must be what the rules, taken
+// one by one, do. Each piece is tried at every place in the loop's window of 32 and behind
+// every kind of text, twice in a row, as text and as Windows-1252 bytes.
+void TestImport::fastLoopKeepsTheRules_data()
+{
+    QTest::addColumn<QString>("piece");
+
+    QTest::newRow("every tag") << u"a<b>b</b>c<i>d</i>e<sup>f</sup>g<sub>h</sub>i"_s;
+    QTest::newRow("levels closed by the other tag") << u"x<sup>2</sub>y<sub>3</sup>z"_s;
+    QTest::newRow("umlauts") << u"&Auml;&Ouml;&Uuml;&auml;&ouml;&uuml;&szlig;"_s;
+    QTest::newRow("Greek, also in bold") << u"&alpha;&Omega;<b>&omegaquer;&thetasym;</b>&pi;"_s;
+    QTest::newRow("entity ended by a space") << u"&auml &alpha x"_s;
+    QTest::newRow("unknown entities") << u"&nbsp; &Alphaa; &al; &;"_s;
+    QTest::newRow("entity cut by a tag") << u"&al<b>pha; &au</b>ml;"_s;
+    QTest::newRow("entity cut by a line break") << u"&al\r\npha; "_s;
+    QTest::newRow("ampersands") << u"a & b && c &&& d&"_s;
+    QTest::newRow("no tags") << u"<B> <b <b/> <sup <bold> </> <> a<b c>d"_s;
+    QTest::newRow("tag cut by a line break") << u"<su\r\np> <b\r\n>"_s;
+    QTest::newRow("entities in no tag") << u"<&psi;|H|&psi;> <&auml;"_s;
+    QTest::newRow("lone ends") << u"a > b ; c >; ;> >>"_s;
+    QTest::newRow("line breaks") << u"a\r\nb\rc\nd\r\r\ne\n\r"_s;
+    QTest::newRow("break after a space") << u"word \r\nword  \r\n \r\n"_s;
+    QTest::newRow("long unknown entity") << u"&aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa;"_s;
+    QTest::newRow("long text between events") << QString(70, u'w') + u"<b>"_s + QString(33, u'w');
+    QTest::newRow("code page characters") << u"\u20AC\u201E\u201C\u00FF\u00E9<i>\u2013</i>"_s;
+    QTest::newRow("characters above U+00FF") << u"\u013C\u013E\u0126\u3E3E\uFF1E\u0A0D\u263B&auml;"_s;
+}
+
+void TestImport::fastLoopKeepsTheRules()
+{
+    using namespace markupimport;
+    QFETCH(QString, piece);
+    const QStringList fillers{u"x"_s, u"Wort "_s, u"<b>"_s, u"&auml;"_s, u"\r\n"_s,
+                              QString(90, u'x') + u" "_s};
+    for (const QString &filler : fillers) {
+        for (int offset = 1; offset <= 40; ++offset) {
+            const QString markup =
+                QString(offset, u'.') + filler + piece + piece + QString(60, u'z') + piece;
+            const Description byRules = importMarkup<Utf16Source, NoStop, Path::RulesOnly>(
+                QStringView(markup).utf16(), markup.size(), NoStop{});
+            const auto where = [&] {
+                return u"behind %1 characters of \"%2\""_s.arg(offset).arg(visible(filler));
+            };
+            const Description fromText =
+                importMarkup<Utf16Source>(QStringView(markup).utf16(), markup.size(), NoStop{});
+            QVERIFY2(fromText == byRules, qPrintable(where()));
+            if (cp1252::firstUnencodable(markup) >= 0)
+                continue;
+            const QByteArray bytes = cp1252::encode(markup);
+            const Description fromBytes =
+                importMarkup<cp1252::MarkupSource>(bytes.data(), bytes.size(), NoStop{});
+            QVERIFY2(fromBytes == byRules, qPrintable(u"bytes, "_s + where()));
+        }
+    }
 }
 
 QTEST_GUILESS_MAIN(TestImport)
