@@ -32,7 +32,8 @@ void checkLineBreaks(const QString &text)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
-    const QString markup = cp1252::decode(QByteArrayView(reinterpret_cast<const char *>(data), qsizetype(size)));
+    const QString markup =
+        cp1252::decode(QByteArrayView(reinterpret_cast<const char *>(data), qsizetype(size)));
     const Description description = html2rtf(markup);
     // The fast loop, over text and over the bytes, must do what the rules one by one do.
     const Description byRules =
@@ -45,7 +46,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         reinterpret_cast<const char *>(data), qsizetype(size), markupimport::NoStop{});
     fuzz::check(markup.isEmpty() || fromBytes == byRules,
                 "the fast loop and the rules disagree on bytes");
-    fuzz::check(description.isEmpty() == markup.isEmpty(), "empty markup and empty description disagree");
+    fuzz::check(description.isEmpty() == markup.isEmpty(),
+                "empty markup and empty description disagree");
     if (description.isEmpty())
         return 0;
 
@@ -54,7 +56,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     checkLineBreaks(text);
 
     const QString exported = rtf2html(description);
-    fuzz::check(cp1252::firstUnencodable(exported) < 0, "the export of an opened file cannot be saved");
+    fuzz::check(cp1252::firstUnencodable(exported) < 0,
+                "the export of an opened file cannot be saved");
     checkLineBreaks(html2rtf(exported).plainText());
     return 0;
 }

@@ -88,8 +88,8 @@ EventTable makeEventTable()
         table.indexes.fill(0);
         bool clash = false;
         for (std::size_t k = 1; k <= std::size_t(events.size()) && !clash; ++k) {
-            quint8 &slot = table.indexes[EventTable::slot(table.events[k].low,
-                                                        table.events[k].high, multiplier)];
+            quint8 &slot = table.indexes[EventTable::slot(table.events[k].low, table.events[k].high,
+                                                          multiplier)];
             clash = slot != 0;
             slot = quint8(k);
         }

@@ -75,8 +75,6 @@ constexpr quint64 kEndsPlainText =
 constexpr quint64 kEndsEntityText = kEndsPlainText | bitFor(u' ');
 constexpr quint64 kEndsTag =
     bitFor(u'\r') | bitFor(u'\n') | bitFor(u'<') | bitFor(u'>') | bitFor(u' ');
-// The last unit of every event the fast loop knows.
-constexpr quint64 kEndsEvent = bitFor(u'\n') | bitFor(u'>') | bitFor(u';');
 
 template <typename Unit> constexpr bool endsText(Unit c, quint64 mask)
 {
@@ -191,7 +189,7 @@ struct EventTable
     static constexpr int kSlotBits = 9;
     quint64 multiplier = 0;
     std::array<quint8, 1u << kSlotBits> indexes{}; // by slot: an index into events, 0 for none
-    std::array<Event, 80> events{};              // [0] matches nothing
+    std::array<Event, 80> events{};                // [0] matches nothing
 
     static constexpr std::size_t slot(quint64 low, quint64 high, quint64 multiplier)
     {
@@ -210,9 +208,9 @@ const EventTable &eventTable();
 // The units among 16 that end an event the fast loop knows: LF, '>' and ';'.
 inline __m128i eventEnds(__m128i v)
 {
-    return _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\n')),
-                                     _mm_cmpeq_epi8(v, _mm_set1_epi8('>'))),
-                        _mm_cmpeq_epi8(v, _mm_set1_epi8(';')));
+    return _mm_or_si128(
+        _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\n')), _mm_cmpeq_epi8(v, _mm_set1_epi8('>'))),
+        _mm_cmpeq_epi8(v, _mm_set1_epi8(';')));
 }
 
 // Of 32 units, as a bit each: those any rule looks at (kEndsPlainText), and those that end
@@ -231,11 +229,11 @@ inline Marks marksIn(__m128i first, __m128i second)
     };
     const __m128i lastFirst = eventEnds(first);
     const __m128i lastSecond = eventEnds(second);
-    const unsigned last = unsigned(_mm_movemask_epi8(lastFirst)) |
-                          unsigned(_mm_movemask_epi8(lastSecond)) << 16;
-    const unsigned any =
-        unsigned(_mm_movemask_epi8(_mm_or_si128(lastFirst, others(first)))) |
-        unsigned(_mm_movemask_epi8(_mm_or_si128(lastSecond, others(second)))) << 16;
+    const unsigned last =
+        unsigned(_mm_movemask_epi8(lastFirst)) | unsigned(_mm_movemask_epi8(lastSecond)) << 16;
+    const unsigned any = unsigned(_mm_movemask_epi8(_mm_or_si128(lastFirst, others(first)))) |
+                         unsigned(_mm_movemask_epi8(_mm_or_si128(lastSecond, others(second))))
+                             << 16;
     return {any, last};
 }
 #endif
@@ -247,10 +245,7 @@ template <typename Source> class Caret
 public:
     using Unit = typename Source::Unit;
 
-    explicit Caret(qsizetype expectedLength) : m_description(expectedLength)
-    {
-        m_formats.fill(-1);
-    }
+    explicit Caret(qsizetype expectedLength) : m_description(expectedLength) { m_formats.fill(-1); }
 
     void insertUnits(const Unit *units, qsizetype n)
     {
@@ -452,7 +447,10 @@ public:
     }
 
 private:
-    void prepare() { m_description.setFormat(formatOf(m_attrs)); }
+    void prepare()
+    {
+        m_description.setFormat(formatOf(m_attrs));
+    }
 
 #ifdef __SSE2__
     // The attributes of the last run started, or a value that no attributes have.

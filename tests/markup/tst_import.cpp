@@ -194,15 +194,16 @@ void TestImport::fastLoopKeepsTheRules_data()
     QTest::newRow("long unknown entity") << u"&aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa;"_s;
     QTest::newRow("long text between events") << QString(70, u'w') + u"<b>"_s + QString(33, u'w');
     QTest::newRow("code page characters") << u"\u20AC\u201E\u201C\u00FF\u00E9<i>\u2013</i>"_s;
-    QTest::newRow("characters above U+00FF") << u"\u013C\u013E\u0126\u3E3E\uFF1E\u0A0D\u263B&auml;"_s;
+    QTest::newRow("characters above U+00FF")
+        << u"\u013C\u013E\u0126\u3E3E\uFF1E\u0A0D\u263B&auml;"_s;
 }
 
 void TestImport::fastLoopKeepsTheRules()
 {
     using namespace markupimport;
     QFETCH(QString, piece);
-    const QStringList fillers{u"x"_s, u"Wort "_s, u"<b>"_s, u"&auml;"_s, u"\r\n"_s,
-                              QString(90, u'x') + u" "_s};
+    const QStringList fillers{u"x"_s,      u"Wort "_s, u"<b>"_s,
+                              u"&auml;"_s, u"\r\n"_s,  QString(90, u'x') + u" "_s};
     for (const QString &filler : fillers) {
         for (int offset = 1; offset <= 40; ++offset) {
             const QString markup =
