@@ -315,8 +315,8 @@ public:
     }
 
 #ifdef __SSE2__
-    // How many units the fast loop needs in front of it: a window of 32, and the 16 of an
-    // event that starts inside it.
+    // How many units the fast loop needs ahead of where it stands: a window of 32, and the
+    // 16 of an event that starts inside it.
     static constexpr qsizetype kFastMargin = 48;
 
     // Plain text and the events of the table, with no branch that depends on which of them
