@@ -77,24 +77,22 @@ EventTable makeEventTable()
     events.append(event(">", u">"));
     events.append(event(";", u";"));
 
-    EventTable table;
-    Q_ASSERT(std::size_t(events.size()) < table.events.size());
-    for (qsizetype k = 0; k < events.size(); ++k)
-        table.events[std::size_t(k) + 1] = events[k];
     // A multiplier that gives every event a slot of its own; there are a few dozen events in
     // hundreds of slots, so one is found within the first few hundred tries.
+    EventTable table;
     for (quint64 seed = 1;; ++seed) {
         const quint64 multiplier = (seed * 0xD1B54A32D192ED03ULL) | 1;
-        table.indexes.fill(0);
+        std::array<bool, std::tuple_size_v<decltype(table.bySlot)>> taken{};
         bool clash = false;
-        for (std::size_t k = 1; k <= std::size_t(events.size()) && !clash; ++k) {
-            quint8 &slot = table.indexes[EventTable::slot(table.events[k].low, table.events[k].high,
-                                                          multiplier)];
-            clash = slot != 0;
-            slot = quint8(k);
+        for (const Event &e : events) {
+            bool &slot = taken[EventTable::slot(e.low, multiplier)];
+            clash = clash || slot;
+            slot = true;
         }
         if (!clash) {
             table.multiplier = multiplier;
+            for (const Event &e : events)
+                table.bySlot[EventTable::slot(e.low, multiplier)] = e;
             return table;
         }
     }

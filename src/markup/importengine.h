@@ -10,6 +10,7 @@
 //     static void decode(QChar *out, const Unit *in, qsizetype n);
 //     static __m128i bytes16(const Unit *in);  // with SSE2: the 16 units at in as 16 bytes,
 //                                              // ASCII as it stands, nothing else as ASCII
+//     static quint64 bytes8(const Unit *in);   // the first 8 of those, the first the lowest
 //     static void decode16(QChar *out, const Unit *in, __m128i bytes); // those 16 units,
 //                                              // given bytes16(in), as characters at out
 //     static void decode32(QChar *out, const Unit *in, __m128i first, __m128i second);
@@ -49,6 +50,10 @@ struct Utf16Source
     {
         return _mm_packus_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i *>(in)),
                                 _mm_loadu_si128(reinterpret_cast<const __m128i *>(in + 8)));
+    }
+    static quint64 bytes8(const Unit *in)
+    {
+        return quint64(_mm_cvtsi128_si64(bytes16(in)));
     }
     static void decode16(QChar *out, const Unit *in, __m128i)
     {
@@ -188,19 +193,15 @@ struct EventTable
 {
     static constexpr int kSlotBits = 9;
     quint64 multiplier = 0;
-    std::array<quint8, 1u << kSlotBits> indexes{}; // by slot: an index into events, 0 for none
-    std::array<Event, 80> events{};                // [0] matches nothing
+    std::array<Event, 1u << kSlotBits> bySlot{}; // by slot; an empty slot matches nothing
 
-    static constexpr std::size_t slot(quint64 low, quint64 high, quint64 multiplier)
+    // The first eight units tell every event apart, so they alone are hashed.
+    static constexpr std::size_t slot(quint64 low, quint64 multiplier)
     {
-        return std::size_t(((low ^ (high * 0x9E3779B97F4A7C15ULL)) * multiplier) >>
-                           (64 - kSlotBits));
+        return std::size_t((low * multiplier) >> (64 - kSlotBits));
     }
-    // The event whose units these are, or one that matches nothing.
-    const Event &find(quint64 low, quint64 high) const
-    {
-        return events[indexes[slot(low, high, multiplier)]];
-    }
+    // The event whose first eight units these may be; the caller compares all sixteen.
+    const Event &find(quint64 low) const { return bySlot[slot(low, multiplier)]; }
 };
 const EventTable &eventTable();
 
@@ -327,14 +328,9 @@ public:
     // it). Returns where it stopped; lineStart is the export's, as in the rules.
     qsizetype insertFast(const Unit *s, qsizetype i, qsizetype n, qsizetype &lineStartAt)
     {
-        using RunStart = DescriptionBuilder::RunStart;
-        constexpr qsizetype kWindow = 32;
-        constexpr qsizetype kRoom = kWindow + 2; // a window's text and an event's characters
-        constexpr int kRunsKept = 256;
-
-        const qsizetype limit = n - kFastMargin;
-        if (i > limit || i == 0)
+        if (i > n - kFastMargin || i == 0)
             return i;
+        const Unit *const last = s + (n - kFastMargin); // the last place the loop may stand
         const EventTable &events = eventTable();
 
         // Runs are collected here, each written whether or not it starts, and counted only if
@@ -343,98 +339,37 @@ public:
         // (which differ where their formats do): a format is looked up in memory, and the
         // place of the next run must not wait for that.
         RunStart runs[kRunsKept];
-        RunStart *run = runs;
-        unsigned runAttrs = attrsOfRun();
-        qsizetype lineStart = lineStartAt;
-        unsigned attrs = m_attrs;
-
         m_description.reserve(kRoom);
-        QChar *out = m_description.textOut();
-        const QChar *roomEnd = m_description.textEnd() - kRoom;
+        FastState state{.p = s + i,
+                        .out = m_description.textOut(),
+                        .run = runs,
+                        .attrs = m_attrs,
+                        .runAttrs = attrsOfRun(),
+                        .lineStart = s + lineStartAt};
         const auto handOver = [&] {
             const qintptr begin = reinterpret_cast<qintptr>(m_description.textBegin());
-            for (RunStart *r = runs; r != run; ++r) {
+            for (RunStart *r = runs; r != state.run; ++r) {
                 r->start = (r->start - begin) / qsizetype(sizeof(QChar));
                 r->format = formatOf(unsigned(r->format));
             }
-            m_description.wrote(out);
-            m_description.appendRuns(runs, run - runs);
-            run = runs;
+            m_description.wrote(state.out);
+            m_description.appendRuns(runs, state.run - runs);
+            state.run = runs;
         };
-        const auto at = [](const QChar *p) { return qsizetype(reinterpret_cast<qintptr>(p)); };
-
-        while (i <= limit) {
-            if (out > roomEnd || run > runs + (kRunsKept - 2)) [[unlikely]] {
-                handOver();
-                m_description.reserve(kRoom);
-                out = m_description.textOut();
-                roomEnd = m_description.textEnd() - kRoom;
-            }
-
-            // The text up to the next unit that any rule looks at: the window is written out
-            // whole, and then only as much of it counts as is text.
-            const __m128i first = Source::bytes16(s + i);
-            const __m128i second = Source::bytes16(s + i + 16);
-            Source::decode32(out, s + i, first, second);
-            const Marks marks = marksIn(first, second);
-            if (marks.any == 0) {
-                *run = RunStart{at(out), qsizetype(attrs)};
-                run += attrs != runAttrs;
-                runAttrs = attrs;
-                out += kWindow;
-                i += kWindow;
-                continue;
-            }
-            const unsigned gap = unsigned(std::countr_zero(marks.any));
-            *run = RunStart{at(out), qsizetype(attrs)};
-            run += (gap != 0) & (attrs != runAttrs);
-            runAttrs = gap != 0 ? attrs : runAttrs;
-            out += gap;
-            i += gap;
-
-            // The event at i: its length is found from the window when it ends inside it.
-            const __m128i units = Source::bytes16(s + i);
-            unsigned length;
-            if (const unsigned tail = marks.last >> gap) [[likely]] {
-                length = unsigned(std::countr_zero(tail)) + 1;
-            } else {
-                const unsigned own = unsigned(_mm_movemask_epi8(eventEnds(units)));
-                if (own == 0)
-                    break;
-                length = unsigned(std::countr_zero(own)) + 1;
-            }
-            if (length > 16)
+        for (;;) {
+            const bool known = fastSteps(state, last, m_description.textEnd() - kRoom,
+                                         runs + (kRunsKept - 2), events);
+            if (!known || state.p > last)
                 break;
-            const __m128i key = _mm_and_si128(units, keepFirst(length));
-            const quint64 low = quint64(_mm_cvtsi128_si64(key));
-            const quint64 high = quint64(_mm_cvtsi128_si64(_mm_unpackhi_epi64(key, key)));
-            const Event &event = events.find(low, high);
-            if (event.low != low || event.high != high)
-                break;
-
-            // CR LF right after a space, once more than kWrapLimit units have passed since the
-            // last such break, is the export's own and writes nothing.
-            // (The fast loop never starts at 0, so there is a unit in front of i.)
-            const qsizetype breakMask = -qsizetype(event.lineBreak) &
-                                        -qsizetype(s[i - 1] == Unit(' ')) &
-                                        ((kWrapLimit - (i - lineStart)) >> 63);
-            lineStart += (i + 2 - lineStart) & breakMask;
-            const unsigned count = event.count & ~unsigned(breakMask);
-
-            const unsigned written = event.before.on(attrs);
-            *run = RunStart{at(out), qsizetype(written)};
-            run += (count != 0) & (written != runAttrs);
-            runAttrs = count != 0 ? written : runAttrs;
-            std::memcpy(static_cast<void *>(out), event.characters.data(), sizeof(char16_t[2]));
-            out += count;
-            attrs = event.after.on(written);
-            i += length;
+            // Out of room for a step's text or runs.
+            handOver();
+            m_description.reserve(kRoom);
+            state.out = m_description.textOut();
         }
-
         handOver();
-        m_attrs = attrs;
-        lineStartAt = lineStart;
-        return i;
+        m_attrs = state.attrs;
+        lineStartAt = state.lineStart - s;
+        return state.p - s;
     }
 #endif
 
@@ -447,6 +382,103 @@ public:
     }
 
 private:
+#ifdef __SSE2__
+    using RunStart = DescriptionBuilder::RunStart;
+    static constexpr qsizetype kWindow = 32;
+    static constexpr qsizetype kRoom = kWindow + 2; // a window's text and an event's characters
+    static constexpr int kRunsKept = 256;
+
+    // What the fast loop carries from one step to the next.
+    struct FastState
+    {
+        const Unit *p;         // where it stands
+        QChar *out;            // where the next character goes
+        RunStart *run;         // where the next run goes
+        unsigned attrs;        // the caret's
+        unsigned runAttrs;     // the last run's
+        const Unit *lineStart; // the export's
+    };
+
+    // The fast loop's steps, until it stands behind last, has no room left for a step's text
+    // (out > roomEnd) or runs (run > runsFull), or comes to something the table does not
+    // know, where it returns false. It is a function of its own, so that what it carries
+    // stays in registers.
+    static bool fastSteps(FastState &state, const Unit *last, const QChar *roomEnd,
+                          const RunStart *runsFull, const EventTable &events)
+    {
+        auto [p, out, run, attrs, runAttrs, lineStart] = state;
+        const auto at = [](const QChar *c) { return qsizetype(reinterpret_cast<qintptr>(c)); };
+        const auto stop = [&](bool known) {
+            state = FastState{p, out, run, attrs, runAttrs, lineStart};
+            return known;
+        };
+        while (p <= last && out <= roomEnd && run <= runsFull) {
+            // The text up to the next unit that any rule looks at: the window is written out
+            // whole, and then only as much of it counts as is text.
+            const __m128i first = Source::bytes16(p);
+            const __m128i second = Source::bytes16(p + 16);
+            Source::decode32(out, p, first, second);
+            const Marks marks = marksIn(first, second);
+            if (marks.any == 0) {
+                *run = RunStart{at(out), qsizetype(attrs)};
+                run += attrs != runAttrs;
+                runAttrs = attrs;
+                out += kWindow;
+                p += kWindow;
+                continue;
+            }
+            const unsigned gap = unsigned(std::countr_zero(marks.any));
+            *run = RunStart{at(out), qsizetype(attrs)};
+            run += (gap != 0) & (attrs != runAttrs);
+            runAttrs = gap != 0 ? attrs : runAttrs;
+            out += gap;
+            p += gap;
+
+            // The event at p: its length is found from the window when it ends inside it. Every
+            // unit that ends an event is one that some rule looks at, so none lies in the gap,
+            // and the first of the window is the event's own.
+            const __m128i units = Source::bytes16(p);
+            unsigned length;
+            if (marks.last != 0) [[likely]] {
+                length = unsigned(std::countr_zero(marks.last)) - gap + 1;
+            } else {
+                const unsigned own = unsigned(_mm_movemask_epi8(eventEnds(units)));
+                if (own == 0)
+                    return stop(false);
+                length = unsigned(std::countr_zero(own)) + 1;
+            }
+            if (length > 16)
+                return stop(false);
+            const quint64 low =
+                Source::bytes8(p) & (~quint64(0) >> (64 - 8 * std::min(length, 8u)));
+            const Event &event = events.find(low);
+            const __m128i key = _mm_and_si128(units, keepFirst(length));
+            const quint64 high = quint64(_mm_cvtsi128_si64(_mm_unpackhi_epi64(key, key)));
+            if (event.low != low || event.high != high)
+                return stop(false);
+
+            // CR LF right after a space, once more than kWrapLimit units have passed since the
+            // last such break, is the export's own and writes nothing.
+            // (The fast loop never starts at 0, so there is a unit in front of p.)
+            const qsizetype breakMask = -qsizetype(event.lineBreak) &
+                                        -qsizetype(p[-1] == Unit(' ')) &
+                                        ((kWrapLimit - (p - lineStart)) >> 63);
+            lineStart += (p + 2 - lineStart) & breakMask;
+            const unsigned count = event.count & ~unsigned(breakMask);
+
+            const unsigned written = event.before.on(attrs);
+            *run = RunStart{at(out), qsizetype(written)};
+            run += (count != 0) & (written != runAttrs);
+            runAttrs = count != 0 ? written : runAttrs;
+            std::memcpy(static_cast<void *>(out), event.characters.data(), sizeof(char16_t[2]));
+            out += count;
+            attrs = event.after.on(written);
+            p += length;
+        }
+        return stop(true);
+    }
+#endif
+
     void prepare()
     {
         m_description.setFormat(formatOf(m_attrs));

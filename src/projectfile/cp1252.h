@@ -6,6 +6,7 @@
 #include <QStringView>
 
 #include <array>
+#include <cstring>
 
 #ifdef __SSE2__
 #include <emmintrin.h>
@@ -41,6 +42,12 @@ struct MarkupSource
     static __m128i bytes16(const char *in)
     {
         return _mm_loadu_si128(reinterpret_cast<const __m128i *>(in));
+    }
+    static quint64 bytes8(const char *in)
+    {
+        quint64 v;
+        std::memcpy(&v, in, sizeof v);
+        return v;
     }
     // The 16 bytes at in, loaded as v, as characters at out: widened as they stand unless one
     // of them lies in 0x80 to 0x9F.
