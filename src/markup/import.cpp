@@ -78,9 +78,10 @@ EventTable makeEventTable()
     events.append(event(";", u";"));
 
     // A multiplier that gives every event a slot of its own; there are a few dozen events in
-    // hundreds of slots, so one is found within the first few hundred tries.
+    // hundreds of slots, so one is found within the first thousand tries or so. None is found
+    // if two events begin with the same eight units.
     EventTable table;
-    for (quint64 seed = 1;; ++seed) {
+    for (quint64 seed = 1; seed <= 1'000'000; ++seed) {
         const quint64 multiplier = (seed * 0xD1B54A32D192ED03ULL) | 1;
         std::array<bool, std::tuple_size_v<decltype(table.bySlot)>> taken{};
         bool clash = false;
@@ -96,6 +97,7 @@ EventTable makeEventTable()
             return table;
         }
     }
+    qFatal("import: no event table for these events");
 }
 
 } // namespace

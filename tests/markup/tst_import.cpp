@@ -19,6 +19,7 @@ private slots:
     void wrapBreaks();
     void fastLoopKeepsTheRules_data();
     void fastLoopKeepsTheRules();
+    void fastLoopKnowsEveryEvent();
 };
 
 namespace {
@@ -224,6 +225,26 @@ void TestImport::fastLoopKeepsTheRules()
             QVERIFY2(fromBytes == byRules, qPrintable(u"bytes, "_s + where()));
         }
     }
+}
+
+// The fast loop leaves anything its table does not find to the rules, which read it the same
+// way, only slower: so a tag or entity missing from the table shows only here.
+void TestImport::fastLoopKnowsEveryEvent()
+{
+    using namespace markupimport;
+    QString markup = u"x"_s;
+    for (const Tag &tag : kTags)
+        markup += QLatin1StringView(tag.text.data(), qsizetype(tag.text.size())) + u'x';
+    for (const entities::NamedEntity &named : entities::allEntities())
+        markup += named.entity.toString() + u'x';
+    markup += u"\r\nx>x;x"_s + QString(2 * Caret<Utf16Source>::kFastMargin, u'z');
+
+    Caret<Utf16Source> caret(markup.size() + 1);
+    qsizetype lineStart = 0;
+    const qsizetype stoppedAt =
+        caret.insertFast(QStringView(markup).utf16(), 1, markup.size(), lineStart);
+    QVERIFY2(stoppedAt > markup.size() - Caret<Utf16Source>::kFastMargin,
+             qPrintable(u"stopped at \"%1\""_s.arg(markup.mid(stoppedAt, 12))));
 }
 
 QTEST_GUILESS_MAIN(TestImport)
