@@ -406,7 +406,12 @@ private:
     static bool fastSteps(FastState &state, const Unit *last, const QChar *roomEnd,
                           const RunStart *runsFull, const EventTable &events)
     {
-        auto [p, out, run, attrs, runAttrs, lineStart] = state;
+        const Unit *p = state.p;
+        QChar *out = state.out;
+        RunStart *run = state.run;
+        unsigned attrs = state.attrs;
+        unsigned runAttrs = state.runAttrs;
+        const Unit *lineStart = state.lineStart;
         const auto at = [](const QChar *c) { return qsizetype(reinterpret_cast<qintptr>(c)); };
         const auto stop = [&](bool known) {
             state = FastState{p, out, run, attrs, runAttrs, lineStart};
