@@ -439,9 +439,9 @@ private:
             out += gap;
             p += gap;
 
-            // The event at p: its length is found from the window when it ends inside it. Every
-            // unit that ends an event is one that some rule looks at, so none lies in the gap,
-            // and the first of the window is the event's own.
+            // The event at p: its length is found from the window when it ends inside it. A unit
+            // that ends an event is one that some rule looks at, so none lies in the gap, and
+            // the window's first such unit ends this event.
             const __m128i units = Source::bytes16(p);
             unsigned length;
             if (marks.last != 0) [[likely]] {
