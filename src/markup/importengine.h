@@ -173,8 +173,8 @@ inline constexpr Effect kOutOfGreek =
     setting(AttrBits::kFaces, AttrBits::PlainFace << AttrBits::kFaceShift);
 
 // What the fast loop knows, each as its units up to and including the last ('>', ';' or
-// LF), found by one hash of those units as bytes: the eight tags, the entities, CR LF, and
-// a '>' or ';' that is no part of anything.
+// LF), found by one hash of the first eight of them as bytes: the eight tags, the entities,
+// CR LF, and a '>' or ';' that is no part of anything.
 struct Event
 {
     // The units as bytes, the first in the lowest byte, zero behind the last. The default
