@@ -15,9 +15,9 @@ namespace {
 int usageError(const QString &message)
 {
     return cli::usageError(
-        message,
-        QStringLiteral(
-            "Aufruf: lumaverbund-cli compile DATEI|ORDNER... -o AUSGABE.pdf|AUSGABE.html"));
+        message, QStringLiteral(
+                     "Aufruf: lumaverbund-cli compile DATEI|ORDNER... -o AUSGABE.pdf|AUSGABE.html "
+                     "[--title TEXT] [--subtitle TEXT] [--names TABELLE.csv]"));
 }
 
 } // namespace
@@ -31,7 +31,17 @@ int runCompileCommand(int argc, char *argv[])
     QCommandLineParser parser;
     const QCommandLineOption outputOption({QStringLiteral("o"), QStringLiteral("output")},
                                           QStringLiteral("Bericht"), QStringLiteral("DATEI"));
-    parser.addOption(outputOption);
+    const QCommandLineOption titleOption(QStringLiteral("title"),
+                                         QStringLiteral("Titel (Vorgabe: Forschungsbericht)"),
+                                         QStringLiteral("TEXT"));
+    const QCommandLineOption subtitleOption(QStringLiteral("subtitle"),
+                                            QStringLiteral("Untertitel, etwa Universität und Jahr"),
+                                            QStringLiteral("TEXT"));
+    const QCommandLineOption namesOption(
+        QStringLiteral("names"),
+        QStringLiteral("Namen der Fachbereiche und Institute (CSV in UTF-8: code,name)"),
+        QStringLiteral("TABELLE.csv"));
+    parser.addOptions({outputOption, titleOption, subtitleOption, namesOption});
     if (!parser.parse(QGuiApplication::arguments()))
         return usageError(parser.errorText());
     const QStringList args = parser.positionalArguments().mid(1); // after "compile"
@@ -49,10 +59,30 @@ int runCompileCommand(int argc, char *argv[])
     else
         return usageError(QStringLiteral("Die Ausgabedatei muss auf .pdf oder .html enden."));
 
+    CompileOptions options;
+    for (const QCommandLineOption *option : {&titleOption, &subtitleOption, &namesOption}) {
+        if (parser.values(*option).size() > 1)
+            return usageError(QStringLiteral("Die Option --%1 darf nur einmal angegeben werden.")
+                                  .arg(option->names().constFirst()));
+    }
+    if (parser.isSet(titleOption)) {
+        options.title = parser.value(titleOption).simplified();
+        if (options.title.isEmpty())
+            return usageError(QStringLiteral("Der Titel (--title) darf nicht leer sein."));
+    }
+    options.subtitle = parser.value(subtitleOption).simplified();
+    if (parser.isSet(namesOption)) {
+        Result<UnitNames> names = UnitNames::read(parser.value(namesOption));
+        if (!names) {
+            printErr(names.error());
+            return kExitUsage;
+        }
+        options.names = std::move(names.value());
+    }
+
     const InputFiles input = collectInputFilesTellingProblems(args);
 
     Progress progress(QStringLiteral("Zusammengestellt"));
-    CompileOptions options;
     options.progress = [&progress](int done, int total) { progress.update(done, total); };
     CompileOutcome outcome;
     const Result<void> compiled = compileReport(input.files, out, format, outcome, options);

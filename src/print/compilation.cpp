@@ -1,62 +1,27 @@
 #include "print/compilation.h"
 
-#include "document/caption.h"
 #include "document/checks.h"
-#include "markup/entities.h"
-#include "print/report.h"
+#include "print/bookhtml.h"
+#include "print/bookpdf.h"
 #include "projectfile/reader.h"
 
 #include <QCollator>
 #include <QDir>
-#include <QFileInfo>
-#include <QFont>
-#include <QFontMetricsF>
+#include <QFile>
 #include <QMap>
-#include <QPainter>
-#include <QPdfWriter>
-#include <QSaveFile>
 #include <QSet>
-#include <QTemporaryFile>
-#include <QTextCursor>
-#include <QTextDocument>
-
-#include <qpdf/QPDF.hh>
-#include <qpdf/QPDFObjectHandle.hh>
-#include <qpdf/QPDFWriter.hh>
-#include <qpdf/QUtil.hh>
+#include <QStringDecoder>
 
 #include <algorithm>
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-#include <exception>
-#include <map>
-#include <memory>
-#include <set>
-#include <stdexcept>
-#include <string>
-#include <vector>
 
 namespace luve {
 
 namespace {
 
-const QString kReportTitle = QStringLiteral("Forschungsbericht");
-const QString kPersonIndex = QStringLiteral("Personenverzeichnis");
-const QString kKeywordIndex = QStringLiteral("Stichwortverzeichnis");
-const QString kContents = QStringLiteral("Inhalt");
-
-// What the order, the contents and the indices need of an entry.
-struct EntrySummary
+QString nativePath(const QString &path)
 {
-    QString path;
-    QString codes[4];
-    QString name;
-    QList<std::pair<QString, QString>> persons; // surname, first name
-    QStringList keywords;
-
-    QString label() const { return codesLabel(codes[0], codes[1], codes[2], codes[3]); }
-};
+    return QDir::toNativeSeparators(path);
+}
 
 // Codes, names and keywords recur across entries (the same people work on several projects):
 // the summaries of a whole folder share one copy of each.
@@ -108,11 +73,13 @@ int compareCode(const QString &a, const QString &b)
 {
     bool aNumber = false;
     bool bNumber = false;
-    const qlonglong x = a.toLongLong(&aNumber);
-    const qlonglong y = b.toLongLong(&bNumber);
+    const qlonglong x = a.trimmed().toLongLong(&aNumber);
+    const qlonglong y = b.trimmed().toLongLong(&bNumber);
     if (aNumber && bNumber && x != y)
         return x < y ? -1 : 1;
-    return a.compare(b, Qt::CaseInsensitive);
+    if (aNumber != bNumber)
+        return aNumber ? -1 : 1;
+    return a.trimmed().compare(b.trimmed(), Qt::CaseInsensitive);
 }
 
 bool entryBefore(const EntrySummary &a, const EntrySummary &b)
@@ -124,18 +91,25 @@ bool entryBefore(const EntrySummary &a, const EntrySummary &b)
     return a.path < b.path;
 }
 
-// One line of an index: a heading ("Müller, Hans", "Katalyse") and the entries it leads to.
-struct IndexLine
+QString unitKey(const QString &fbnr, const QString &instkenn = QString())
 {
-    QString heading;
-    QList<int> entries; // positions in the compiled order
-};
+    const QString department = codeKey(fbnr);
+    const QString institute = codeKey(instkenn);
+    return institute.isEmpty() ? department : department + u' ' + institute;
+}
 
-QList<IndexLine> sortedIndex(QMap<QString, IndexLine> &byKey, const QLocale &locale)
+QCollator indexCollator()
+{
+    QCollator collator(reportLocale());
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    collator.setNumericMode(true);
+    return collator;
+}
+
+QList<IndexLine> sortedIndex(QMap<QString, IndexLine> &byKey)
 {
     QList<IndexLine> lines = byKey.values();
-    QCollator collator(locale);
-    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    const QCollator collator = indexCollator();
     std::stable_sort(lines.begin(), lines.end(), [&](const IndexLine &a, const IndexLine &b) {
         return collator.compare(a.heading, b.heading) < 0;
     });
@@ -147,7 +121,7 @@ QList<IndexLine> sortedIndex(QMap<QString, IndexLine> &byKey, const QLocale &loc
     return lines;
 }
 
-QList<IndexLine> personIndex(const std::vector<EntrySummary> &entries, const QLocale &locale)
+QList<IndexLine> personIndex(const std::vector<EntrySummary> &entries)
 {
     // Spelling variants of one person share a line, under the first spelling met.
     QMap<QString, IndexLine> byKey;
@@ -162,10 +136,10 @@ QList<IndexLine> personIndex(const std::vector<EntrySummary> &entries, const QLo
             line.entries.append(i);
         }
     }
-    return sortedIndex(byKey, locale);
+    return sortedIndex(byKey);
 }
 
-QList<IndexLine> keywordIndex(const std::vector<EntrySummary> &entries, const QLocale &locale)
+QList<IndexLine> keywordIndex(const std::vector<EntrySummary> &entries)
 {
     QMap<QString, IndexLine> byKey;
     for (int i = 0; i < int(entries.size()); ++i) {
@@ -176,7 +150,220 @@ QList<IndexLine> keywordIndex(const std::vector<EntrySummary> &entries, const QL
             line.entries.append(i);
         }
     }
-    return sortedIndex(byKey, locale);
+    return sortedIndex(byKey);
+}
+
+QList<DepartmentGroup> groups(const std::vector<EntrySummary> &entries, const UnitNames &names)
+{
+    QList<DepartmentGroup> departments;
+    for (int i = 0; i < int(entries.size()); ++i) {
+        const EntrySummary &e = entries[size_t(i)];
+        if (departments.isEmpty() || codeKey(departments.last().code) != codeKey(e.codes[0])) {
+            DepartmentGroup department;
+            department.code = e.codes[0].trimmed();
+            department.name = names.department(e.codes[0]);
+            department.first = i;
+            departments.append(department);
+        }
+        DepartmentGroup &department = departments.last();
+        department.end = i + 1;
+        // Entries of an Institut the table doesn't name join the group before them when that
+        // has no heading either.
+        const QString name = names.institute(e.codes[0], e.codes[1]);
+        const bool sameGroup =
+            !department.institutes.isEmpty() &&
+            (name.isEmpty() ? department.institutes.last().name.isEmpty()
+                            : codeKey(department.institutes.last().code) == codeKey(e.codes[1]));
+        if (!sameGroup) {
+            InstituteGroup institute;
+            institute.code = e.codes[1].trimmed();
+            institute.name = name;
+            institute.first = i;
+            department.institutes.append(institute);
+        }
+        department.institutes.last().end = i + 1;
+    }
+    return departments;
+}
+
+// One record of a CSV file (RFC 4180: fields in double quotes may hold commas, quotes doubled
+// and line breaks). Moves pos past the record and its line end; counts the lines it read.
+QStringList csvRecord(QStringView text, qsizetype &pos, int &line, bool &badQuote)
+{
+    QStringList fields;
+    QString field;
+    bool quoted = false;
+    bool wasQuoted = false;
+    while (pos < text.size()) {
+        const QChar c = text[pos++];
+        if (quoted) {
+            if (c == u'"') {
+                if (pos < text.size() && text[pos] == u'"') {
+                    field += u'"';
+                    ++pos;
+                } else {
+                    quoted = false;
+                }
+            } else {
+                if (c == u'\n')
+                    ++line;
+                field += c;
+            }
+            continue;
+        }
+        if (c == u'"' && field.isEmpty() && !wasQuoted) {
+            quoted = true;
+            wasQuoted = true;
+        } else if (c == u',') {
+            fields.append(field);
+            field.clear();
+            wasQuoted = false;
+        } else if (c == u'\r' || c == u'\n') {
+            if (c == u'\r' && pos < text.size() && text[pos] == u'\n')
+                ++pos;
+            ++line;
+            break;
+        } else if (wasQuoted) {
+            badQuote = true;
+        } else {
+            field += c;
+        }
+    }
+    if (quoted)
+        badQuote = true;
+    fields.append(field);
+    return fields;
+}
+
+} // namespace
+
+QString codeKey(const QString &code)
+{
+    const QString trimmed = code.trimmed();
+    bool number = false;
+    const qulonglong value = trimmed.toULongLong(&number);
+    if (number && !trimmed.startsWith(u'+'))
+        return QString::number(value);
+    return trimmed.toCaseFolded();
+}
+
+Result<UnitNames> UnitNames::read(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return Error{QStringLiteral("Die Namenstabelle „%1“ kann nicht gelesen werden: %2")
+                         .arg(nativePath(path), file.errorString())};
+    }
+    return parse(file.readAll(), path);
+}
+
+Result<UnitNames> UnitNames::parse(const QByteArray &csv, const QString &path)
+{
+    auto failure = [&path](int line, const QString &what) {
+        return Error{QStringLiteral("Die Namenstabelle „%1“, Zeile %2: %3")
+                         .arg(nativePath(path))
+                         .arg(line)
+                         .arg(what)};
+    };
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = decoder(csv);
+    if (decoder.hasError()) {
+        return Error{QStringLiteral("Die Namenstabelle „%1“ ist keine UTF-8-Datei. Bitte "
+                                    "speichern Sie sie als CSV (UTF-8).")
+                         .arg(nativePath(path))};
+    }
+    if (text.startsWith(QChar(QChar::ByteOrderMark)))
+        text.remove(0, 1);
+
+    UnitNames names;
+    qsizetype pos = 0;
+    int line = 1;
+    bool header = true;
+    while (pos < text.size()) {
+        const int first = line;
+        bool badQuote = false;
+        QStringList fields = csvRecord(text, pos, line, badQuote);
+        if (badQuote)
+            return failure(first, QStringLiteral("Ein Anführungszeichen ist nicht geschlossen "
+                                                 "oder steht mitten im Feld."));
+        if (fields.size() == 1 && fields.first().trimmed().isEmpty())
+            continue; // a blank line
+        for (QString &field : fields)
+            field = field.simplified();
+        if (header) {
+            if (fields.size() != 2 || fields.at(0).compare(u"code", Qt::CaseInsensitive) != 0 ||
+                fields.at(1).compare(u"name", Qt::CaseInsensitive) != 0) {
+                return failure(first, QStringLiteral("Die erste Zeile muss „code,name“ lauten."));
+            }
+            header = false;
+            continue;
+        }
+        if (fields.size() != 2) {
+            return failure(first, QStringLiteral("Die Zeile hat %1 Felder statt zwei (Kennung "
+                                                 "und Name).")
+                                      .arg(fields.size()));
+        }
+        const QStringList code = fields.at(0).split(u' ', Qt::SkipEmptyParts);
+        if (code.isEmpty() || code.size() > 2) {
+            return failure(first, QStringLiteral("„%1“ ist keine Kennung eines Fachbereichs "
+                                                 "(„07“) oder Instituts („07 ab“).")
+                                      .arg(fields.at(0)));
+        }
+        if (fields.at(1).isEmpty())
+            return failure(first, QStringLiteral("Der Name zu „%1“ fehlt.").arg(fields.at(0)));
+        const QString key = unitKey(code.at(0), code.value(1));
+        const auto known = names.m_names.constFind(key);
+        if (known != names.m_names.cend() && *known != fields.at(1)) {
+            return failure(first, QStringLiteral("„%1“ steht schon weiter oben, mit dem Namen "
+                                                 "„%2“.")
+                                      .arg(fields.at(0), *known));
+        }
+        names.m_names.insert(key, fields.at(1));
+    }
+    if (header)
+        return failure(1, QStringLiteral("Die Tabelle ist leer; die erste Zeile muss "
+                                         "„code,name“ lauten."));
+    return names;
+}
+
+QString UnitNames::department(const QString &fbnr) const
+{
+    return m_names.value(unitKey(fbnr));
+}
+
+QString UnitNames::institute(const QString &fbnr, const QString &instkenn) const
+{
+    if (codeKey(instkenn).isEmpty())
+        return QString();
+    return m_names.value(unitKey(fbnr, instkenn));
+}
+
+QLocale reportLocale()
+{
+    return QLocale(QLocale::German, QLocale::Germany);
+}
+
+QString reportDate(const QDate &date)
+{
+    return reportLocale().toString(date, QStringLiteral("d. MMMM yyyy"));
+}
+
+QString EntrySummary::label() const
+{
+    return codesLabel(codes[0], codes[1], codes[2], codes[3]);
+}
+
+QString EntrySummary::heading() const
+{
+    const QString title = name.simplified();
+    return title.isEmpty() ? label() : label() + QStringLiteral(" – ") + title;
+}
+
+QString DepartmentGroup::heading() const
+{
+    const QString number = code.isEmpty() ? QStringLiteral("(ohne Nummer)") : code;
+    return name.isEmpty() ? QStringLiteral("Fachbereich ") + number
+                          : QStringLiteral("Fachbereich %1 – %2").arg(number, name);
 }
 
 QString entriesText(int count)
@@ -184,15 +371,11 @@ QString entriesText(int count)
     return count == 1 ? QStringLiteral("1 Eintrag") : QStringLiteral("%1 Einträge").arg(count);
 }
 
-QString nativePath(const QString &path)
+Result<Compilation> Compilation::read(const QStringList &files, const CompileOptions &options,
+                                      CompileOutcome &outcome)
 {
-    return QDir::toNativeSeparators(path);
-}
-
-// Pass one: every file read once for its order, its place in the contents and the indices.
-std::vector<EntrySummary> readSummaries(const QStringList &files, CompileOutcome &outcome)
-{
-    std::vector<EntrySummary> entries;
+    Compilation compilation;
+    std::vector<EntrySummary> &entries = compilation.m_entries;
     StringPool pool;
     for (const QString &path : files) {
         Result<OpenedFile> opened = readProjectFile(path);
@@ -204,13 +387,29 @@ std::vector<EntrySummary> readSummaries(const QStringList &files, CompileOutcome
             outcome.warnings.append(nativePath(path) + QStringLiteral(": ") + warning);
         entries.push_back(summarize(path, opened->record, pool));
     }
+    if (entries.empty()) {
+        return Error{QStringLiteral("Keine der Dateien ließ sich als Projektdatei lesen; es "
+                                    "wurde kein Bericht erstellt.")};
+    }
     std::stable_sort(entries.begin(), entries.end(), entryBefore);
-    return entries;
+    compilation.m_departments = groups(entries, options.names);
+    compilation.m_persons = personIndex(entries);
+    compilation.m_keywords = keywordIndex(entries);
+    outcome.entries = int(entries.size());
+    return compilation;
 }
 
-// Pass two: the same file again, now to be written.
-Result<ProjectRecord> rereadEntry(const QString &path)
+const DepartmentGroup &Compilation::departmentOf(int entry) const
 {
+    const auto it = std::upper_bound(
+        m_departments.cbegin(), m_departments.cend(), entry,
+        [](int e, const DepartmentGroup &department) { return e < department.end; });
+    return it != m_departments.cend() ? *it : m_departments.last();
+}
+
+Result<ProjectRecord> Compilation::record(int entry) const
+{
+    const QString &path = m_entries[size_t(entry)].path;
     Result<OpenedFile> opened = readProjectFile(path);
     if (!opened) {
         return Error{QStringLiteral("Die Datei „%1“ ließ sich beim Zusammenstellen nicht mehr "
@@ -220,575 +419,13 @@ Result<ProjectRecord> rereadEntry(const QString &path)
     return std::move(opened.value().record);
 }
 
-// ---- PDF ---------------------------------------------------------------------------------
-
-struct OutlineItem
+void Compilation::release()
 {
-    QString title;
-    int page; // 1-based, in the final order
-};
-
-class PdfCompiler
-{
-public:
-    PdfCompiler(QPdfWriter &writer, const CompileOptions &options)
-        : m_writer(writer), m_options(options), m_pages(writer)
-    {
-        m_font.setPointSizeF(kReportPointSize);
-        m_headingFont = m_font;
-        m_headingFont.setPointSizeF(16);
-        m_headingFont.setBold(true);
-    }
-
-    bool isActive() const { return m_pages.isActive(); }
-
-    // Lines of the contents that fit a page: one line per entry and one per index.
-    int contentsLinesPerPage() const
-    {
-        const QFontMetricsF heading(m_headingFont, &m_writer);
-        const QFontMetricsF body(m_font, &m_writer);
-        const qreal room = m_pages.pageSize().height() - 2 * heading.lineSpacing();
-        return std::max(1, int(room / body.lineSpacing()));
-    }
-
-    // The entries, then the indices, then the title page and the contents: the last two are
-    // moved to the front afterwards, once the entries' pages are known.
-    Result<std::vector<OutlineItem>> write(const std::vector<EntrySummary> &entries,
-                                           const QList<IndexLine> &persons,
-                                           const QList<IndexLine> &keywords, int &frontPages)
-    {
-        const int contentsLines = int(entries.size()) + 2;
-        const int perPage = contentsLinesPerPage();
-        const int contentsPages = (contentsLines + perPage - 1) / perPage;
-        frontPages = 1 + contentsPages;
-
-        std::vector<OutlineItem> outline;
-        outline.push_back({kContents, 2});
-        std::vector<int> entryPage(entries.size());
-        for (size_t i = 0; i < entries.size(); ++i) {
-            Result<ProjectRecord> record = rereadEntry(entries[i].path);
-            if (!record)
-                return Error{record.error()};
-            // Each entry's report is made, painted and dropped before the next is read.
-            const std::unique_ptr<QTextDocument> report =
-                buildReport(record.value(), m_options.date, m_options.locale);
-            const int first = m_pages.paintInPlace(*report);
-            if (first == 0)
-                return pageRefused();
-            entryPage[i] = first + frontPages;
-            outline.push_back({entryTitle(entries[i]), entryPage[i]});
-            if (m_options.progress)
-                m_options.progress(int(i) + 1, int(entries.size()));
-        }
-
-        const int personPage = paintIndex(kPersonIndex, persons, entries, entryPage);
-        const int keywordPage = paintIndex(kKeywordIndex, keywords, entries, entryPage);
-        if (personPage == 0 || keywordPage == 0)
-            return pageRefused();
-        outline.push_back({kPersonIndex, personPage + frontPages});
-        outline.push_back({kKeywordIndex, keywordPage + frontPages});
-
-        if (!paintTitlePage(int(entries.size())))
-            return pageRefused();
-        std::vector<std::pair<QString, int>> lines;
-        for (size_t i = 0; i < entries.size(); ++i)
-            lines.push_back({entryTitle(entries[i]), entryPage[i]});
-        lines.push_back({kPersonIndex, personPage + frontPages});
-        lines.push_back({kKeywordIndex, keywordPage + frontPages});
-        if (!paintContents(lines, perPage))
-            return pageRefused();
-        if (!m_pages.finish())
-            return pageRefused();
-        return outline;
-    }
-
-private:
-    static Error pageRefused()
-    {
-        return Error{QStringLiteral("Der Bericht konnte nicht in die PDF-Datei gezeichnet "
-                                    "werden.")};
-    }
-
-    static QString entryTitle(const EntrySummary &entry)
-    {
-        const QString name = entry.name.simplified();
-        return name.isEmpty() ? entry.label() : entry.label() + QStringLiteral(" – ") + name;
-    }
-
-    int paintIndex(const QString &title, const QList<IndexLine> &lines,
-                   const std::vector<EntrySummary> &entries, const std::vector<int> &entryPage)
-    {
-        QTextDocument document;
-        document.setUndoRedoEnabled(false);
-        document.setDefaultFont(m_font);
-        QTextCursor cursor(&document);
-        QTextCharFormat heading;
-        heading.setFont(m_headingFont);
-        cursor.insertText(title, heading);
-        const QTextCharFormat plain;
-        for (const IndexLine &line : lines) {
-            QStringList refs;
-            for (int i : line.entries) {
-                refs.append(QStringLiteral("%1 (S. %2)")
-                                .arg(entries[size_t(i)].label())
-                                .arg(entryPage[size_t(i)]));
-            }
-            cursor.insertBlock(QTextBlockFormat(), plain);
-            cursor.insertText(line.heading + QStringLiteral(": ") + refs.join(QStringLiteral("; ")),
-                              plain);
-        }
-        return m_pages.paintInPlace(document);
-    }
-
-    bool paintTitlePage(int entryCount)
-    {
-        if (!m_pages.startPage())
-            return false;
-        QPainter &p = m_pages.painter();
-        const QSizeF size = m_pages.pageSize();
-        QFont big = m_headingFont;
-        big.setPointSizeF(28);
-        p.setPen(Qt::black);
-        p.setFont(big);
-        const QRectF top(0, size.height() * 0.3, size.width(), size.height() * 0.1);
-        p.drawText(top, Qt::AlignHCenter | Qt::AlignBottom, kReportTitle);
-        p.setFont(m_font);
-        const QFontMetricsF metrics(m_font, &m_writer);
-        QRectF line(0, top.bottom() + metrics.lineSpacing(), size.width(), metrics.lineSpacing());
-        p.drawText(line, Qt::AlignHCenter,
-                   m_options.locale.toString(m_options.date, QLocale::LongFormat));
-        line.translate(0, metrics.lineSpacing());
-        p.drawText(line, Qt::AlignHCenter, entriesText(entryCount));
-        return true;
-    }
-
-    bool paintContents(const std::vector<std::pair<QString, int>> &lines, int perPage)
-    {
-        const QFontMetricsF heading(m_headingFont, &m_writer);
-        const QFontMetricsF body(m_font, &m_writer);
-        const qreal width = m_pages.pageSize().width();
-        for (size_t i = 0; i < lines.size(); ++i) {
-            QPainter &p = m_pages.painter();
-            const int onPage = int(i % size_t(perPage));
-            if (onPage == 0) {
-                if (!m_pages.startPage())
-                    return false;
-                p.setPen(Qt::black);
-                p.setFont(m_headingFont);
-                p.drawText(QPointF(0, heading.ascent()), kContents);
-                p.setFont(m_font);
-            }
-            const qreal y = 2 * heading.lineSpacing() + onPage * body.lineSpacing();
-            const QString page = QString::number(lines[i].second);
-            const qreal pageWidth = body.horizontalAdvance(page);
-            const qreal room = width - pageWidth - body.horizontalAdvance(QStringLiteral("    "));
-            p.drawText(QPointF(0, y + body.ascent()),
-                       body.elidedText(lines[i].first, Qt::ElideRight, room));
-            p.drawText(QPointF(width - pageWidth, y + body.ascent()), page);
-        }
-        return true;
-    }
-
-    QPdfWriter &m_writer;
-    const CompileOptions &m_options;
-    PagePainter m_pages;
-    QFont m_font;
-    QFont m_headingFont;
-};
-
-// Whether two values of resource dictionaries stand for the same thing.
-bool sameResource(QPDFObjectHandle a, QPDFObjectHandle b)
-{
-    if (a.isIndirect() || b.isIndirect())
-        return a.isIndirect() && b.isIndirect() && a.getObjGen() == b.getObjGen();
-    return a.unparse() == b.unparse();
+    m_entries = {};
+    m_departments = {};
+    m_persons = {};
+    m_keywords = {};
 }
-
-// Adds a page's resources (fonts, colour spaces, graphics states, ...) to those the pages
-// share. False, with nothing added, when one of its names stands for something else there.
-bool mergeResources(QPDFObjectHandle shared, QPDFObjectHandle resources)
-{
-    const std::set<std::string> categories = resources.getKeys();
-    for (const std::string &category : categories) {
-        QPDFObjectHandle names = resources.getKey(category);
-        if (!shared.hasKey(category))
-            continue;
-        QPDFObjectHandle known = shared.getKey(category);
-        if (!names.isDictionary() || !known.isDictionary()) {
-            if (!sameResource(known, names))
-                return false;
-            continue;
-        }
-        for (const std::string &name : names.getKeys()) {
-            if (known.hasKey(name) && !sameResource(known.getKey(name), names.getKey(name)))
-                return false;
-        }
-    }
-    for (const std::string &category : categories) {
-        QPDFObjectHandle names = resources.getKey(category);
-        if (!shared.hasKey(category)) {
-            shared.replaceKey(category, names.isDictionary() ? names.shallowCopy() : names);
-            continue;
-        }
-        QPDFObjectHandle known = shared.getKey(category);
-        if (!names.isDictionary())
-            continue;
-        for (const std::string &name : names.getKeys()) {
-            if (!known.hasKey(name))
-                known.replaceKey(name, names.getKey(name));
-        }
-    }
-    return true;
-}
-
-// The pages in their order, each reduced to what is its own. QPdfWriter gives every page its
-// own resource dictionary, media box and (empty) annotation array, and qpdf keeps every
-// object it has read until it is done: for a report of thousands of pages those would take
-// most of its memory. The pages inherit one resource dictionary and one media box from the
-// page tree instead, as PDF provides; a page whose resources use a name for something else,
-// or whose paper differs, keeps its own. QPdfWriter refers to a page's resources and
-// annotations from that page alone, so once the page lets go of them they are emptied at
-// once, and qpdf neither keeps nor writes them.
-std::vector<QPDFObjectHandle> sharePageAttributes(QPDF &pdf)
-{
-    QPDFObjectHandle tree = pdf.getRoot().getKey("/Pages");
-    QPDFObjectHandle kids = tree.getKey("/Kids");
-    if (!kids.isArray())
-        throw std::runtime_error("Das Seitenverzeichnis fehlt.");
-    // A page tree that already hands attributes down is left as it is.
-    const bool shareResources = !tree.hasKey("/Resources");
-    const bool shareBox = !tree.hasKey("/MediaBox");
-    QPDFObjectHandle resources = QPDFObjectHandle::newDictionary();
-    QPDFObjectHandle box;
-    // qpdf keeps each name it reads as an object of its own, with its bookkeeping: the pages
-    // and their contents share one of each instead.
-    QPDFObjectHandle pageType = QPDFObjectHandle::newName("/Page");
-    QPDFObjectHandle flate = QPDFObjectHandle::newName("/FlateDecode");
-    // Another page that refers to an emptied object finds null there: nothing of its own.
-    auto empty = [&pdf](QPDFObjectHandle object) {
-        if (object.isIndirect())
-            pdf.replaceObject(object.getObjGen(), QPDFObjectHandle::newNull());
-    };
-
-    std::vector<QPDFObjectHandle> pages;
-    const int count = kids.getArrayNItems();
-    pages.reserve(size_t(std::max(0, count)));
-    for (int i = 0; i < count; ++i) {
-        QPDFObjectHandle page = kids.getArrayItem(i);
-        // QPdfWriter hangs every page directly below the root.
-        if (!page.isDictionaryOfType("/Page"))
-            throw std::runtime_error("Das Seitenverzeichnis ist verschachtelt.");
-        pages.push_back(page);
-        page.replaceKey("/Type", pageType);
-        QPDFObjectHandle content = page.getKey("/Contents");
-        if (content.isStream()) {
-            QPDFObjectHandle dict = content.getDict();
-            if (dict.getKey("/Filter").isNameAndEquals("/FlateDecode"))
-                dict.replaceKey("/Filter", flate);
-        }
-
-        QPDFObjectHandle own = page.getKey("/Resources");
-        if (shareResources) {
-            if (own.isNull()) {
-                page.removeKey("/Resources");
-            } else if (own.isDictionary() && mergeResources(resources, own)) {
-                page.removeKey("/Resources");
-                empty(own);
-            }
-        }
-        QPDFObjectHandle paper = page.getKey("/MediaBox");
-        if (shareBox && paper.isArray()) {
-            if (!box.isInitialized())
-                box = paper.isIndirect() ? paper : paper.shallowCopy();
-            if (paper.unparseResolved() == box.unparseResolved())
-                page.removeKey("/MediaBox");
-        }
-        QPDFObjectHandle annotations = page.getKey("/Annots");
-        if (annotations.isNull() ||
-            (annotations.isArray() && annotations.getArrayNItems() == 0)) {
-            page.removeKey("/Annots");
-            empty(annotations);
-        }
-    }
-    if (shareResources && !resources.getKeys().empty())
-        tree.replaceKey("/Resources", pdf.makeIndirectObject(resources));
-    if (box.isInitialized())
-        tree.replaceKey("/MediaBox", box);
-    return pages;
-}
-
-// Moves the title page and the contents to the front and adds the outline (bookmarks), which
-// QPdfWriter can't write itself.
-Result<void> finishPdf(const QString &written, const QString &out, int frontPages,
-                       const std::vector<OutlineItem> &outline)
-{
-    const QByteArray writtenName = QFile::encodeName(written);
-    const QByteArray outName = QFile::encodeName(out);
-    try {
-        QPDF pdf;
-        // qpdf describes every object it reads by the file's name: without one, thousands of
-        // copies of a long temporary path stay out of memory. Its messages name the object.
-        pdf.processFile("", QUtil::safe_fopen(writtenName.constData(), "rb"), true);
-        std::vector<QPDFObjectHandle> pages = sharePageAttributes(pdf);
-        if (size_t(frontPages) <= pages.size())
-            std::rotate(pages.begin(), pages.end() - frontPages, pages.end());
-        pdf.getRoot().getKey("/Pages").replaceKey("/Kids", QPDFObjectHandle::newArray(pages));
-
-        QPDFObjectHandle outlines = pdf.makeIndirectObject(QPDFObjectHandle::newDictionary());
-        outlines.replaceKey("/Type", QPDFObjectHandle::newName("/Outlines"));
-        QPDFObjectHandle previous;
-        QPDFObjectHandle first;
-        QPDFObjectHandle fit = QPDFObjectHandle::newName("/Fit");
-        int count = 0;
-        for (const OutlineItem &item : outline) {
-            if (item.page < 1 || size_t(item.page) > pages.size())
-                continue;
-            QPDFObjectHandle entry = pdf.makeIndirectObject(QPDFObjectHandle::newDictionary());
-            entry.replaceKey("/Title",
-                             QPDFObjectHandle::newUnicodeString(item.title.toStdString()));
-            entry.replaceKey("/Parent", outlines);
-            QPDFObjectHandle destination = QPDFObjectHandle::newArray();
-            destination.appendItem(pages[size_t(item.page) - 1]);
-            destination.appendItem(fit);
-            entry.replaceKey("/Dest", destination);
-            if (previous.isInitialized()) {
-                previous.replaceKey("/Next", entry);
-                entry.replaceKey("/Prev", previous);
-            } else {
-                first = entry;
-            }
-            previous = entry;
-            ++count;
-        }
-        if (count > 0) {
-            outlines.replaceKey("/First", first);
-            outlines.replaceKey("/Last", previous);
-            outlines.replaceKey("/Count", QPDFObjectHandle::newInteger(count));
-            pdf.getRoot().replaceKey("/Outlines", outlines);
-            pdf.getRoot().replaceKey("/PageMode", QPDFObjectHandle::newName("/UseOutlines"));
-        }
-
-        QPDFWriter writer(pdf, outName.constData());
-        // Objects are copied as they stand; packing them into object streams would keep
-        // them all in memory at once.
-        writer.setObjectStreamMode(qpdf_o_disable);
-        writer.write();
-    } catch (const std::exception &e) {
-        return Error{QStringLiteral("Die PDF-Datei „%1“ konnte nicht fertiggestellt werden: %2")
-                         .arg(nativePath(out), QString::fromLocal8Bit(e.what()))};
-    }
-    return {};
-}
-
-Result<void> compilePdf(std::vector<EntrySummary> entries, const QString &out,
-                        const CompileOptions &options)
-{
-    const QString folder = QFileInfo(out).absolutePath();
-    // Written beside the target, so the finished file can replace it in one rename.
-    QTemporaryFile pages(folder + QStringLiteral("/.lumaverbund-XXXXXX.pdf"));
-    QTemporaryFile finished(folder + QStringLiteral("/.lumaverbund-XXXXXX.pdf"));
-    if (!pages.open() || !finished.open()) {
-        return Error{QStringLiteral("Im Ordner „%1“ kann keine Datei angelegt werden: %2")
-                         .arg(nativePath(folder),
-                              pages.isOpen() ? finished.errorString() : pages.errorString())};
-    }
-    finished.close();
-
-    std::vector<OutlineItem> outline;
-    int frontPages = 0;
-    {
-        QPdfWriter writer(&pages);
-        writer.setTitle(kReportTitle);
-        writer.setCreator(luve::kTitle);
-        writer.setPageSize(QPageSize(QPageSize::A4));
-        writer.setPageMargins(QMarginsF(20, 20, 20, 20), QPageLayout::Millimeter);
-        PdfCompiler compiler(writer, options);
-        if (!compiler.isActive())
-            return Error{QStringLiteral("Die PDF-Datei „%1“ kann nicht angelegt werden.")
-                             .arg(nativePath(out))};
-        const QList<IndexLine> persons = personIndex(entries, options.locale);
-        const QList<IndexLine> keywords = keywordIndex(entries, options.locale);
-        Result<std::vector<OutlineItem>> written =
-            compiler.write(entries, persons, keywords, frontPages);
-        if (!written)
-            return Error{written.error()};
-        outline = std::move(written.value());
-    }
-    // Done with before qpdf reads the pages, which takes the most memory of the whole run.
-    entries = {};
-    pages.flush();
-    if (pages.error() != QFileDevice::NoError) {
-        return Error{QStringLiteral("Die PDF-Datei „%1“ konnte nicht geschrieben werden: %2")
-                         .arg(nativePath(out), pages.errorString())};
-    }
-    pages.close();
-
-    Result<void> finishedPdf =
-        finishPdf(pages.fileName(), finished.fileName(), frontPages, outline);
-    if (!finishedPdf)
-        return Error{finishedPdf.error()};
-    if (std::rename(QFile::encodeName(finished.fileName()).constData(),
-                    QFile::encodeName(out).constData()) != 0) {
-        return Error{QStringLiteral("Die PDF-Datei „%1“ kann nicht angelegt werden: %2")
-                         .arg(nativePath(out), QString::fromLocal8Bit(std::strerror(errno)))};
-    }
-    finished.setAutoRemove(false);
-    QFile::setPermissions(out, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup |
-                                   QFile::ReadOther);
-    return {};
-}
-
-// ---- HTML --------------------------------------------------------------------------------
-
-const char *const kStyle = R"(
-body { font-family: "DejaVu Serif", Georgia, serif; max-width: 48em; margin: 2em auto;
-       padding: 0 1em; line-height: 1.45; color: #111; }
-header.titel { text-align: center; margin: 4em 0; }
-h1 { font-size: 2.2em; }
-article { border-top: 1px solid #999; margin-top: 2.5em; }
-h3 { font-size: 1em; margin-bottom: 0.3em; }
-dl.angaben { display: grid; grid-template-columns: max-content 1fr; gap: 0.1em 1em; }
-dl.angaben dt { font-weight: bold; }
-dl.angaben dd { margin: 0; }
-ul { margin-top: 0.2em; }
-.autoren { font-style: italic; }
-nav ol { padding-left: 1.5em; }
-)";
-
-QString entryId(int index)
-{
-    return QStringLiteral("eintrag-%1").arg(index + 1);
-}
-
-QString link(const QString &id, const QString &text)
-{
-    return QStringLiteral("<a href=\"#%1\">%2</a>").arg(id, htmlEscaped(text));
-}
-
-QString entryHtml(const ProjectRecord &r, const EntrySummary &summary, int index)
-{
-    QString html;
-    const QString name = r.Name.simplified();
-    html += QStringLiteral("<article id=\"%1\">\n<h2>%2</h2>\n")
-                .arg(entryId(index),
-                     htmlEscaped(name.isEmpty() ? summary.label()
-                                                : summary.label() + QStringLiteral(" – ") + name));
-    const std::pair<QString, const QString *> values[] = {
-        {QStringLiteral("Fachbereich"), &r.fbnr},
-        {QStringLiteral("Institutskennbuchstaben"), &r.instkenn},
-        {QStringLiteral("Arbeitsbereichskennbuchstaben"), &r.abkenn},
-        {QStringLiteral("Projektnummer"), &r.laufnr},
-        {QStringLiteral("Drittmittelgeber"), &r.drittmittel},
-        {QStringLiteral("Projektbezeichnung"), &r.Name},
-    };
-    html += QStringLiteral("<dl class=\"angaben\">\n");
-    for (const auto &[label, value] : values) {
-        html += QStringLiteral("<dt>%1:</dt><dd>%2</dd>\n").arg(label, htmlEscaped(*value));
-    }
-    html += QStringLiteral("</dl>\n<h3>Angaben zum Projekt:</h3>\n<div class=\"beschreibung\">\n");
-    html += descriptionHtml(r.rtftext);
-    html += QStringLiteral("</div>\n<h3>Sachregister-Einträge zum Projekt:</h3>\n<ul>\n");
-    for (const QString &keyword : r.Register) {
-        if (!keyword.isEmpty())
-            html += QStringLiteral("<li>%1</li>\n").arg(htmlEscaped(keyword));
-    }
-    html += QStringLiteral("</ul>\n<h3>Beteiligte Wissenschaftler:</h3>\n<ul>\n");
-    for (int row = 1; row < r.wissenschaftler.rowCount(); ++row) {
-        if (r.wissenschaftler.isRowEmpty(row))
-            continue;
-        QStringList cells;
-        for (const QString &cell : r.wissenschaftler.row(row)) {
-            if (!cell.trimmed().isEmpty())
-                cells.append(cell.trimmed());
-        }
-        html += QStringLiteral("<li>%1</li>\n").arg(htmlEscaped(cells.join(u' ')));
-    }
-    html += QStringLiteral("</ul>\n<h3>Veröffentlichungen:</h3>\n<ul>\n");
-    for (int row = 1; row < r.veroeffentlichungen.rowCount(); ++row) {
-        if (r.veroeffentlichungen.isRowEmpty(row))
-            continue;
-        html += QStringLiteral("<li><span class=\"autoren\">%1</span><br/>%2</li>\n")
-                    .arg(htmlEscaped(r.veroeffentlichungen.cell(0, row)),
-                         htmlEscaped(r.veroeffentlichungen.cell(1, row)));
-    }
-    html += QStringLiteral("</ul>\n</article>\n");
-    return html;
-}
-
-QString indexHtml(const QString &id, const QString &title, const QList<IndexLine> &lines,
-                  const std::vector<EntrySummary> &entries)
-{
-    QString html = QStringLiteral("<section id=\"%1\">\n<h2>%2</h2>\n<dl>\n").arg(id, title);
-    for (const IndexLine &line : lines) {
-        QStringList refs;
-        for (int i : line.entries)
-            refs.append(link(entryId(i), entries[size_t(i)].label()));
-        html += QStringLiteral("<dt>%1</dt><dd>%2</dd>\n")
-                    .arg(htmlEscaped(line.heading), refs.join(QStringLiteral(", ")));
-    }
-    html += QStringLiteral("</dl>\n</section>\n");
-    return html;
-}
-
-Result<void> compileHtml(const std::vector<EntrySummary> &entries, const QString &out,
-                         const CompileOptions &options)
-{
-    QSaveFile file(out);
-    if (!file.open(QIODevice::WriteOnly)) {
-        return Error{QStringLiteral("Die HTML-Datei „%1“ kann nicht angelegt werden: %2")
-                         .arg(nativePath(out), file.errorString())};
-    }
-    auto write = [&file](const QString &text) { file.write(text.toUtf8()); };
-
-    write(
-        QStringLiteral("<!DOCTYPE html>\n<html lang=\"de\">\n<head>\n<meta charset=\"utf-8\"/>\n"
-                       "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\"/>\n"
-                       "<title>%1</title>\n<style>")
-            .arg(kReportTitle));
-    write(QString::fromLatin1(kStyle));
-    write(QStringLiteral("</style>\n</head>\n<body>\n<header class=\"titel\">\n<h1>%1</h1>\n"
-                         "<p>%2</p>\n<p>%3</p>\n</header>\n")
-              .arg(kReportTitle,
-                   htmlEscaped(options.locale.toString(options.date, QLocale::LongFormat)),
-                   entriesText(int(entries.size()))));
-
-    write(QStringLiteral("<nav>\n<h2>%1</h2>\n<ol>\n").arg(kContents));
-    for (size_t i = 0; i < entries.size(); ++i) {
-        const QString name = entries[i].name.simplified();
-        write(QStringLiteral("<li>%1</li>\n")
-                  .arg(link(entryId(int(i)),
-                            name.isEmpty() ? entries[i].label()
-                                           : entries[i].label() + QStringLiteral(" – ") + name)));
-    }
-    write(QStringLiteral("<li>%1</li>\n<li>%2</li>\n</ol>\n</nav>\n<main>\n")
-              .arg(link(QStringLiteral("personen"), kPersonIndex),
-                   link(QStringLiteral("stichworte"), kKeywordIndex)));
-
-    for (size_t i = 0; i < entries.size(); ++i) {
-        Result<ProjectRecord> record = rereadEntry(entries[i].path);
-        if (!record) {
-            file.cancelWriting();
-            return Error{record.error()};
-        }
-        write(entryHtml(record.value(), entries[i], int(i)));
-        if (options.progress)
-            options.progress(int(i) + 1, int(entries.size()));
-    }
-    write(QStringLiteral("</main>\n"));
-    write(indexHtml(QStringLiteral("personen"), kPersonIndex, personIndex(entries, options.locale),
-                    entries));
-    write(indexHtml(QStringLiteral("stichworte"), kKeywordIndex,
-                    keywordIndex(entries, options.locale), entries));
-    write(QStringLiteral("</body>\n</html>\n"));
-
-    if (!file.commit()) {
-        return Error{QStringLiteral("Die HTML-Datei „%1“ konnte nicht geschrieben werden: %2")
-                         .arg(nativePath(out), file.errorString())};
-    }
-    return {};
-}
-
-} // namespace
 
 QString codesLabel(const QString &fbnr, const QString &instkenn, const QString &abkenn,
                    const QString &laufnr)
@@ -801,109 +438,79 @@ QString codesLabel(const QString &fbnr, const QString &instkenn, const QString &
     return parts.isEmpty() ? QStringLiteral("(ohne Kennung)") : parts.join(u' ');
 }
 
-QString htmlEscaped(QStringView text)
+QList<std::pair<QString, QString>> entryFields(const ProjectRecord &r)
 {
-    QString out;
-    out.reserve(text.size() + text.size() / 8);
-    for (QChar c : text) {
-        switch (c.unicode()) {
-        case u'&':
-            out += QStringLiteral("&amp;");
-            break;
-        case u'<':
-            out += QStringLiteral("&lt;");
-            break;
-        case u'>':
-            out += QStringLiteral("&gt;");
-            break;
-        case u'"':
-            out += QStringLiteral("&quot;");
-            break;
-        case u'\'':
-            out += QStringLiteral("&#39;");
-            break;
-        default:
-            out += isUndisplayable(c) ? QChar(QChar::ReplacementCharacter) : c;
-            break;
-        }
+    const std::pair<QString, const QString *> fields[] = {
+        {QStringLiteral("Fachbereich"), &r.fbnr},
+        {QStringLiteral("Institut"), &r.instkenn},
+        {QStringLiteral("Arbeitsbereich"), &r.abkenn},
+        {QStringLiteral("Projektnummer"), &r.laufnr},
+        {QStringLiteral("Drittmittelgeber"), &r.drittmittel},
+    };
+    QList<std::pair<QString, QString>> shown;
+    for (const auto &[label, value] : fields) {
+        const QString text = value->simplified();
+        if (!text.isEmpty())
+            shown.append({label, text});
     }
-    return out;
+    return shown;
 }
 
-QString descriptionHtml(const Description &description)
+Description publishedDescription(const Description &description)
 {
-    QString html = QStringLiteral("<p>");
-    auto closeParagraph = [&] { html += QStringLiteral("</p>\n<p>"); };
+    static const QString mark = QStringLiteral("<p>");
+    if (!description.text().contains(mark, Qt::CaseInsensitive))
+        return description;
+    Description published;
+    published.reserve(description.length());
     for (const Run &run : description.runs()) {
-        QString open;
-        QString close;
-        const ScriptLevel level = scriptLevel(run.attrs.color);
-        if (run.attrs.bold) {
-            open += QStringLiteral("<b>");
-            close.prepend(QStringLiteral("</b>"));
-        }
-        if (run.attrs.italic) {
-            open += QStringLiteral("<i>");
-            close.prepend(QStringLiteral("</i>"));
-        }
-        if (level == ScriptLevel::Superscript) {
-            open += QStringLiteral("<sup>");
-            close.prepend(QStringLiteral("</sup>"));
-        } else if (level == ScriptLevel::Subscript) {
-            open += QStringLiteral("<sub>");
-            close.prepend(QStringLiteral("</sub>"));
-        }
-        // Paragraph breaks split a run; each piece gets its own tags.
-        const QStringView text(run.text);
+        const QStringView text = run.text;
         qsizetype start = 0;
-        auto flush = [&](qsizetype end) {
-            if (end <= start)
-                return;
-            QString piece;
-            for (QChar c : text.sliced(start, end - start)) {
-                if (run.attrs.isGreek()) {
-                    if (const std::optional<QChar> greek = entities::unicodeGreekFor(c)) {
-                        piece += *greek;
-                        continue;
-                    }
-                }
-                piece += c;
-            }
-            html += open + htmlEscaped(piece) + close;
-        };
-        for (qsizetype i = 0; i < text.size(); ++i) {
-            if (text[i] == u'\r' || text[i] == u'\n') {
-                flush(i);
-                if (text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
-                    ++i;
-                closeParagraph();
-                start = i + 1;
-            }
+        for (qsizetype at; (at = text.indexOf(mark, start, Qt::CaseInsensitive)) >= 0;) {
+            published.append(text.sliced(start, at - start), run.attrs);
+            published.append(QStringView(u"\r\n"), run.attrs);
+            start = at + mark.size();
+            // The mark's own line break is the paragraph break.
+            if (text.sliced(start).startsWith(u"\r\n"))
+                start += 2;
+            else if (text.sliced(start).startsWith(u'\r'))
+                start += 1;
         }
-        flush(text.size());
+        published.append(text.sliced(start), run.attrs);
     }
-    if (html.endsWith(QStringLiteral("<p>")))
-        html.chop(3);
-    else
-        html += QStringLiteral("</p>\n");
-    // Empty paragraphs of blank lines carry nothing on a web page.
-    html.replace(QStringLiteral("<p></p>\n"), QString());
-    return html;
+    return published;
+}
+
+QString scientistLine(const Grid &scientists, int row)
+{
+    QStringList cells;
+    for (int column = 0; column < kScientistColumns; ++column) {
+        const QString cell = scientists.cell(column, row).simplified();
+        if (!cell.isEmpty())
+            cells.append(cell);
+    }
+    return cells.join(u' ');
+}
+
+std::pair<QString, QString> publication(const Grid &publications, int row)
+{
+    return {publications.cell(0, row).simplified(), publications.cell(1, row).simplified()};
 }
 
 Result<void> compileReport(const QStringList &files, const QString &out, CompileFormat format,
                            CompileOutcome &outcome, const CompileOptions &options)
 {
     outcome = CompileOutcome();
-    std::vector<EntrySummary> entries = readSummaries(files, outcome);
-    if (entries.empty()) {
-        return Error{QStringLiteral("Keine der Dateien ließ sich als Projektdatei lesen; es "
-                                    "wurde kein Bericht erstellt.")};
+    Result<Compilation> compilation = Compilation::read(files, options, outcome);
+    if (!compilation)
+        return Error{compilation.error()};
+    switch (format) {
+    case CompileFormat::Pdf:
+        return writeBookPdf(std::move(compilation.value()), out, options);
+    case CompileFormat::Html:
+        return writeBookHtml(compilation.value(), out, options);
     }
-    outcome.entries = int(entries.size());
-    if (format == CompileFormat::Pdf)
-        return compilePdf(std::move(entries), out, options);
-    return compileHtml(entries, out, options);
+    return {};
 }
 
 } // namespace luve

@@ -1,30 +1,64 @@
 #pragma once
 
 #include "base/result.h"
+#include "document/projectrecord.h"
 #include "markup/description.h"
 
 #include <QDate>
+#include <QHash>
+#include <QList>
 #include <QLocale>
 #include <QString>
 #include <QStringList>
 
 #include <functional>
+#include <utility>
+#include <vector>
 
 namespace luve {
 
-// The research report of many entries: a title page, the contents, every entry as its printed
-// report shows it, a person index and a keyword index. Entries are read twice (once for the
-// order and the indices, once to write them), so only one entry is in memory at a time.
+// The research report of many entries, as every output shares it: the entries in the order of
+// their codes, grouped by Fachbereich and Institut, the person index and the keyword index.
+// Entries are read twice (once here, for the order and the indexes, and again by a writer), so
+// only one whole entry is in memory at a time. The writers beside this file (the PDF book, the
+// single HTML page) turn one Compilation into their output.
 
-enum class CompileFormat { Pdf, Html };
+// The Fachbereich and Institut names of a `--names` table: a UTF-8 CSV with the header
+// "code,name" and rows like "07,Chemie" and "07 ab,Institut für Anorganische Chemie".
+class UnitNames
+{
+public:
+    // Fails with a German message naming the file and the line when the table can't be used.
+    static Result<UnitNames> read(const QString &path);
+    static Result<UnitNames> parse(const QByteArray &csv, const QString &path);
+
+    // Empty when the table gives no name.
+    QString department(const QString &fbnr) const;
+    QString institute(const QString &fbnr, const QString &instkenn) const;
+    bool isEmpty() const { return m_names.isEmpty(); }
+
+private:
+    QHash<QString, QString> m_names; // by unitKey()
+};
+
+// A code as codes compare: trimmed, without case, and numbers as numbers ("7" is "07").
+QString codeKey(const QString &code);
 
 struct CompileOptions
 {
+    QString title = QStringLiteral("Forschungsbericht");
+    QString subtitle;
+    UnitNames names;
     QDate date = QDate::currentDate();
-    QLocale locale = QLocale::system();
     // Called after each entry is written: entries done, entries in all.
     std::function<void(int, int)> progress;
 };
+
+// The report is German whatever the machine's locale: dates, month names and the order of the
+// indexes.
+QLocale reportLocale();
+// "15. Dezember 2026".
+QString reportDate(const QDate &date);
 
 struct CompileOutcome
 {
@@ -33,19 +67,110 @@ struct CompileOutcome
     QStringList warnings; // "FILE: what the reader had to leave out"
 };
 
+// What the order, the contents and the indexes need of an entry.
+struct EntrySummary
+{
+    QString path;
+    QString codes[4];
+    QString name;
+    QList<std::pair<QString, QString>> persons; // surname, first name
+    QStringList keywords;
+
+    // "07 ab cd 12"
+    QString label() const;
+    // "07 ab cd 12 – Projektname", or the codes alone when the entry has no name.
+    QString heading() const;
+};
+
+// The entries of one Institut within a Fachbereich; entries whose Institut the table doesn't
+// name stand under the Fachbereich, without a heading of their own.
+struct InstituteGroup
+{
+    QString code;  // as the first entry writes it
+    QString name;  // from the table; empty: no heading
+    int first = 0; // entries [first, end) of the compiled order
+    int end = 0;
+};
+
+struct DepartmentGroup
+{
+    QString code; // as the first entry writes it
+    QString name; // from the table, may be empty
+    int first = 0;
+    int end = 0;
+    QList<InstituteGroup> institutes;
+
+    // "Fachbereich 07 – Chemie", or "Fachbereich 07" when the table gives no name.
+    QString heading() const;
+};
+
+// One line of an index: a heading ("Müller, Hans", "Katalyse") and the entries it leads to.
+struct IndexLine
+{
+    QString heading;
+    QList<int> entries; // positions in the compiled order, ascending, each once
+};
+
+class Compilation
+{
+public:
+    // Reads every file once. Files that can't be read are listed in outcome.leftOut; fails
+    // when none can be read.
+    static Result<Compilation> read(const QStringList &files, const CompileOptions &options,
+                                    CompileOutcome &outcome);
+
+    const std::vector<EntrySummary> &entries() const { return m_entries; }
+    const QList<DepartmentGroup> &departments() const { return m_departments; }
+    // The department an entry stands in.
+    const DepartmentGroup &departmentOf(int entry) const;
+    const QList<IndexLine> &persons() const { return m_persons; }
+    const QList<IndexLine> &keywords() const { return m_keywords; }
+
+    // The entry read again, to be written.
+    Result<ProjectRecord> record(int entry) const;
+
+    // Lets go of the summaries once a writer has taken what it needs.
+    void release();
+
+private:
+    std::vector<EntrySummary> m_entries;
+    QList<DepartmentGroup> m_departments;
+    QList<IndexLine> m_persons;
+    QList<IndexLine> m_keywords;
+};
+
+inline const QString kPersonIndexTitle = QStringLiteral("Personenverzeichnis");
+inline const QString kKeywordIndexTitle = QStringLiteral("Stichwortverzeichnis");
+inline const QString kContentsTitle = QStringLiteral("Inhalt");
+
+// "1 Eintrag", "12 Einträge".
+QString entriesText(int count);
+
+enum class CompileFormat { Pdf, Html };
+
 // Writes the report of all readable files to out. Fails when no file could be read or the
 // output can't be written; the outcome lists the files left out either way.
 Result<void> compileReport(const QStringList &files, const QString &out, CompileFormat format,
                            CompileOutcome &outcome, const CompileOptions &options = {});
 
+// What every output shows of an entry below its heading, decided here once.
+
+// The fields as a compact block: label and value, in order, the empty ones left out.
+QList<std::pair<QString, QString>> entryFields(const ProjectRecord &record);
+// The description as published: the paragraph mark "<p>" with the line break after it is one
+// paragraph break.
+Description publishedDescription(const Description &description);
+// A scientist row as one line ("Prof. Dr. Hans Müller"); empty for a row of blank cells.
+QString scientistLine(const Grid &scientists, int row);
+// A publication row: the authors and the title, place and year, trimmed; both empty for a row
+// of blank cells.
+std::pair<QString, QString> publication(const Grid &publications, int row);
+inline const QString kKeywordsTitle = QStringLiteral("Stichworte");
+inline const QString kScientistsTitle = QStringLiteral("Beteiligte Wissenschaftler");
+inline const QString kPublicationsTitle = QStringLiteral("Veröffentlichungen");
+
 // "07 ab cd 12": the codes that are not empty, joined by blanks.
 QString codesLabel(const QString &fbnr, const QString &instkenn, const QString &abkenn,
                    const QString &laufnr);
-
-// Text made safe for HTML text and attribute values; characters no program can show become
-// U+FFFD.
-QString htmlEscaped(QStringView text);
-// The description as HTML paragraphs: bold, italic, <sup>, <sub>, Greek as Unicode letters.
-QString descriptionHtml(const Description &description);
 
 } // namespace luve

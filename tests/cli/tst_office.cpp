@@ -154,6 +154,9 @@ private slots:
     void compileHtmlShowsHostileTextAndRunsNothing();
     void compileUsage_data();
     void compileUsage();
+    void compileNamesAndTitle();
+    void compileBadNames_data();
+    void compileBadNames();
 
     void tableWorkbook();
     void tableCsv();
@@ -406,17 +409,101 @@ void TestOffice::compileUsage_data()
     QTest::newRow("unknown suffix") << QStringList{officeFolder(), u"-o"_s, u"x.doc"_s} << 2;
     QTest::newRow("no input") << QStringList{u"-o"_s, u"x.pdf"_s} << 2;
     QTest::newRow("nothing readable")
-        << QStringList{office(u"notiz.txt"_s), u"-o"_s, u"/tmp/nie-geschrieben.pdf"_s} << 1;
+        << QStringList{office(u"notiz.txt"_s), u"-o"_s, u"OUT/nie-geschrieben.pdf"_s} << 1;
+    QTest::newRow("missing names table")
+        << QStringList{office(u"Lu07abcd12.txt"_s), u"-o"_s, u"OUT/nie-geschrieben.pdf"_s,
+                       u"--names"_s, u"OUT/fehlt.csv"_s}
+        << 2;
+    QTest::newRow("empty title") << QStringList{office(u"Lu07abcd12.txt"_s), u"-o"_s,
+                                                u"OUT/nie-geschrieben.pdf"_s, u"--title"_s, u" "_s}
+                                 << 2;
 }
 
 void TestOffice::compileUsage()
 {
     QFETCH(QStringList, arguments);
     QFETCH(int, exitCode);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    for (QString &argument : arguments) {
+        if (argument.startsWith(u"OUT/"_s))
+            argument = dir.filePath(argument.mid(4));
+    }
     const CliRun run = runCli(QStringList{u"compile"_s} + arguments);
     QCOMPARE(run.exitCode, exitCode);
     QVERIFY(!run.err.isEmpty());
-    QVERIFY(!QFile::exists(u"/tmp/nie-geschrieben.pdf"_s));
+    QVERIFY(!QFile::exists(dir.filePath(u"nie-geschrieben.pdf"_s)));
+}
+
+void TestOffice::compileNamesAndTitle()
+{
+    QTemporaryDir dir;
+    const QString names = dir.filePath(u"namen.csv"_s);
+    QFile csv(names);
+    QVERIFY(csv.open(QIODevice::WriteOnly));
+    csv.write("\xEF\xBB\xBF"
+              "code,name\r\n7,Chemie\r\n\"07 AB\",\"Institut f\xC3\xBCr Anorganische "
+              "Chemie, \"\"Nord\"\"\"\r\n\r\n09,Physik\n");
+    csv.close();
+    const QString html = dir.filePath(u"bericht.html"_s);
+    const CliRun run =
+        runCli({u"compile"_s, officeFolder(), u"-o"_s, html, u"--title"_s, u"Jahresbericht"_s,
+                u"--subtitle"_s, u"Universität Nordstadt 2026"_s, u"--names"_s, names});
+    QCOMPARE(run.exitCode, 1); // the note is left out
+    QFile file(html);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(file.readAll());
+    for (const QString &shown :
+         {u"<title>Jahresbericht</title>"_s, u"<h1>Jahresbericht</h1>"_s,
+          u"Universität Nordstadt 2026"_s, u"Fachbereich 07 – Chemie"_s,
+          u"Institut für Anorganische Chemie, \"Nord\""_s.replace(u'"', u"&quot;"_s),
+          u"Fachbereich 08<"_s, u"Fachbereich 09 – Physik"_s})
+        QVERIFY2(text.contains(shown), qPrintable(shown));
+    // Codes compare as numbers and without case: "7" names 07, "07 AB" names 07 ab.
+    const qsizetype main = text.indexOf(u"<main>"_s);
+    QVERIFY(main > 0);
+    const qsizetype institute = text.indexOf(u"Institut für Anorganische"_s, main);
+    QVERIFY(institute > text.indexOf(u"Fachbereich 07 – Chemie"_s, main));
+    QVERIFY(institute < text.indexOf(u"07 ab cd 12"_s, main));
+    QVERIFY(institute < text.indexOf(u"07 ab 12345"_s, main));
+}
+
+void TestOffice::compileBadNames_data()
+{
+    QTest::addColumn<QByteArray>("csv");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("no header") << QByteArray("07,Chemie\n") << u"Zeile 1: Die erste Zeile"_s;
+    QTest::newRow("empty") << QByteArray() << u"Zeile 1: Die Tabelle ist leer"_s;
+    QTest::newRow("Windows-1252") << QByteArray("code,name\n07,Bioch\xe9mie\n")
+                                  << u"keine UTF-8-Datei"_s;
+    QTest::newRow("three fields") << QByteArray("code,name\n07,Chemie,x\n")
+                                  << u"Zeile 2: Die Zeile hat 3 Felder"_s;
+    QTest::newRow("open quote") << QByteArray("code,name\n07,\"Chemie\n08,Physik\n")
+                                << u"Zeile 2: Ein Anführungszeichen"_s;
+    QTest::newRow("no name") << QByteArray("code,name\n07,\n") << u"Zeile 2: Der Name"_s;
+    QTest::newRow("not a code") << QByteArray("code,name\n07 ab cd,Chemie\n")
+                                << u"Zeile 2: „07 ab cd“ ist keine Kennung"_s;
+    QTest::newRow("two names") << QByteArray("code,name\n07,Chemie\n7,Physik\n")
+                               << u"Zeile 3: „7“ steht schon weiter oben"_s;
+}
+
+void TestOffice::compileBadNames()
+{
+    QFETCH(QByteArray, csv);
+    QFETCH(QString, message);
+    QTemporaryDir dir;
+    const QString names = dir.filePath(u"namen.csv"_s);
+    QFile file(names);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(csv);
+    file.close();
+    const QString out = dir.filePath(u"bericht.pdf"_s);
+    const CliRun run =
+        runCli({u"compile"_s, office(u"Lu07abcd12.txt"_s), u"-o"_s, out, u"--names"_s, names});
+    QCOMPARE(run.exitCode, 2);
+    QVERIFY2(run.err.contains(u"Namenstabelle „"_s + names + u"“"_s), qPrintable(run.err));
+    QVERIFY2(run.err.contains(message), qPrintable(run.err));
+    QVERIFY(!QFile::exists(out));
 }
 
 void TestOffice::tableWorkbook()
