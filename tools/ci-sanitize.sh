@@ -1,6 +1,7 @@
 #!/bin/sh
 # Builds everything a second time with AddressSanitizer and UndefinedBehaviorSanitizer and runs
-# the whole test suite in that build. Any report fails the run.
+# the whole test suite in that build. Any report fails the run. Each test's time limit is the
+# build's LUVE_TEST_TIMEOUT (longer in a sanitized build, see tests/CMakeLists.txt).
 #
 #   LUVE_SANITIZE_BUILD   build folder (default build-asan)
 set -eu
@@ -13,4 +14,4 @@ cmake --build "$BUILD" --parallel "$(nproc)"
 export ASAN_OPTIONS="detect_leaks=1:halt_on_error=1:abort_on_error=1:check_initialization_order=1:strict_init_order=1"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
 export QT_QPA_PLATFORM=offscreen
-ctest --test-dir "$BUILD" --output-on-failure --timeout 1200
+ctest --test-dir "$BUILD" --output-on-failure

@@ -1,6 +1,7 @@
 // "Drucken" in the window, through a real CUPS queue that prints into PDF files (cups-pdf).
 // tests/setup-cups.sh sets the queue up and makes it the default printer; without a cups-pdf
-// queue as the default printer the test is skipped.
+// queue as the default printer the test is skipped, except under CI (CI=true), where it fails:
+// there tools/test.sh sets the queue up, and a skip would pass without printing anything.
 
 #include "pdftext.h"
 #include "printtest.h"
@@ -121,18 +122,26 @@ private:
 private slots:
     void initTestCase()
     {
+        const bool underCi = qEnvironmentVariable("CI") == u"true";
         const QPrinterInfo printer = QPrinterInfo::defaultPrinter();
-        if (printer.isNull())
-            QSKIP("No default printer. tests/setup-cups.sh sets up the cups-pdf queue this test "
-                  "prints on.");
-        m_queue = printer.printerName();
-        const QString device =
-            commandOutput(QStringLiteral("lpstat"), {QStringLiteral("-v"), m_queue});
-        if (!device.contains(QStringLiteral("cups-pdf:")))
-            QSKIP(qPrintable(
-                QStringLiteral("The default printer %1 is no cups-pdf queue, and this test prints "
-                               "for real. tests/setup-cups.sh sets one up.")
-                    .arg(m_queue)));
+        QString missing;
+        if (printer.isNull()) {
+            missing = QStringLiteral("No default printer. tests/setup-cups.sh sets up the "
+                                     "cups-pdf queue this test prints on.");
+        } else {
+            m_queue = printer.printerName();
+            const QString device =
+                commandOutput(QStringLiteral("lpstat"), {QStringLiteral("-v"), m_queue});
+            if (!device.contains(QStringLiteral("cups-pdf:")))
+                missing = QStringLiteral("The default printer %1 is no cups-pdf queue, and this "
+                                         "test prints for real. tests/setup-cups.sh sets one up.")
+                              .arg(m_queue);
+        }
+        if (!missing.isEmpty()) {
+            if (underCi)
+                QFAIL(qPrintable(missing));
+            QSKIP(qPrintable(missing));
+        }
         m_folders = outputFolders(m_queue);
     }
 
