@@ -7,10 +7,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <csignal>
-#include <sys/resource.h>
-#include <unistd.h>
-
 using namespace luve;
 using namespace Qt::StringLiterals;
 
@@ -48,31 +44,6 @@ ProjectRecord sampleRecord()
     r.veroeffentlichungen.setCell(1, 3, u"Titel"_s);
     return r;
 }
-
-// Lifts the file-size limit again when a test leaves, however it leaves.
-class FileSizeLimit
-{
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &m_old);
-        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = m_old;
-        limit.rlim_cur = bytes;
-        m_ok = setrlimit(RLIMIT_FSIZE, &limit) == 0;
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &m_old);
-        std::signal(SIGXFSZ, m_oldHandler);
-    }
-    bool ok() const { return m_ok; }
-
-private:
-    rlimit m_old{};
-    void (*m_oldHandler)(int) = nullptr;
-    bool m_ok = false;
-};
 
 } // namespace
 
@@ -186,116 +157,8 @@ private slots:
                                          u"“ ist keine Projektdatei von Lumaverbund."_s);
     }
 
-    // ---- failures: the old file survives and nothing else is left behind ----
-
-    void refusedValueWritesNothing()
-    {
-        const QString existing = path(u"alt.txt"_s);
-        QVERIFY(writeAll(existing, "alter Inhalt"_ba));
-        ProjectRecord r = sampleRecord();
-        r.wissenschaftler.setCell(1, 6, u"Ann→a"_s);
-        const Result<void> written = saveProjectFile(existing, r);
-        QVERIFY(!written.ok());
-        QVERIFY(written.error().contains(u"Beteiligte Wissenschaftler"_s));
-        QCOMPARE(readAll(existing), "alter Inhalt"_ba);
-
-        const QString fresh = path(u"neu.txt"_s);
-        QVERIFY(!saveProjectFile(fresh, r).ok());
-        QVERIFY(!QFile::exists(fresh));
-        QCOMPARE(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden),
-                 QStringList{u"alt.txt"_s});
-    }
-
-    void fileSizeLimit()
-    {
-        const QString existing = path(u"alt.txt"_s);
-        QVERIFY(writeAll(existing, "alter Inhalt"_ba));
-        // Small enough that a buffered write would only fail when flushed at the very end.
-        const ProjectRecord r = sampleRecord();
-        Result<void> written = Error{};
-        {
-            FileSizeLimit limit(200);
-            QVERIFY(limit.ok());
-            written = saveProjectFile(existing, r);
-        }
-        QVERIFY(!written.ok());
-        QVERIFY2(written.error().startsWith(u"Die Datei „"_s + existing +
-                                            u"“ kann nicht gespeichert werden: "_s),
-                 qPrintable(written.error()));
-        QCOMPARE(readAll(existing), "alter Inhalt"_ba);
-        QCOMPARE(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden),
-                 QStringList{u"alt.txt"_s});
-    }
-
-    void cannotSave_data()
-    {
-        QTest::addColumn<QString>("target");
-        QTest::newRow("folder does not exist") << u"fehlt/Lu.txt"_s;
-        QTest::newRow("target is a folder") << u"ordner"_s;
-        QTest::newRow("empty path") << QString();
-    }
-
-    void cannotSave()
-    {
-        QFETCH(QString, target);
-        QVERIFY(QDir(m_dir.path()).mkpath(u"ordner"_s));
-        const QString full = target.isEmpty() ? QString() : path(target);
-        const Result<void> written = saveProjectFile(full, sampleRecord());
-        QVERIFY(!written.ok());
-        QVERIFY2(written.error().startsWith(u"Die Datei „"_s + full +
-                                            u"“ kann nicht gespeichert werden: "_s),
-                 qPrintable(written.error()));
-        QVERIFY(QFileInfo(path(u"ordner"_s)).isDir());
-        QCOMPARE(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
-    }
-
-    void readOnlyFolder()
-    {
-        if (geteuid() == 0)
-            QSKIP("root may write into any folder");
-        QTemporaryDir dir;
-        const QString existing = dir.filePath(u"alt.txt"_s);
-        QVERIFY(writeAll(existing, "alter Inhalt"_ba));
-        QVERIFY(QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
-        const Result<void> written = saveProjectFile(existing, sampleRecord());
-        QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                              QFileDevice::ExeOwner);
-        QVERIFY(!written.ok());
-        QCOMPARE(readAll(existing), "alter Inhalt"_ba);
-    }
-
-    void cannotRead_data()
-    {
-        QTest::addColumn<QString>("file");
-        QTest::addColumn<bool>("opened");
-        QTest::addColumn<QString>("verb");
-        QTest::newRow("missing file") << path(u"fehlt.txt"_s) << false << u"geöffnet"_s;
-        QTest::newRow("folder") << m_dir.path() << false << u"geöffnet"_s;
-        // Opens, but every read fails.
-        QTest::newRow("read error") << u"/proc/self/mem"_s << true << u"gelesen"_s;
-    }
-
-    void cannotRead()
-    {
-        QFETCH(QString, file);
-        QFETCH(bool, opened);
-        QFETCH(QString, verb);
-        const Result<std::unique_ptr<QFile>> handle = openForReading(file);
-        QCOMPARE(handle.ok(), opened);
-        const Result<QByteArray> bytes = readFileBytes(file);
-        QVERIFY(!bytes.ok());
-        if (opened)
-            QCOMPARE(readOpenedFile(*handle.value()).error(), bytes.error());
-        else
-            QCOMPARE(handle.error(), bytes.error());
-        const QString start = u"Die Datei „"_s + file + u"“ kann nicht "_s + verb + u" werden: "_s;
-        QVERIFY2(bytes.error().startsWith(start), qPrintable(bytes.error()));
-        QVERIFY(bytes.error().size() > start.size()); // the system's reason follows
-
-        const Result<OpenedFile> entry = readProjectFile(file);
-        QVERIFY(!entry.ok());
-        QCOMPARE(entry.error(), bytes.error());
-    }
+    // Failing saves and opens (a full disk, a read-only folder, a file that cannot be read)
+    // are one table in tests/robustness/tst_faults.cpp.
 };
 
 QTEST_GUILESS_MAIN(TestFiles)

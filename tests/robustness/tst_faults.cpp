@@ -2,7 +2,9 @@
 // file, the old file stays as it was, and no temporary file is left in the folder.
 //
 // Every case runs in a child process: a file-size limit must not outlive its case, and
-// permissions mean nothing to root (CI runs as root), so the child gives up root first.
+// permissions mean nothing to root (CI runs as root), so the child gives up root first. A
+// child that dies (a crash, an abort, a sanitizer's report) fails the case; only a system that
+// won't set the limit or let root go skips it.
 
 #include "projectfile/reader.h"
 #include "projectfile/writer.h"
@@ -34,9 +36,10 @@ struct Outcome
         Failed = 'f',
         FailedAfterOpening = 'r',
         Mismatch = 'm',
-        NotRun = 'n'
+        Skipped = 's', // the system would not set up the fault
+        Died = 'd'     // the child ended without reporting, or by a signal
     };
-    Kind kind = NotRun;
+    Kind kind = Died;
     QString message;
 };
 
@@ -47,10 +50,10 @@ Outcome inChild(Privileges privileges, rlim_t fileSizeLimit, const std::function
 {
     int fds[2];
     if (pipe(fds) != 0)
-        return {Outcome::NotRun, QStringLiteral("pipe failed")};
+        return {Outcome::Died, QStringLiteral("pipe failed")};
     const pid_t pid = fork();
     if (pid < 0)
-        return {Outcome::NotRun, QStringLiteral("fork failed")};
+        return {Outcome::Died, QStringLiteral("fork failed")};
     if (pid == 0) {
         close(fds[0]);
         auto report = [&](const Outcome &outcome) {
@@ -69,14 +72,14 @@ Outcome inChild(Privileges privileges, rlim_t fileSizeLimit, const std::function
             std::signal(SIGXFSZ, SIG_IGN);
             const rlimit limit{fileSizeLimit, fileSizeLimit};
             if (setrlimit(RLIMIT_FSIZE, &limit) != 0)
-                report({Outcome::NotRun, QStringLiteral("setrlimit failed")});
+                report({Outcome::Skipped, QStringLiteral("setrlimit failed")});
         }
         if (privileges == Privileges::DropRoot && geteuid() == 0) {
             const passwd *nobody = getpwnam("nobody");
             const uid_t uid = nobody ? nobody->pw_uid : 65534;
             const gid_t gid = nobody ? nobody->pw_gid : 65534;
             if (setgroups(0, nullptr) != 0 || setgid(gid) != 0 || setuid(uid) != 0)
-                report({Outcome::NotRun, QStringLiteral("cannot give up root")});
+                report({Outcome::Skipped, QStringLiteral("cannot give up root")});
         }
         report(body());
     }
@@ -92,11 +95,27 @@ Outcome inChild(Privileges privileges, rlim_t fileSizeLimit, const std::function
     }
     close(fds[0]);
     int status = 0;
-    waitpid(pid, &status, 0);
-    if (in.isEmpty() || !WIFEXITED(status))
-        return {Outcome::NotRun, QStringLiteral("the child process died (status %1)").arg(status)};
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (WIFSIGNALED(status))
+        return {Outcome::Died, QStringLiteral("the child process was ended by signal %1 (%2)")
+                                   .arg(WTERMSIG(status))
+                                   .arg(QString::fromLocal8Bit(strsignal(WTERMSIG(status))))};
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || in.isEmpty())
+        return {Outcome::Died,
+                QStringLiteral("the child process ended with status %1 without reporting")
+                    .arg(WIFEXITED(status) ? WEXITSTATUS(status) : status)};
     return {Outcome::Kind(in.at(0)), QString::fromUtf8(in.mid(1))};
 }
+
+// Fails the test when the child died, skips it when the system would not set up the fault.
+#define CHECK_RAN(outcome)                                                                         \
+    do {                                                                                           \
+        if ((outcome).kind == Outcome::Died)                                                       \
+            QFAIL(qPrintable((outcome).message));                                                  \
+        if ((outcome).kind == Outcome::Skipped)                                                    \
+            QSKIP(qPrintable((outcome).message));                                                  \
+    } while (false)
 
 Outcome saveOutcome(const QString &path, const ProjectRecord &record)
 {
@@ -104,17 +123,22 @@ Outcome saveOutcome(const QString &path, const ProjectRecord &record)
     return result ? Outcome{Outcome::Ok, {}} : Outcome{Outcome::Failed, result.error()};
 }
 
+// Opens the file in each of the reader's ways; all of them must fail alike.
 Outcome openOutcome(const QString &path)
 {
-    const bool couldOpen = openForReading(path).ok();
+    Result<std::unique_ptr<QFile>> handle = openForReading(path);
     const Result<QByteArray> bytes = readFileBytes(path);
     const Result<OpenedFile> opened = readProjectFile(path);
     if (bytes)
         return {Outcome::Ok, {}};
-    // The whole open must fail with the same message.
+    const QString fromHandle =
+        handle ? readOpenedFile(*handle.value()).error() : std::move(handle).error();
+    if (fromHandle != bytes.error())
+        return {Outcome::Mismatch, QStringLiteral("opening it by hand said: ") + fromHandle};
     if (opened.ok() || opened.error() != bytes.error())
-        return {Outcome::Mismatch, opened.ok() ? QString() : opened.error()};
-    return {couldOpen ? Outcome::FailedAfterOpening : Outcome::Failed, bytes.error()};
+        return {Outcome::Mismatch, QStringLiteral("the whole open said: ") +
+                                       (opened.ok() ? QStringLiteral("(opened)") : opened.error())};
+    return {handle ? Outcome::FailedAfterOpening : Outcome::Failed, bytes.error()};
 }
 
 QByteArray contents(const QString &path)
@@ -157,35 +181,51 @@ enum class SaveFault {
     SystemFolder,
     FileSizeLimit,
     SmallFileSizeLimit,
+    TinyFileSizeLimit,
     FolderRemoved,
-    Unencodable
+    FolderNeverThere,
+    TargetIsFolder,
+    EmptyPath,
+    Unencodable,
+    UnencodableNewFile
 };
 Q_DECLARE_METATYPE(SaveFault)
 
 void tst_Faults::failedSave_data()
 {
     QTest::addColumn<SaveFault>("fault");
-    QTest::addColumn<QString>("mentions"); // besides "Datei": the path, or what the message names
+    // The message's start, "<path>" standing for the path; a cause from the system follows it.
+    QTest::addColumn<QString>("start");
 
-    QTest::newRow("read-only folder") << SaveFault::ReadOnlyFolder << QStringLiteral("<path>");
-    QTest::newRow("write-protected file") << SaveFault::ReadOnlyFile << QStringLiteral("<path>");
+    const QString cannotSave = QStringLiteral("Die Datei „<path>“ kann nicht gespeichert werden: ");
+    const QString cannotStore = QStringLiteral(
+        "Das Zeichen „→\" %1im Feld „%2\" kann in der Projektdatei nicht gespeichert werden.");
+    QTest::newRow("read-only folder") << SaveFault::ReadOnlyFolder << cannotSave;
+    QTest::newRow("write-protected file") << SaveFault::ReadOnlyFile << cannotSave;
     // A folder in which even root cannot create a file.
-    QTest::newRow("system folder") << SaveFault::SystemFolder << QStringLiteral("<path>");
-    QTest::newRow("file-size limit cuts the write")
-        << SaveFault::FileSizeLimit << QStringLiteral("<path>");
+    QTest::newRow("system folder") << SaveFault::SystemFolder << cannotSave;
+    QTest::newRow("file-size limit cuts the write") << SaveFault::FileSizeLimit << cannotSave;
     // Small enough to sit in a write buffer, so the cut shows only when the buffer is flushed.
     QTest::newRow("file-size limit cuts a small file")
-        << SaveFault::SmallFileSizeLimit << QStringLiteral("<path>");
-    QTest::newRow("folder removed since the last save")
-        << SaveFault::FolderRemoved << QStringLiteral("<path>");
+        << SaveFault::SmallFileSizeLimit << cannotSave;
+    QTest::newRow("file-size limit within the first lines")
+        << SaveFault::TinyFileSizeLimit << cannotSave;
+    QTest::newRow("folder removed since the last save") << SaveFault::FolderRemoved << cannotSave;
+    QTest::newRow("folder that never existed") << SaveFault::FolderNeverThere << cannotSave;
+    QTest::newRow("target is a folder") << SaveFault::TargetIsFolder << cannotSave;
+    QTest::newRow("empty path") << SaveFault::EmptyPath << cannotSave;
     QTest::newRow("character the code page lacks")
-        << SaveFault::Unencodable << QStringLiteral("Projektname");
+        << SaveFault::Unencodable << cannotStore.arg(QString(), QStringLiteral("Projektname"));
+    QTest::newRow("character the code page lacks, new file")
+        << SaveFault::UnencodableNewFile
+        << cannotStore.arg(QStringLiteral("in Zeile 4 "),
+                           QStringLiteral("Beteiligte Wissenschaftler"));
 }
 
 void tst_Faults::failedSave()
 {
     QFETCH(SaveFault, fault);
-    QFETCH(QString, mentions);
+    QFETCH(QString, start);
 
     QTemporaryDir temp;
     QVERIFY(temp.isValid());
@@ -220,27 +260,43 @@ void tst_Faults::failedSave()
         record = someEntry(3000);
         fileSizeLimit = 1024;
         break;
+    case SaveFault::TinyFileSizeLimit:
+        record = someEntry(300);
+        fileSizeLimit = 200;
+        break;
     case SaveFault::FolderRemoved:
         QVERIFY(QDir(folder).removeRecursively());
+        break;
+    case SaveFault::FolderNeverThere:
+        path = folder + QStringLiteral("/fehlt/Lu12.txt");
+        break;
+    case SaveFault::TargetIsFolder:
+        path = folder + QStringLiteral("/Ordner.txt");
+        QVERIFY(QDir().mkdir(path));
+        break;
+    case SaveFault::EmptyPath:
+        path.clear();
         break;
     case SaveFault::Unencodable:
         record.Name = QStringLiteral("Wärme → Arbeit");
         break;
+    case SaveFault::UnencodableNewFile:
+        path = folder + QStringLiteral("/Lu12neu.txt");
+        record.wissenschaftler.setCell(1, 4, QStringLiteral("Ann→a"));
+        break;
     }
-    if (mentions == u"<path>")
-        mentions = path;
-    const bool hadOldFile = QFile::exists(path);
+    start.replace(QStringLiteral("<path>"), path);
+    const bool hadOldFile = QFileInfo(path).isFile();
     const QStringList entriesBefore =
         QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System);
 
     const Outcome outcome =
         inChild(privileges, fileSizeLimit, [&] { return saveOutcome(path, record); });
-    if (outcome.kind == Outcome::NotRun)
-        QSKIP(qPrintable(outcome.message));
+    CHECK_RAN(outcome);
     QVERIFY2(outcome.kind == Outcome::Failed, "the save reported success");
-    QVERIFY2(outcome.message.contains(u"Datei", Qt::CaseInsensitive) &&
-                 outcome.message.contains(mentions),
-             qPrintable(outcome.message));
+    QVERIFY2(outcome.message.startsWith(start), qPrintable(outcome.message));
+    if (start.endsWith(u' '))
+        QVERIFY2(outcome.message.size() > start.size(), "the system's reason is missing");
 
     QFile::setPermissions(folder, QFile::Permissions(0x7777));
     if (hadOldFile)
@@ -248,6 +304,8 @@ void tst_Faults::failedSave()
     QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System), entriesBefore);
     if (fault == SaveFault::FolderRemoved)
         QVERIFY2(!QFileInfo::exists(folder), "the save created the removed folder again");
+    if (fault == SaveFault::TargetIsFolder)
+        QVERIFY(QFileInfo(path).isDir());
 }
 
 enum class OpenFault { Unreadable, Directory, Vanished, ReadError };
@@ -294,14 +352,15 @@ void tst_Faults::failedOpen()
     }
 
     const Outcome outcome = inChild(privileges, 0, [&] { return openOutcome(path); });
-    if (outcome.kind == Outcome::NotRun)
-        QSKIP(qPrintable(outcome.message));
+    CHECK_RAN(outcome);
     QVERIFY2(outcome.kind != Outcome::Ok, "the file opened");
-    QVERIFY2(outcome.kind != Outcome::Mismatch,
-             qPrintable(QStringLiteral("the whole open said something else: ") + outcome.message));
+    QVERIFY2(outcome.kind != Outcome::Mismatch, qPrintable(outcome.message));
     QCOMPARE(outcome.kind == Outcome::FailedAfterOpening, failsAfterOpening);
-    QVERIFY2(outcome.message.contains(u"Datei") && outcome.message.contains(path),
-             qPrintable(outcome.message));
+    const QString start =
+        QStringLiteral("Die Datei „%1“ kann nicht %2 werden: ")
+            .arg(path, failsAfterOpening ? QStringLiteral("gelesen") : QStringLiteral("geöffnet"));
+    QVERIFY2(outcome.message.startsWith(start), qPrintable(outcome.message));
+    QVERIFY2(outcome.message.size() > start.size(), "the system's reason is missing");
 }
 
 QTEST_GUILESS_MAIN(tst_Faults)
