@@ -1,3 +1,5 @@
+#include "setfield.h"
+
 #include "document/grid.h"
 #include "document/projectrecord.h"
 
@@ -53,57 +55,42 @@ private slots:
 
     void containsData_data()
     {
-        QTest::addColumn<int>("field");
+        QTest::addColumn<RecordField>("field");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<int>("rows"); // the field's grid gets this many rows first; 0: as new
         QTest::addColumn<bool>("expected");
         // Each row changes one value of an empty entry.
-        QTest::newRow("nothing") << 0 << false;
-        QTest::newRow("blank in Name") << 1 << true;
-        QTest::newRow("laufnr") << 2 << true;
-        QTest::newRow("drittmittel") << 3 << true;
-        QTest::newRow("description") << 4 << true;
-        QTest::newRow("memo with a lone line break") << 5 << true;
-        QTest::newRow("memo with one empty line") << 6 << false;
-        QTest::newRow("blank in the last scientist cell") << 7 << true;
-        QTest::newRow("publication in row 12") << 8 << true;
-        QTest::newRow("many empty rows") << 9 << false;
+        QTest::newRow("nothing") << RecordField::Name << QString() << 0 << false;
+        QTest::newRow("blank in Name") << RecordField::Name << u" "_s << 0 << true;
+        QTest::newRow("laufnr") << RecordField::laufnr << u"0"_s << 0 << true;
+        QTest::newRow("drittmittel") << RecordField::drittmittel << u"DFG"_s << 0 << true;
+        QTest::newRow("description") << RecordField::rtftext << u"x"_s << 0 << true;
+        // The memo's text is one CR LF: two empty lines.
+        QTest::newRow("memo with a lone line break")
+            << RecordField::Register << u"\r\n"_s << 0 << true;
+        QTest::newRow("memo with one empty line")
+            << RecordField::Register << QString() << 0 << false;
+        QTest::newRow("blank in the last scientist cell")
+            << RecordField::wissenschaftler << u" "_s << 0 << true;
+        QTest::newRow("publication in row 12")
+            << RecordField::veroeffentlichungen << u"Titel"_s << 13 << true;
+        QTest::newRow("many empty scientist rows")
+            << RecordField::wissenschaftler << QString() << 20 << false;
+        QTest::newRow("one empty publication row")
+            << RecordField::veroeffentlichungen << QString() << 2 << false;
     }
 
     void containsData()
     {
-        QFETCH(int, field);
+        QFETCH(RecordField, field);
+        QFETCH(QString, value);
+        QFETCH(int, rows);
         QFETCH(bool, expected);
         ProjectRecord r;
-        switch (field) {
-        case 1:
-            r.Name = QStringLiteral(" ");
-            break;
-        case 2:
-            r.laufnr = QStringLiteral("0");
-            break;
-        case 3:
-            r.drittmittel = QStringLiteral("DFG");
-            break;
-        case 4:
-            r.rtftext = Description::plain(QStringLiteral("x"));
-            break;
-        case 5:
-            r.Register = {QString(), QString()};
-            break; // the memo's text is one CR LF
-        case 6:
-            r.Register = {QString()};
-            break;
-        case 7:
-            r.wissenschaftler.setCell(3, 4, QStringLiteral(" "));
-            break;
-        case 8:
-            r.veroeffentlichungen.setRowCount(13);
-            r.veroeffentlichungen.setCell(1, 12, QStringLiteral("Titel"));
-            break;
-        case 9:
-            r.wissenschaftler.setRowCount(20);
-            r.veroeffentlichungen.setRowCount(2);
-            break;
-        }
+        if (rows > 0)
+            (field == RecordField::wissenschaftler ? r.wissenschaftler : r.veroeffentlichungen)
+                .setRowCount(rows);
+        luvetest::setField(r, field, value);
         QCOMPARE(enthaeltDaten(r), expected);
         // The window's form of the question: the description's emptiness told apart.
         const bool descriptionEmpty = r.rtftext.isEmpty();

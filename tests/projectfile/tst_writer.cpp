@@ -1,3 +1,5 @@
+#include "../document/setfield.h"
+
 #include "projectfile/reader.h"
 #include "projectfile/writer.h"
 
@@ -44,6 +46,31 @@ ProjectRecord fullRecord()
 }
 
 const QLocale german(QLocale::German, QLocale::Germany);
+
+// The header's date and time as the locale itself writes them, where the locale's data may
+// change with Qt: its short date with the year in full, and its short time with the seconds
+// after the minutes, joined by the separator the locale puts between hours and minutes.
+// moment must be 9:05:07, on a day whose short form shows no "05".
+QString shortFormWithSeconds(const QLocale &locale, const QDateTime &moment)
+{
+    QString date = locale.toString(moment.date(), QLocale::ShortFormat);
+    const QString year = QString::number(moment.date().year());
+    if (!date.contains(year))
+        date.replace(year.right(2), year);
+    QString time = locale.toString(moment.time(), QLocale::ShortFormat);
+    const qsizetype minutes = time.indexOf(u"05"_s);
+    const qsizetype hours = time.lastIndexOf(u'9', minutes);
+    if (minutes < 0 || hours < 0)
+        return u"(the locale's short time %1 shows no 9 and 05)"_s.arg(time);
+    const QString separator = time.mid(hours + 1, minutes - hours - 1);
+    time.insert(minutes + 2, separator + u"07"_s);
+    QString text = date + u' ' + time;
+    for (QChar &c : text) {
+        if (c.category() == QChar::Separator_Space)
+            c = u' ';
+    }
+    return text;
+}
 
 } // namespace
 
@@ -93,12 +120,13 @@ private slots:
             << u"12/13/2004 1:05:07 PM"_s;
         QTest::newRow("British") << QLocale(QLocale::English, QLocale::UnitedKingdom)
                                  << QDateTime(date, QTime(9, 5, 7)) << u"13/12/2004 09:05:07"_s;
-        QTest::newRow("Finnish time separator")
-            << QLocale(QLocale::Finnish, QLocale::Finland) << QDateTime(date, QTime(9, 5, 7))
-            << u"13.12.2004 9.05.07"_s;
+        // Where the locale's data may change with Qt, the expected text is the locale's own
+        // short form (empty here): the shape, not the data, is under test.
+        QTest::newRow("Finnish time separator") << QLocale(QLocale::Finnish, QLocale::Finland)
+                                                << QDateTime(date, QTime(9, 5, 7)) << QString();
         QTest::newRow("Japanese: seconds after the minutes of the short form")
             << QLocale(QLocale::Japanese, QLocale::Japan) << QDateTime(date, QTime(9, 5, 7))
-            << u"2004/12/13 9:05:07"_s;
+            << QString();
         // Digits the file cannot hold must not make every save fail.
         QTest::newRow("Arabic digits")
             << QLocale(QLocale::Arabic, QLocale::Egypt) << QDateTime(date, QTime(9, 5, 7))
@@ -110,6 +138,8 @@ private slots:
         QFETCH(QLocale, locale);
         QFETCH(QDateTime, moment);
         QFETCH(QString, expected);
+        if (expected.isEmpty())
+            expected = shortFormWithSeconds(locale, moment);
         QCOMPARE(headerDateTimeText(moment, locale), expected);
     }
 
@@ -127,68 +157,42 @@ private slots:
 
     void refusesUnencodable_data()
     {
-        QTest::addColumn<int>("field");
+        QTest::addColumn<RecordField>("field");
         QTest::addColumn<QString>("character");
         QTest::addColumn<QString>("label");
         const QString arrow = u"→"_s;
-        QTest::newRow("fbnr") << 0 << arrow << u"Fachbereichsnummer"_s;
-        QTest::newRow("instkenn") << 1 << arrow << u"Institutskennbuchstaben"_s;
-        QTest::newRow("abkenn") << 2 << arrow << u"Arbeitsbereichkennbuchstaben"_s;
-        QTest::newRow("laufnr") << 3 << arrow << u"Laufende Projektnummer"_s;
-        QTest::newRow("drittmittel") << 4 << arrow << u"Drittmittelgeber"_s;
-        QTest::newRow("Name") << 5 << arrow << u"Projektname"_s;
-        QTest::newRow("Name, Greek letter") << 5 << u"α"_s << u"Projektname"_s;
-        QTest::newRow("Name, outside the BMP") << 5 << u"😀"_s << u"Projektname"_s;
-        QTest::newRow("Name, C1 control without a byte") << 5 << u"\u0080"_s << u"Projektname"_s;
-        QTest::newRow("description") << 6 << u"✓"_s << u"Projektbeschreibung"_s;
+        QTest::newRow("fbnr") << RecordField::fbnr << arrow << u"Fachbereichsnummer"_s;
+        QTest::newRow("instkenn") << RecordField::instkenn << arrow << u"Institutskennbuchstaben"_s;
+        QTest::newRow("abkenn") << RecordField::abkenn << arrow
+                                << u"Arbeitsbereichkennbuchstaben"_s;
+        QTest::newRow("laufnr") << RecordField::laufnr << arrow << u"Laufende Projektnummer"_s;
+        QTest::newRow("drittmittel") << RecordField::drittmittel << arrow << u"Drittmittelgeber"_s;
+        QTest::newRow("Name") << RecordField::Name << arrow << u"Projektname"_s;
+        QTest::newRow("Name, Greek letter") << RecordField::Name << u"α"_s << u"Projektname"_s;
+        QTest::newRow("Name, outside the BMP") << RecordField::Name << u"😀"_s << u"Projektname"_s;
+        QTest::newRow("Name, C1 control without a byte")
+            << RecordField::Name << u"\u0080"_s << u"Projektname"_s;
+        QTest::newRow("description") << RecordField::rtftext << u"✓"_s << u"Projektbeschreibung"_s;
         // Stored, this byte would end the file when it is opened again.
-        QTest::newRow("Name, end-of-file byte") << 5 << u"\u001A"_s << u"Projektname"_s;
+        QTest::newRow("Name, end-of-file byte")
+            << RecordField::Name << u"\u001A"_s << u"Projektname"_s;
         QTest::newRow("description, end-of-file byte")
-            << 6 << u"\u001A"_s << u"Projektbeschreibung"_s;
-        QTest::newRow("keyword") << 7 << arrow << u"Sachregister-Einträge"_s;
-        QTest::newRow("scientist") << 8 << arrow << u"Beteiligte Wissenschaftler"_s;
-        QTest::newRow("publication") << 9 << arrow << u"Veröffentlichungen"_s;
+            << RecordField::rtftext << u"\u001A"_s << u"Projektbeschreibung"_s;
+        QTest::newRow("keyword") << RecordField::Register << arrow << u"Sachregister-Einträge"_s;
+        QTest::newRow("scientist")
+            << RecordField::wissenschaftler << arrow << u"Beteiligte Wissenschaftler"_s;
+        QTest::newRow("publication")
+            << RecordField::veroeffentlichungen << arrow << u"Veröffentlichungen"_s;
     }
 
     void refusesUnencodable()
     {
-        QFETCH(int, field);
+        QFETCH(RecordField, field);
         QFETCH(QString, character);
         QFETCH(QString, label);
         ProjectRecord r = fullRecord();
         const QString value = u"vor "_s + character + u" nach"_s;
-        switch (field) {
-        case 0:
-            r.fbnr = value;
-            break;
-        case 1:
-            r.instkenn = value;
-            break;
-        case 2:
-            r.abkenn = value;
-            break;
-        case 3:
-            r.laufnr = value;
-            break;
-        case 4:
-            r.drittmittel = value;
-            break;
-        case 5:
-            r.Name = value;
-            break;
-        case 6:
-            r.rtftext = Description::plain(value);
-            break;
-        case 7:
-            r.Register.append(value);
-            break;
-        case 8:
-            r.wissenschaftler.setCell(3, 5, value);
-            break;
-        case 9:
-            r.veroeffentlichungen.setCell(1, 4, value);
-            break;
-        }
+        luvetest::setField(r, field, value);
         const Result<QByteArray> bytes =
             projectFileBytes(r, QDateTime(QDate(2004, 12, 13), QTime(9, 5, 7)), german);
         QVERIFY(!bytes.ok());
@@ -234,40 +238,32 @@ private slots:
     // tag-like text is stored and reads back as before.
     void closingTagInValue_data()
     {
-        QTest::addColumn<int>("field");
+        QTest::addColumn<RecordField>("field");
         QTest::addColumn<QString>("value");
         QTest::addColumn<QString>("refused"); // the text named in the message; empty: saved
-        QTest::newRow("Name") << 5 << u"a</PRO>b"_s << u"</PRO>"_s;
-        QTest::newRow("Name, lower case, ended by a blank") << 5 << u"a</pro b"_s << u"</pro"_s;
-        QTest::newRow("Name, at the very end") << 5 << u"a</PRO"_s << u"</PRO"_s;
-        QTest::newRow("description") << 6 << u"siehe </INH> oben"_s << u"</INH>"_s;
-        QTest::newRow("keyword") << 7 << u"x</Sr>"_s << u"</Sr>"_s;
-        QTest::newRow("publication title") << 9 << u"</VT>"_s << u"</VT>"_s;
-        QTest::newRow("another element's tag") << 5 << u"a</INH>b<FB>"_s << QString();
-        QTest::newRow("longer name") << 5 << u"a</PROX>b"_s << QString();
-        QTest::newRow("description, other closing tag") << 6 << u"</PRO> und <x>"_s << QString();
+        QTest::newRow("Name") << RecordField::Name << u"a</PRO>b"_s << u"</PRO>"_s;
+        QTest::newRow("Name, lower case, ended by a blank")
+            << RecordField::Name << u"a</pro b"_s << u"</pro"_s;
+        QTest::newRow("Name, at the very end") << RecordField::Name << u"a</PRO"_s << u"</PRO"_s;
+        QTest::newRow("description")
+            << RecordField::rtftext << u"siehe </INH> oben"_s << u"</INH>"_s;
+        QTest::newRow("keyword") << RecordField::Register << u"x</Sr>"_s << u"</Sr>"_s;
+        QTest::newRow("publication title")
+            << RecordField::veroeffentlichungen << u"</VT>"_s << u"</VT>"_s;
+        QTest::newRow("another element's tag")
+            << RecordField::Name << u"a</INH>b<FB>"_s << QString();
+        QTest::newRow("longer name") << RecordField::Name << u"a</PROX>b"_s << QString();
+        QTest::newRow("description, other closing tag")
+            << RecordField::rtftext << u"</PRO> und <x>"_s << QString();
     }
 
     void closingTagInValue()
     {
-        QFETCH(int, field);
+        QFETCH(RecordField, field);
         QFETCH(QString, value);
         QFETCH(QString, refused);
         ProjectRecord r;
-        switch (field) {
-        case 5:
-            r.Name = value;
-            break;
-        case 6:
-            r.rtftext = Description::plain(value);
-            break;
-        case 7:
-            r.Register.append(value);
-            break;
-        case 9:
-            r.veroeffentlichungen.setCell(1, 1, value);
-            break;
-        }
+        luvetest::setField(r, field, value);
         const Result<QByteArray> bytes =
             projectFileBytes(r, QDateTime(QDate(2004, 12, 13), QTime(9, 5, 7)), german);
         if (refused.isEmpty()) {
@@ -278,10 +274,10 @@ private slots:
             return;
         }
         QVERIFY(!bytes.ok());
-        const QString label = field == 5   ? u"Projektname"_s
-                              : field == 6 ? u"Projektbeschreibung"_s
-                              : field == 7 ? u"Sachregister-Einträge"_s
-                                           : u"Veröffentlichungen"_s;
+        const QString label = field == RecordField::Name       ? u"Projektname"_s
+                              : field == RecordField::rtftext  ? u"Projektbeschreibung"_s
+                              : field == RecordField::Register ? u"Sachregister-Einträge"_s
+                                                               : u"Veröffentlichungen"_s;
         QCOMPARE(bytes.error(), u"Der Text „"_s + refused + u"\" im Feld „"_s + label +
                                     u"\" kann in der Projektdatei nicht gespeichert werden."_s);
     }
