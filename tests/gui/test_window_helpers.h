@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QString>
+#include <QWindow>
 #include <QtTest>
 
 namespace luvetest {
@@ -65,25 +66,13 @@ inline bool focusIsIn(const QWidget *widget)
     return focus && (focus == widget || widget->isAncestorOf(focus));
 }
 
-// The caption as the user sees it: Qt's modified marker "[*]" shows as "*" while the window
-// has unsaved changes and not at all otherwise ("[*][*]" is a literal "[*]").
+// The caption as the window system shows it: the title of the window's QWindow, where Qt has
+// already put "*" for "[*]" while the window has unsaved changes. A window that was never shown
+// has no caption on screen, which the comparison then reports.
 inline QString caption(const QWidget *window)
 {
-    const QString title = window->windowTitle();
-    QString shown;
-    for (qsizetype i = 0; i < title.size(); ++i) {
-        if (title.mid(i, 6) == QStringLiteral("[*][*]")) {
-            shown += QStringLiteral("[*]");
-            i += 5;
-        } else if (title.mid(i, 3) == QStringLiteral("[*]")) {
-            if (window->isWindowModified())
-                shown += QLatin1Char('*');
-            i += 2;
-        } else {
-            shown += title.at(i);
-        }
-    }
-    return shown;
+    const QWindow *handle = window->windowHandle();
+    return handle ? handle->title() : QStringLiteral("(the window was never shown)");
 }
 
 } // namespace luvetest
