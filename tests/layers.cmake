@@ -2,15 +2,18 @@ cmake_minimum_required(VERSION 3.25)
 
 # Fails when a folder of src/ includes a folder it must not: the layers run one way (base,
 # then the core's document, markup and project file, then render and print, then ui, then
-# the executables), and only the window's program includes ui/.
+# the executables), and only the window's program includes ui/. references/ is core too; net/
+# (QtNetwork, the DOI lookup) stands beside render/ and is used by the window and the tool.
 set(allowed_base base)
 set(allowed_markup base markup)
 set(allowed_document base markup document)
 set(allowed_projectfile base markup document projectfile)
+set(allowed_references base markup document projectfile references)
+set(allowed_net base references net)
 set(allowed_render base markup document projectfile render)
 set(allowed_print base markup document projectfile render print)
-set(allowed_ui base markup document projectfile render print ui)
-set(allowed_cli base markup document projectfile render print cli)
+set(allowed_ui base markup document projectfile references render print net ui)
+set(allowed_cli base markup document projectfile references render print net cli)
 set(allowed_app base document ui app)
 
 file(GLOB folders RELATIVE ${SOURCE_DIR}/src ${SOURCE_DIR}/src/*)

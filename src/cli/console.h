@@ -16,7 +16,7 @@ inline constexpr int kExitUsage = 2;   // the command line itself is wrong
 // Every command of the tool, as the usage names them.
 inline QString commandNames()
 {
-    return QStringLiteral("show, write, report, check, compile, table");
+    return QStringLiteral("show, write, report, check, compile, table, publications");
 }
 
 inline void printErr(const QString &message)

@@ -5,6 +5,7 @@
 #include "cli/checkcommand.h"
 #include "cli/compilecommand.h"
 #include "cli/console.h"
+#include "cli/publicationscommand.h"
 #include "cli/reportcommand.h"
 #include "cli/tablecommand.h"
 #include "document/recordjson.h"
@@ -61,9 +62,17 @@ QString helpText()
         "      Schreibt die Übersicht der Projekte, Personen und Veröffentlichungen als\n"
         "      Arbeitsmappe oder als drei CSV-Dateien (AUSGABE-projekte.csv,\n"
         "      AUSGABE-personen.csv, AUSGABE-veroeffentlichungen.csv).\n"
+        "  lumaverbund-cli publications DATEI... [--doi DOI]\n"
+        "      Liest Literaturangaben aus BibTeX-, RIS- und CSL-JSON-Dateien und löst DOIs\n"
+        "      auf (über https://doi.org/ oder LUMAVERBUND_DOI_RESOLVER). Gibt die Zeilen der\n"
+        "      Veröffentlichungen als JSON (UTF-8) aus: [[\"Autor(en)\", \"Titel, "
+        "Erscheinungsort,\n"
+        "      Jahr\"], ...]. Rückgabewert 0, 1 wenn sich eine Datei nicht lesen oder eine DOI\n"
+        "      nicht auflösen ließ, 2 bei falschem Aufruf.\n"
         "\n"
         "Optionen:\n"
         "  -o, --output DATEI   Zieldatei\n"
+        "  --doi DOI            DOI oder doi.org-Adresse (publications)\n"
         "  -h, --help           Zeigt diese Hilfe.\n"
         "  -v, --version        Zeigt die Version.\n"
         "\n"
@@ -164,6 +173,8 @@ int main(int argc, char *argv[])
         return luve::cli::runCheckCommand(argc, argv);
     if (argc >= 2 && std::strcmp(argv[1], "table") == 0)
         return luve::cli::runTableCommand(argc, argv);
+    if (argc >= 2 && std::strcmp(argv[1], "publications") == 0)
+        return luve::cli::runPublicationsCommand(argc, argv);
 
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("lumaverbund-cli"));

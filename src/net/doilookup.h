@@ -1,0 +1,71 @@
+#pragma once
+
+// Looks a DOI up at doi.org (or the resolver LUMAVERBUND_DOI_RESOLVER names), asking for
+// CSL-JSON, and reads the answer as a reference.
+
+#include "base/result.h"
+#include "references/reference.h"
+
+#include <QByteArray>
+#include <QObject>
+#include <QPointer>
+#include <QTimer>
+#include <QUrl>
+
+#include <chrono>
+#include <optional>
+
+class QNetworkAccessManager;
+class QNetworkReply;
+
+namespace luve {
+
+class DoiLookup : public QObject
+{
+    Q_OBJECT
+public:
+    explicit DoiLookup(QObject *parent = nullptr);
+    ~DoiLookup() override;
+
+    // The base the DOI is appended to: https://doi.org/ unless the environment says otherwise.
+    static QUrl resolverBase();
+
+    // Longest wait for the whole answer.
+    void setTimeout(std::chrono::milliseconds timeout) { m_timeout = timeout; }
+    // Larger answers are no CSL-JSON for one DOI; they are not read further.
+    static constexpr qint64 kAnswerLimit = 1024 * 1024;
+
+    // Starts a lookup of `doi` (as doiFromText gives it); finished() follows, also on failure.
+    void start(const QString &doi);
+    // Stops a running lookup; finished() follows with a message that says so.
+    void cancel();
+    bool isRunning() const { return !m_reply.isNull(); }
+    bool wasCanceled() const { return m_canceled; }
+
+    // The outcome once finished() came.
+    const Result<Reference> &result() const { return *m_result; }
+
+signals:
+    void finished();
+
+private:
+    void onReadyRead();
+    void onFinished();
+    void fail(const QString &message);
+
+    QNetworkAccessManager *m_network;
+    QPointer<QNetworkReply> m_reply;
+    QTimer m_timer;
+    std::chrono::milliseconds m_timeout{15000};
+    QString m_doi;
+    QByteArray m_answer;
+    bool m_timedOut = false;
+    bool m_canceled = false;
+    bool m_tooLarge = false;
+    std::optional<Result<Reference>> m_result;
+};
+
+// For the command-line tool: one lookup, waited for in a local event loop.
+Result<Reference> lookUpDoi(const QString &doi);
+
+} // namespace luve

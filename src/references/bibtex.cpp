@@ -1,0 +1,488 @@
+// BibTeX and BibLaTeX. Debian's btparse was considered: it keeps its macro table in global
+// state shared by every file, reports errors in English on stderr, and leaves crossref, TeX
+// accents and BibLaTeX's fields to its caller, which is most of the work; the scanner it
+// would spare is the small part below.
+
+#include "references/readers.h"
+#include "references/textex.h"
+
+#include <QHash>
+
+namespace luve {
+
+namespace {
+
+struct RawEntry
+{
+    QString type; // lower case
+    QString key;
+    QHash<QString, QString> fields; // lower-case name → value with its inner braces
+};
+
+class Scanner
+{
+public:
+    explicit Scanner(QStringView text) : m_text(text)
+    {
+        // BibTeX's month macros, so that "month = jan" reads without a complaint.
+        static const char16_t *const months[] = {u"jan", u"feb", u"mar", u"apr", u"may", u"jun",
+                                                 u"jul", u"aug", u"sep", u"oct", u"nov", u"dec"};
+        for (int m = 0; m < 12; ++m)
+            m_macros.insert(QString::fromUtf16(months[m]), QString::number(m + 1));
+    }
+
+    Result<QList<RawEntry>> run()
+    {
+        QList<RawEntry> entries;
+        while (true) {
+            const qsizetype at = m_text.indexOf(u'@', m_pos);
+            if (at < 0)
+                break;
+            m_pos = at + 1;
+            skipBlanks();
+            const QString type = identifier().toLower();
+            skipBlanks();
+            if (type.isEmpty() || (peek() != u'{' && peek() != u'('))
+                continue; // an "@" in the text between entries, such as an address
+            const qsizetype start = at;
+            const QChar closer = peek() == u'{' ? u'}' : u')';
+            ++m_pos;
+            if (type == u"comment" || type == u"preamble") {
+                if (!skipGroup(closer))
+                    return unclosed(start, type);
+                continue;
+            }
+            if (type == u"string") {
+                Result<void> defined = assignments(nullptr, closer, start);
+                if (!defined)
+                    return Error{defined.error()};
+                continue;
+            }
+            RawEntry entry;
+            entry.type = type;
+            const qsizetype keyStart = m_pos;
+            while (m_pos < m_text.size() && peek() != u',' && peek() != closer)
+                ++m_pos;
+            if (m_pos >= m_text.size())
+                return unclosed(start, type);
+            entry.key = m_text.mid(keyStart, m_pos - keyStart).trimmed().toString();
+            if (peek() == u',')
+                ++m_pos;
+            Result<void> read = assignments(&entry, closer, start);
+            if (!read)
+                return Error{read.error()};
+            entries.append(std::move(entry));
+        }
+        return entries;
+    }
+
+private:
+    QChar peek() const { return m_pos < m_text.size() ? m_text.at(m_pos) : QChar(); }
+
+    void skipBlanks()
+    {
+        while (m_pos < m_text.size() && m_text.at(m_pos).isSpace())
+            ++m_pos;
+    }
+
+    QString identifier()
+    {
+        const qsizetype start = m_pos;
+        while (m_pos < m_text.size()) {
+            const QChar c = m_text.at(m_pos);
+            if (c.isSpace() || c == u'=' || c == u',' || c == u'{' || c == u'}' || c == u'(' ||
+                c == u')' || c == u'#' || c == u'"' || c == u'@')
+                break;
+            ++m_pos;
+        }
+        return m_text.mid(start, m_pos - start).toString();
+    }
+
+    int lineAt(qsizetype position) const
+    {
+        return int(m_text.first(qMin(position, m_text.size())).count(u'\n')) + 1;
+    }
+
+    Error unclosed(qsizetype start, const QString &type) const
+    {
+        return Error{QStringLiteral("Der BibTeX-Eintrag „@%1“ in Zeile %2 ist nicht geschlossen "
+                                    "(eine Klammer fehlt).")
+                         .arg(type)
+                         .arg(lineAt(start))};
+    }
+
+    bool skipGroup(QChar closer)
+    {
+        int depth = 0;
+        while (m_pos < m_text.size()) {
+            const QChar c = m_text.at(m_pos++);
+            if (c == u'{')
+                ++depth;
+            else if (c == u'}' && depth > 0)
+                --depth;
+            else if (c == closer && depth == 0)
+                return true;
+        }
+        return false;
+    }
+
+    // name = value, ... up to the entry's closing bracket. Without an entry: @string's macros.
+    Result<void> assignments(RawEntry *entry, QChar closer, qsizetype start)
+    {
+        const QString type = entry ? entry->type : QStringLiteral("string");
+        while (true) {
+            skipBlanks();
+            if (m_pos >= m_text.size())
+                return unclosed(start, type);
+            if (peek() == closer) {
+                ++m_pos;
+                return {};
+            }
+            if (peek() == u',') {
+                ++m_pos;
+                continue;
+            }
+            const qsizetype nameAt = m_pos;
+            const QString name = identifier().toLower();
+            skipBlanks();
+            if (name.isEmpty() || peek() != u'=')
+                return Error{QStringLiteral("In Zeile %1 fehlt im BibTeX-Eintrag „@%2“ nach "
+                                            "„%3“ ein „=“.")
+                                 .arg(lineAt(nameAt))
+                                 .arg(type, name.isEmpty() ? QString(peek()) : name)};
+            ++m_pos;
+            Result<QString> value = this->value(start, type);
+            if (!value)
+                return Error{value.error()};
+            if (entry) {
+                // A repeated field keeps its first value, as BibTeX does.
+                if (!entry->fields.contains(name))
+                    entry->fields.insert(name, value.value());
+            } else {
+                m_macros.insert(name, value.value());
+            }
+        }
+    }
+
+    // Pieces joined by "#": {braced}, "quoted", numbers and macro names.
+    Result<QString> value(qsizetype start, const QString &type)
+    {
+        QString text;
+        while (true) {
+            skipBlanks();
+            const QChar c = peek();
+            if (c == u'{' || c == u'"') {
+                const qsizetype from = ++m_pos;
+                int depth = 0;
+                while (m_pos < m_text.size()) {
+                    const QChar d = m_text.at(m_pos);
+                    if (d == u'{')
+                        ++depth;
+                    else if (d == u'}') {
+                        if (depth == 0 && c == u'{')
+                            break;
+                        --depth;
+                    } else if (d == u'"' && c == u'"' && depth == 0)
+                        break;
+                    ++m_pos;
+                }
+                if (m_pos >= m_text.size())
+                    return unclosed(start, type);
+                text += m_text.mid(from, m_pos - from);
+                ++m_pos;
+            } else if (c.isDigit()) {
+                const qsizetype from = m_pos;
+                while (peek().isDigit())
+                    ++m_pos;
+                text += m_text.mid(from, m_pos - from);
+            } else {
+                const qsizetype at = m_pos;
+                const QString macro = identifier().toLower();
+                if (macro.isEmpty())
+                    return Error{QStringLiteral("In Zeile %1 fehlt im BibTeX-Eintrag „@%2“ ein "
+                                                "Wert.")
+                                     .arg(lineAt(at))
+                                     .arg(type)};
+                const auto found = m_macros.constFind(macro);
+                if (found == m_macros.constEnd())
+                    return Error{QStringLiteral("In Zeile %1 steht die Abkürzung „%2“, die "
+                                                "kein @string festlegt.")
+                                     .arg(lineAt(at))
+                                     .arg(macro)};
+                text += *found;
+            }
+            skipBlanks();
+            if (peek() != u'#')
+                return text;
+            ++m_pos;
+        }
+    }
+
+    QStringView m_text;
+    qsizetype m_pos = 0;
+    QHash<QString, QString> m_macros;
+};
+
+// ---- names ---------------------------------------------------------------------------------
+
+// Splits at a separator standing at brace depth 0.
+QList<QStringView> splitTop(QStringView text, auto isSeparator)
+{
+    QList<QStringView> parts;
+    int depth = 0;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c == u'{')
+            ++depth;
+        else if (c == u'}')
+            --depth;
+        else if (depth == 0) {
+            if (const qsizetype length = isSeparator(text, i)) {
+                parts.append(text.mid(start, i - start));
+                start = i + length;
+                i = start - 1;
+            }
+        }
+    }
+    parts.append(text.mid(start));
+    return parts;
+}
+
+// The word "and" between names, in any case.
+qsizetype andAt(QStringView text, qsizetype i)
+{
+    if (!text.at(i).isSpace() || i + 4 >= text.size())
+        return 0;
+    if (text.mid(i + 1, 3).compare(u"and", Qt::CaseInsensitive) != 0 || !text.at(i + 4).isSpace())
+        return 0;
+    return 5;
+}
+
+// A von part starts in lower case; a braced word such as {van} counts as upper case, as in
+// BibTeX, unless it starts with an accent command.
+bool isVonWord(QStringView word)
+{
+    if (word.startsWith(u'{') && !word.startsWith(u"{\\"))
+        return false;
+    const QString plain = plainFromTex(word);
+    for (QChar c : plain) {
+        if (c.isLetter())
+            return c.isLower();
+    }
+    return false;
+}
+
+PersonName parseName(QStringView raw)
+{
+    PersonName name;
+    raw = raw.trimmed();
+    if (raw.startsWith(u'{') && raw.endsWith(u'}')) {
+        // {{Deutsche Forschungsgemeinschaft}}: one group is a body's name, shown as it stands.
+        int depth = 0;
+        bool whole = true;
+        for (qsizetype i = 0; i < raw.size() - 1; ++i) {
+            if (raw.at(i) == u'{')
+                ++depth;
+            else if (raw.at(i) == u'}')
+                --depth;
+            if (depth == 0) {
+                whole = false;
+                break;
+            }
+        }
+        if (whole) {
+            name.literal = plainFromTex(raw.mid(1, raw.size() - 2));
+            return name;
+        }
+    }
+    const QList<QStringView> parts =
+        splitTop(raw, [](QStringView t, qsizetype i) { return t.at(i) == u',' ? 1 : 0; });
+    auto words = [](QStringView text) {
+        QList<QStringView> list;
+        for (QStringView w : splitTop(text.trimmed(), [](QStringView t, qsizetype i) {
+                 return t.at(i).isSpace() || t.at(i) == u'~' ? 1 : 0;
+             })) {
+            if (!w.isEmpty())
+                list.append(w);
+        }
+        return list;
+    };
+    auto joined = [](const QList<QStringView> &list, qsizetype from, qsizetype to) {
+        QString text;
+        for (qsizetype i = from; i < to; ++i) {
+            if (!text.isEmpty())
+                text += u' ';
+            text += list.at(i);
+        }
+        return plainFromTex(text);
+    };
+    if (parts.size() == 1) {
+        // First von Last
+        const QList<QStringView> w = words(parts.first());
+        if (w.isEmpty())
+            return name;
+        qsizetype vonStart = -1, vonEnd = -1;
+        for (qsizetype i = 0; i + 1 < w.size(); ++i) {
+            if (isVonWord(w.at(i))) {
+                if (vonStart < 0)
+                    vonStart = i;
+                vonEnd = i + 1;
+            }
+        }
+        if (vonStart < 0) {
+            name.family = joined(w, w.size() - 1, w.size());
+            name.given = joined(w, 0, w.size() - 1);
+        } else {
+            name.family = joined(w, vonStart, w.size());
+            name.given = joined(w, 0, vonStart);
+        }
+        Q_UNUSED(vonEnd);
+        return name;
+    }
+    // von Last, First  or  von Last, Jr, First
+    name.family = plainFromTex(parts.at(0).trimmed());
+    if (parts.size() >= 3) {
+        name.suffix = plainFromTex(parts.at(1).trimmed());
+        name.given = plainFromTex(parts.at(2).trimmed());
+    } else {
+        name.given = plainFromTex(parts.at(1).trimmed());
+    }
+    if (name.family.isEmpty()) {
+        name.family = name.given;
+        name.given.clear();
+    }
+    return name;
+}
+
+QList<PersonName> parseNames(const QString &raw, bool *more)
+{
+    QList<PersonName> names;
+    for (QStringView piece : splitTop(raw, andAt)) {
+        piece = piece.trimmed();
+        if (piece.isEmpty())
+            continue;
+        if (piece.compare(u"others", Qt::CaseInsensitive) == 0) {
+            *more = true;
+            continue;
+        }
+        names.append(parseName(piece));
+    }
+    return names;
+}
+
+// ---- entries -------------------------------------------------------------------------------
+
+void resolveCrossrefs(QList<RawEntry> &entries)
+{
+    QHash<QString, qsizetype> byKey;
+    for (qsizetype i = 0; i < entries.size(); ++i)
+        byKey.insert(entries.at(i).key.toLower(), i);
+    for (RawEntry &entry : entries) {
+        const QString parentKey = entry.fields.value(QStringLiteral("crossref")).trimmed();
+        const qsizetype parent = byKey.value(parentKey.toLower(), -1);
+        if (parentKey.isEmpty() || parent < 0 || &entries[parent] == &entry)
+            continue;
+        const RawEntry &from = entries.at(parent);
+        // The parent's title is the child's book or proceedings; everything else the child
+        // lacks comes as it stands.
+        for (auto it = from.fields.cbegin(); it != from.fields.cend(); ++it) {
+            if (it.key() == u"title" || it.key() == u"crossref" || it.key() == u"ids")
+                continue;
+            if (!entry.fields.contains(it.key()))
+                entry.fields.insert(it.key(), it.value());
+        }
+        if (!entry.fields.contains(QStringLiteral("booktitle")) &&
+            from.fields.contains(QStringLiteral("title")))
+            entry.fields.insert(QStringLiteral("booktitle"),
+                                from.fields.value(QStringLiteral("title")));
+    }
+}
+
+ReferenceKind kindOf(const QString &type)
+{
+    static const QHash<QString, ReferenceKind> kinds = {
+        {QStringLiteral("article"), ReferenceKind::Article},
+        {QStringLiteral("book"), ReferenceKind::Book},
+        {QStringLiteral("mvbook"), ReferenceKind::Book},
+        {QStringLiteral("collection"), ReferenceKind::Book},
+        {QStringLiteral("mvcollection"), ReferenceKind::Book},
+        {QStringLiteral("proceedings"), ReferenceKind::Book},
+        {QStringLiteral("mvproceedings"), ReferenceKind::Book},
+        {QStringLiteral("incollection"), ReferenceKind::Chapter},
+        {QStringLiteral("inbook"), ReferenceKind::Chapter},
+        {QStringLiteral("bookinbook"), ReferenceKind::Chapter},
+        {QStringLiteral("inproceedings"), ReferenceKind::ConferencePaper},
+        {QStringLiteral("conference"), ReferenceKind::ConferencePaper},
+        {QStringLiteral("phdthesis"), ReferenceKind::Thesis},
+        {QStringLiteral("mastersthesis"), ReferenceKind::Thesis},
+        {QStringLiteral("thesis"), ReferenceKind::Thesis},
+    };
+    return kinds.value(type, ReferenceKind::Other);
+}
+
+QString thesisKind(const RawEntry &entry)
+{
+    const QString type = plainFromTex(entry.fields.value(QStringLiteral("type")));
+    const QString key = type.isEmpty() ? entry.type : type.toLower();
+    if (key == u"mastersthesis" || key == u"mathesis" || key.contains(u"master"))
+        return QStringLiteral("Masterarbeit");
+    if (key == u"phdthesis" || key == u"thesis" || key.contains(u"phd") ||
+        key.contains(u"dissertation") || key.contains(u"doctoral"))
+        return QStringLiteral("Dissertation");
+    return type;
+}
+
+Reference toReference(const RawEntry &entry)
+{
+    auto field = [&entry](const char16_t *name) {
+        return plainFromTex(entry.fields.value(QString::fromUtf16(name)));
+    };
+    auto firstOf = [&field](std::initializer_list<const char16_t *> names) {
+        for (const char16_t *name : names) {
+            QString value = field(name);
+            if (!value.isEmpty())
+                return value;
+        }
+        return QString();
+    };
+    Reference r;
+    r.kind = kindOf(entry.type);
+    r.authors = parseNames(entry.fields.value(QStringLiteral("author")), &r.moreAuthors);
+    r.editors = parseNames(entry.fields.value(QStringLiteral("editor")), &r.moreEditors);
+    r.title = field(u"title");
+    if (r.kind == ReferenceKind::Article)
+        r.container = firstOf({u"journaltitle", u"journal"});
+    else
+        r.container = firstOf({u"booktitle", u"maintitle"});
+    r.volume = field(u"volume");
+    r.issue = firstOf({u"number", u"issue"});
+    r.pages = pageRange(field(u"pages"));
+    const QString date = firstOf({u"date", u"year"});
+    r.year = date.isEmpty() ? QString() : yearOf(date);
+    r.publisher = firstOf({u"publisher", u"organization"});
+    r.place = firstOf({u"location", u"address"});
+    r.school = firstOf({u"school", u"institution"});
+    if (r.kind == ReferenceKind::Thesis)
+        r.thesisKind = thesisKind(entry);
+    r.doi = field(u"doi");
+    return r;
+}
+
+} // namespace
+
+Result<QList<Reference>> readBibtex(QStringView text)
+{
+    Result<QList<RawEntry>> scanned = Scanner(text).run();
+    if (!scanned)
+        return Error{scanned.error()};
+    QList<RawEntry> &entries = scanned.value();
+    resolveCrossrefs(entries);
+    QList<Reference> references;
+    references.reserve(entries.size());
+    for (const RawEntry &entry : entries)
+        references.append(toReference(entry));
+    return references;
+}
+
+} // namespace luve

@@ -1,0 +1,97 @@
+#include "references/readers.h"
+
+#include "projectfile/cp1252.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QStringDecoder>
+#include <QUrl>
+
+namespace luve {
+
+ReferenceFormat detectReferenceFormat(QStringView text)
+{
+    qsizetype i = 0;
+    while (i < text.size() && (text.at(i).isSpace() || text.at(i) == QChar(0xFEFF)))
+        ++i;
+    if (i < text.size() && (text.at(i) == u'[' || text.at(i) == u'{')) {
+        // JSON: "[" then "{" or "]", or "{" then a quoted key.
+        const QChar open = text.at(i);
+        qsizetype j = i + 1;
+        while (j < text.size() && text.at(j).isSpace())
+            ++j;
+        if (j < text.size() && ((open == u'[' && (text.at(j) == u'{' || text.at(j) == u']')) ||
+                                (open == u'{' && text.at(j) == u'"')))
+            return ReferenceFormat::CslJson;
+    }
+    static const QRegularExpression ris(QStringLiteral("^\\x{FEFF}?TY {1,2}-"),
+                                        QRegularExpression::MultilineOption);
+    if (ris.match(text).hasMatch())
+        return ReferenceFormat::Ris;
+    static const QRegularExpression bibtex(QStringLiteral("@[A-Za-z]+\\s*[{(]"));
+    if (bibtex.match(text).hasMatch())
+        return ReferenceFormat::BibTeX;
+    return ReferenceFormat::None;
+}
+
+QString decodeReferenceBytes(const QByteArray &bytes)
+{
+    QStringDecoder utf8(QStringConverter::Utf8);
+    QString text = utf8(bytes);
+    if (!utf8.hasError())
+        return text;
+    return cp1252::decode(bytes);
+}
+
+Result<QList<Reference>> readReferences(const QString &text, const QString &name)
+{
+    Result<QList<Reference>> read = QList<Reference>();
+    switch (detectReferenceFormat(text)) {
+    case ReferenceFormat::BibTeX:
+        read = readBibtex(text);
+        break;
+    case ReferenceFormat::Ris:
+        read = readRis(text);
+        break;
+    case ReferenceFormat::CslJson:
+        read = readCslJson(text.toUtf8());
+        break;
+    case ReferenceFormat::None:
+        return Error{QStringLiteral("%1 enthält weder BibTeX noch RIS noch CSL-JSON.").arg(name)};
+    }
+    if (!read)
+        return Error{QStringLiteral("%1: %2").arg(name, read.error())};
+    if (read->isEmpty())
+        return Error{QStringLiteral("%1 enthält keine Literaturangabe.").arg(name)};
+    return read;
+}
+
+Result<QList<Reference>> readReferenceFile(const QString &path)
+{
+    QFile file(path);
+    const QString name = QStringLiteral("Die Datei „%1“").arg(QFileInfo(path).fileName());
+    if (!file.open(QIODevice::ReadOnly))
+        return Error{QStringLiteral("Die Datei „%1“ kann nicht geöffnet werden: %2")
+                         .arg(path, file.errorString())};
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return Error{QStringLiteral("Die Datei „%1“ kann nicht gelesen werden: %2")
+                         .arg(path, file.errorString())};
+    return readReferences(decodeReferenceBytes(bytes), name);
+}
+
+QString doiFromText(QStringView text)
+{
+    static const QRegularExpression doi(
+        QStringLiteral(
+            "^\\s*(?:doi:\\s*|https?://(?:dx\\.)?doi\\.org/)?(10\\.[0-9]{4,9}/\\S+)\\s*$"),
+        QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch match = doi.match(text);
+    if (!match.hasMatch())
+        return {};
+    // An address carries the DOI percent-encoded: "10.1000%2Fabc" is "10.1000/abc".
+    return QUrl::fromPercentEncoding(match.captured(1).toUtf8());
+}
+
+} // namespace luve

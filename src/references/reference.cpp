@@ -1,0 +1,259 @@
+#include "references/reference.h"
+
+#include <QRegularExpression>
+
+#include <array>
+#include <span>
+
+namespace luve {
+
+namespace {
+
+enum class Part {
+    Title,
+    Container,
+    Volume,
+    Year,
+    Issue,
+    Pages,
+    Doi,
+    Editors,
+    Place,
+    Publisher,
+    ThesisKind,
+    School
+};
+
+// One piece of a pattern: the separator before it, what it shows, and how ("%1" is the value).
+struct Piece
+{
+    const char16_t *separator;
+    Part part;
+    const char16_t *shape = u"%1";
+};
+
+// The patterns of the second cell. A missing value takes its piece out; of the separators
+// around the gap the stronger one stays (". " before ", " before ": " before " "), so that
+// "Titel. Ort: Verlag, Jahr" without a place reads "Titel. Verlag, Jahr" and without a
+// publisher "Titel. Ort, Jahr".
+constexpr Piece kArticle[] = {{u"", Part::Title},           {u". ", Part::Container},
+                              {u" ", Part::Volume},         {u" ", Part::Year, u"(%1)"},
+                              {u", ", Part::Issue},         {u", ", Part::Pages, u"S. %1"},
+                              {u". ", Part::Doi, u"doi:%1"}};
+constexpr Piece kBook[] = {
+    {u"", Part::Title}, {u". ", Part::Place}, {u": ", Part::Publisher}, {u", ", Part::Year}};
+constexpr Piece kChapter[] = {{u"", Part::Title},
+                              {u". In: ", Part::Editors, u"%1 (Hrsg.)"},
+                              {u": ", Part::Container},
+                              {u". ", Part::Place},
+                              {u": ", Part::Publisher},
+                              {u", ", Part::Year},
+                              {u", ", Part::Pages, u"S. %1"}};
+constexpr Piece kConferencePaper[] = {{u"", Part::Title},
+                                      {u". ", Part::Container, u"In: %1"},
+                                      {u", ", Part::Place},
+                                      {u", ", Part::Year},
+                                      {u", ", Part::Pages, u"S. %1"}};
+constexpr Piece kThesis[] = {
+    {u"", Part::Title}, {u". ", Part::ThesisKind}, {u", ", Part::School}, {u", ", Part::Year}};
+constexpr Piece kOther[] = {{u"", Part::Title}, {u". ", Part::Year}};
+
+struct Pattern
+{
+    ReferenceKind kind;
+    const char16_t *name; // as the README's table names it
+    std::span<const Piece> pieces;
+};
+
+constexpr std::array<Pattern, 6> kPatterns = {{
+    {ReferenceKind::Article, u"Zeitschriftenartikel", kArticle},
+    {ReferenceKind::Book, u"Buch", kBook},
+    {ReferenceKind::Chapter, u"Beitrag in einem Buch", kChapter},
+    {ReferenceKind::ConferencePaper, u"Tagungsbeitrag", kConferencePaper},
+    {ReferenceKind::Thesis, u"Hochschulschrift", kThesis},
+    {ReferenceKind::Other, u"alle anderen", kOther},
+}};
+
+int strength(const QString &separator)
+{
+    if (separator.startsWith(u'.'))
+        return 3;
+    if (separator.startsWith(u','))
+        return 2;
+    if (separator.startsWith(u':'))
+        return 1;
+    return 0;
+}
+
+QString initials(const QString &given)
+{
+    // "Hans-Peter" → "H.-P.", "J.R.R." → "J. R. R.", "{\"O}mer" arrives as "Ömer".
+    QStringList words;
+    for (const QString &word :
+         given.split(QRegularExpression(QStringLiteral("[\\s.]+")), Qt::SkipEmptyParts)) {
+        QStringList parts;
+        for (const QString &part : word.split(u'-', Qt::SkipEmptyParts)) {
+            qsizetype i = 0;
+            while (i < part.size() && !part.at(i).isLetter())
+                ++i;
+            if (i == part.size())
+                continue;
+            // A surrogate pair or a letter with its combining marks stays whole.
+            qsizetype end = i + (part.at(i).isHighSurrogate() ? 2 : 1);
+            while (end < part.size() && part.at(end).isMark())
+                ++end;
+            parts.append(part.mid(i, end - i) + u'.');
+        }
+        if (!parts.isEmpty())
+            words.append(parts.join(u'-'));
+    }
+    return words.join(u' ');
+}
+
+QString nameText(const PersonName &name)
+{
+    if (!name.literal.isEmpty())
+        return name.literal;
+    QString text = name.family;
+    if (!name.suffix.isEmpty())
+        text += u' ' + name.suffix;
+    const QString given = initials(name.given);
+    if (!given.isEmpty())
+        text += (text.isEmpty() ? QString() : QStringLiteral(", ")) + given;
+    return text;
+}
+
+QString namesText(const QList<PersonName> &names, bool more)
+{
+    QStringList shown;
+    for (const PersonName &name : names) {
+        const QString text = nameText(name);
+        if (!text.isEmpty())
+            shown.append(text);
+    }
+    QString text = shown.join(QStringLiteral("; "));
+    if (more && !text.isEmpty())
+        text += QStringLiteral(" u. a.");
+    return text;
+}
+
+QString partValue(const Reference &r, Part part)
+{
+    switch (part) {
+    case Part::Title:
+        return r.title;
+    case Part::Container:
+        return r.container;
+    case Part::Volume:
+        return r.volume;
+    case Part::Year:
+        return r.year;
+    case Part::Issue:
+        return r.issue;
+    case Part::Pages:
+        return r.pages;
+    case Part::Doi:
+        return r.doi;
+    case Part::Editors:
+        return namesText(r.editors, r.moreEditors);
+    case Part::Place:
+        return r.place;
+    case Part::Publisher:
+        return r.publisher;
+    case Part::ThesisKind:
+        return r.thesisKind.isEmpty() ? QStringLiteral("Dissertation") : r.thesisKind;
+    case Part::School:
+        return r.school;
+    }
+    return {};
+}
+
+const Pattern &patternFor(ReferenceKind kind)
+{
+    for (const Pattern &pattern : kPatterns) {
+        if (pattern.kind == kind)
+            return pattern;
+    }
+    return kPatterns.back();
+}
+
+} // namespace
+
+QString authorsCell(const Reference &reference)
+{
+    if (!reference.authors.isEmpty())
+        return namesText(reference.authors, reference.moreAuthors);
+    const QString editors = namesText(reference.editors, reference.moreEditors);
+    return editors.isEmpty() ? QString() : editors + QStringLiteral(" (Hrsg.)");
+}
+
+QStringList referenceRow(const Reference &reference)
+{
+    QString text;
+    QString pending; // the strongest separator since the last value shown
+    for (const Piece &piece : patternFor(reference.kind).pieces) {
+        const QString separator = QString::fromUtf16(piece.separator);
+        if (pending.isNull() || strength(separator) >= strength(pending))
+            pending = separator;
+        QString value = partValue(reference, piece.part).trimmed();
+        // A chapter's editors only stand in the title cell when they are not its authors.
+        if (piece.part == Part::Editors && reference.authors.isEmpty())
+            value.clear();
+        if (value.isEmpty())
+            continue;
+        if (!text.isEmpty()) {
+            // "Wozu?. Berlin" reads wrong: a title's own mark ends it.
+            if (pending.startsWith(u'.') &&
+                (text.endsWith(u'.') || text.endsWith(u'?') || text.endsWith(u'!')))
+                pending.remove(0, 1);
+            text += pending;
+        }
+        text += QString::fromUtf16(piece.shape).arg(value);
+        pending = QString();
+    }
+    return {authorsCell(reference), text};
+}
+
+QStringList rowPatternTable()
+{
+    QStringList lines;
+    for (const Pattern &pattern : kPatterns) {
+        Reference sample;
+        sample.kind = pattern.kind;
+        sample.authors = {PersonName{QStringLiteral("Autor"), QStringLiteral("A."), {}, {}}};
+        sample.editors = {PersonName{QStringLiteral("Hrsg"), QStringLiteral("H."), {}, {}}};
+        sample.title = QStringLiteral("Titel");
+        sample.container =
+            pattern.kind == ReferenceKind::Article
+                ? QStringLiteral("Zeitschrift")
+                : (pattern.kind == ReferenceKind::ConferencePaper ? QStringLiteral("Tagungsband")
+                                                                  : QStringLiteral("Buchtitel"));
+        sample.volume = QStringLiteral("Band");
+        sample.issue = QStringLiteral("Heft");
+        sample.pages = QStringLiteral("a–b");
+        sample.year = QStringLiteral("Jahr");
+        sample.publisher = QStringLiteral("Verlag");
+        sample.place = QStringLiteral("Ort");
+        sample.school = QStringLiteral("Hochschule");
+        sample.doi = QStringLiteral("…");
+        lines.append(QString::fromUtf16(pattern.name) + u'\t' + referenceRow(sample).at(1));
+    }
+    return lines;
+}
+
+QString yearOf(QStringView date)
+{
+    static const QRegularExpression year(QStringLiteral("(?<![0-9])([0-9]{4})(?![0-9])"));
+    const QRegularExpressionMatch match = year.match(date);
+    return match.hasMatch() ? match.captured(1) : date.trimmed().toString();
+}
+
+QString pageRange(const QString &pages)
+{
+    static const QRegularExpression dash(QStringLiteral("\\s*(?:-+|–|—)\\s*"));
+    QString range = pages.trimmed();
+    range.replace(dash, QStringLiteral("–"));
+    return range;
+}
+
+} // namespace luve
