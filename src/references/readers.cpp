@@ -90,7 +90,10 @@ QString doiFromText(QStringView text)
     const QRegularExpressionMatch match = doi.match(text);
     if (!match.hasMatch())
         return {};
-    // An address carries the DOI percent-encoded: "10.1000%2Fabc" is "10.1000/abc".
+    // An address carries the DOI percent-encoded: "10.1000%2Fabc" is "10.1000/abc". A bare
+    // DOI may hold a "%" of its own.
+    if (!text.contains(QLatin1String("doi.org/"), Qt::CaseInsensitive))
+        return match.captured(1);
     return QUrl::fromPercentEncoding(match.captured(1).toUtf8());
 }
 

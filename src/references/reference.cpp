@@ -221,7 +221,7 @@ QStringList rowPatternTable()
         Reference sample;
         sample.kind = pattern.kind;
         sample.authors = {PersonName{QStringLiteral("Autor"), QStringLiteral("A."), {}, {}}};
-        sample.editors = {PersonName{QStringLiteral("Hrsg"), QStringLiteral("H."), {}, {}}};
+        sample.editors = {PersonName{{}, {}, {}, QStringLiteral("Hrsg.")}};
         sample.title = QStringLiteral("Titel");
         sample.container =
             pattern.kind == ReferenceKind::Article

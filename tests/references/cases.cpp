@@ -1,0 +1,174 @@
+// The tables of references the readers are held to, one per format. Kept apart from the test
+// class: moc does not read raw string literals.
+
+#include "cases.h"
+
+namespace {
+
+void add(QList<ReferenceCase> &cases, const char *name, const char *source, const char *authors,
+         const char *title)
+{
+    cases.append(
+        {name, QString::fromUtf8(source), QString::fromUtf8(authors), QString::fromUtf8(title)});
+}
+
+} // namespace
+
+QList<ReferenceCase> bibtexCases()
+{
+    QList<ReferenceCase> cases;
+
+    // The last entry of each source is the one compared.
+    add(cases, "article, @string, accents, dashes",
+        R"(@string{zfp = "Zeitschrift f{\"u}r " # "Physik"}
+                  @article{a, author = {M{\"u}ller, Hans-Peter and Stra{\ss}er, J{\"o}rg},
+                    title = {Die {RNA} und {das {innere}} Wasser},
+                    journal = zfp, volume = 12, number = {3}, pages = {101--119},
+                    year = 2020, doi = {10.1000/xyz}})",
+        "Müller, H.-P.; Straßer, J.",
+        "Die RNA und das innere Wasser. Zeitschrift für Physik 12 (2020), 3, S. 101–119. "
+        "doi:10.1000/xyz");
+    add(cases, "BibLaTeX date, journaltitle, location; and others",
+        R"(@article{a, author = {Weber, Anna and others}, title = {Titel ohne Punkt?},
+                    journaltitle = {Bauphysik}, date = {2021-03-01}})",
+        "Weber, A. u. a.", "Titel ohne Punkt? Bauphysik (2021)");
+    add(cases, "book with BibLaTeX location",
+        R"(@book{b, author = {Schmidt, Karl}, title = {Gro{\ss}e {\c S}ehirler},
+                    location = {Berlin}, publisher = {Springer}, date = {2019}})",
+        "Schmidt, K.", "Große Şehirler. Berlin: Springer, 2019");
+    add(cases, "book without a place, quoted values",
+        R"(@BOOK{b, AUTHOR = "Jan van der Berg and de la Fontaine, Jean",
+                    TITLE = "Br{\"u}cken", PUBLISHER = "Hanser", YEAR = "2001"})",
+        "van der Berg, J.; de la Fontaine, J.", "Brücken. Hanser, 2001");
+    add(cases, "editors only",
+        R"(@collection{c, editor = {Lange, Otto and Weber, Anna}, title = {Handbuch},
+                    address = {M{\"u}nchen}, publisher = {Hanser}, year = {2018}})",
+        "Lange, O.; Weber, A. (Hrsg.)", "Handbuch. München: Hanser, 2018");
+    add(cases, "chapter through crossref",
+        R"(@incollection{k, author = {{\O}stergaard, S{\o}ren}, title = {Holz},
+                    crossref = {c}, pages = {45--67}}
+                  @collection{c, editor = {Lange, Otto}, title = {Handbuch},
+                    location = {M{\"u}nchen}, publisher = {Hanser}, year = {2018}}
+                  @misc{last, title = {Platzhalter}})",
+        "", "Platzhalter");
+    add(cases, "conference paper with a corporate author and math",
+        R"(@inproceedings{p, author = {{Deutsche Forschungsgemeinschaft}},
+                    title = {H$_2$O bei 3\,m$^2$}, booktitle = {Tagungsband},
+                    address = {Hamburg}, year = {2021}, pages = {1--8}})",
+        "Deutsche Forschungsgemeinschaft", "H2O bei 3 m2. In: Tagungsband, Hamburg, 2021, S. 1–8");
+    add(cases, "@conference as a paper",
+        R"(@conference{p, author = {Kurz, Ida}, title = {Kurz},
+                    booktitle = {Proc. X}, year = 1999})",
+        "Kurz, I.", "Kurz. In: Proc. X, 1999");
+    add(cases, "phdthesis",
+        R"(@phdthesis{t, author = {Kraus, Eva}, title = {Korrosion},
+                    school = {Universit{\"a}t Talbrunn}, year = {2017}})",
+        "Kraus, E.", "Korrosion. Dissertation, Universität Talbrunn, 2017");
+    add(cases, "mastersthesis",
+        R"(@mastersthesis{t, author = {Kraus, Eva}, title = {Rost},
+                    school = {TU Talbrunn}, year = {2012}})",
+        "Kraus, E.", "Rost. Masterarbeit, TU Talbrunn, 2012");
+    add(cases, "techreport and online are other kinds",
+        R"(@techreport{r, author = {Ott, Uwe}, title = {Bericht}, year = {2010},
+                    institution = {BAM}}
+                  @online{o, author = {Ott, Uwe}, title = {Seite}, date = {2022-01-02},
+                    url = {https://example.org}})",
+        "Ott, U.", "Seite. 2022");
+    add(cases, "@comment and @preamble with braces, junk between entries",
+        R"(Zotero-Export am 1. 2. 2024 für info@example.org
+                  @comment{jabref-meta: {x}{y}}
+                  @preamble{"\newcommand{\noop}[1]{}"}
+                  @misc{m, author = {Cäsar, Gaius Iulius and {\'E}mile Zola}, title = {Gallien}})",
+        "Cäsar, G. I.; Zola, É.", "Gallien");
+    add(cases, "accent forms and a von part in the First von Last form",
+        R"(@misc{m, author = {Ludwig van Beethoven and {\v{C}}apek, Karel and
+                                      P{\'e}rez, Jos{\'e} and Ber{\c{c}}, Dani},
+                    title = {{\`A} la {\^o}te -- --- d\'ej\`a}})",
+        "van Beethoven, L.; Čapek, K.; Pérez, J.; Berç, D.", "À la ôte – — déjà");
+    add(cases, "von Last, Jr, First",
+        R"(@misc{m, author = {van Dyke, Jr., Richard AND King, Martin Luther},
+                    title = {Zwei}})",
+        "van Dyke Jr., R.; King, M. L.", "Zwei");
+    return cases;
+}
+
+QList<ReferenceCase> risCases()
+{
+    QList<ReferenceCase> cases;
+
+    add(cases, "journal article, repeated AU, pages from SP and EP",
+        "TY  - JOUR\nAU  - Müller, Hans\nAU  - Weber, A.\nTI  - Beton\n"
+        "T2  - Bauphysik\nJO  - Bauphys.\nVL  - 7\nIS  - 2\nSP  - 10\nEP  - 19\n"
+        "PY  - 2020///\nDO  - 10.1000/abc\nER  - \n",
+        "Müller, H.; Weber, A.", "Beton. Bauphysik 7 (2020), 2, S. 10–19. doi:10.1000/abc");
+    add(cases, "CRLF, byte-order mark, A1, T1, JF, Y1",
+        "\xEF\xBB\xBFTY  - JOUR\r\nA1  - Ott, Uwe\r\nT1  - Stahl\r\nJF  - Stahlbau\r\n"
+        "Y1  - 2011/05/01\r\nER  - \r\n",
+        "Ott, U.", "Stahl. Stahlbau (2011)");
+    add(cases, "book with place and publisher",
+        "TY  - BOOK\nAU  - Schmidt, Karl\nTI  - Brücken\nCY  - Berlin\nPB  - Springer\n"
+        "DA  - 2019\nER  - \n",
+        "Schmidt, K.", "Brücken. Berlin: Springer, 2019");
+    add(cases, "chapter with A2 and ED as editors",
+        "TY  - CHAP\nAU  - Ott, Uwe\nTI  - Holz\nA2  - Lange, Otto\nED  - Weber, Anna\n"
+        "T2  - Handbuch\nCY  - Ulm\nPB  - Hanser\nPY  - 2018\nSP  - 3\nEP  - 9\nER  - \n",
+        "Ott, U.", "Holz. In: Lange, O.; Weber, A. (Hrsg.): Handbuch. Ulm: Hanser, 2018, S. 3–9");
+    add(cases, "conference paper",
+        "TY  - CONF\nAU  - Ott, Uwe\nTI  - Messung\nT2  - Tagungsband\nCY  - Hamburg\n"
+        "PY  - 2021\nSP  - 1\nEP  - 8\nER  - \n",
+        "Ott, U.", "Messung. In: Tagungsband, Hamburg, 2021, S. 1–8");
+    add(cases, "thesis: the publisher is the university",
+        "TY  - THES\nAU  - Kraus, Eva\nTI  - Korrosion\nPB  - Universität Talbrunn\n"
+        "PY  - 2017\nER  - \n",
+        "Kraus, E.", "Korrosion. Dissertation, Universität Talbrunn, 2017");
+    add(cases, "editors only, a corporate author elsewhere, a wrapped title",
+        "TY  - RPRT\nAU  - Bundesanstalt für Materialforschung\nTI  - Ein langer\n"
+        "  Titel\nPY  - 2010\nER  - \n"
+        "TY  - EDBOOK\nED  - Lange, Otto\nTI  - Sammelband\nPB  - Hanser\nPY  - 2003\n"
+        "ER  - \n",
+        "Lange, O. (Hrsg.)", "Sammelband. Hanser, 2003");
+    add(cases, "DOI from a doi.org address in UR",
+        "TY  - JOUR\nAU  - Ott, Uwe\nTI  - A\nJA  - Z. Abk.\nPY  - 2000\n"
+        "UR  - https://doi.org/10.5555/12345\nER  - \n",
+        "Ott, U.", "A. Z. Abk. (2000). doi:10.5555/12345");
+    return cases;
+}
+
+QList<ReferenceCase> cslCases()
+{
+    QList<ReferenceCase> cases;
+
+    add(cases, "array, particles, date-parts, markup in the title",
+        R"([{"type": "article-journal", "title": "Wasser <i>und</i> H<sub>2</sub>O &amp; mehr",
+                    "author": [{"family": "Berg", "given": "Jan", "non-dropping-particle": "van der"},
+                               {"family": "Müller", "given": "Hans-Peter"}],
+                    "container-title": "Bauphysik", "volume": "7", "issue": 2, "page": "10-19",
+                    "issued": {"date-parts": [[2020, 5]]}, "DOI": "10.1000/abc"}])",
+        "van der Berg, J.; Müller, H.-P.",
+        "Wasser und H2O & mehr. Bauphysik 7 (2020), 2, S. 10–19. doi:10.1000/abc");
+    add(cases, "a single object, issued raw, literal name",
+        R"({"type": "book", "title": "Brücken", "author": [{"literal": "DIN e. V."}],
+                   "publisher": "Beuth", "publisher-place": "Berlin", "issued": {"raw": "2019"}})",
+        "DIN e. V.", "Brücken. Berlin: Beuth, 2019");
+    add(cases, "chapter with editors",
+        R"({"type": "chapter", "title": "Holz", "author": [{"family": "Ott", "given": "Uwe"}],
+                   "editor": [{"family": "Lange", "given": "Otto"}], "container-title": "Handbuch",
+                   "publisher": "Hanser", "publisher-place": "Ulm", "page": "3–9",
+                   "issued": {"date-parts": [["2018"]]}})",
+        "Ott, U.", "Holz. In: Lange, O. (Hrsg.): Handbuch. Ulm: Hanser, 2018, S. 3–9");
+    add(cases, "conference paper, editors only as authors",
+        R"({"type": "paper-conference", "title": "Messung", "editor": [{"family": "Ott", "given": "Uwe"}],
+                   "container-title": "Tagungsband", "publisher-place": "Hamburg",
+                   "issued": {"date-parts": [[2021]]}})",
+        "Ott, U. (Hrsg.)", "Messung. In: Tagungsband, Hamburg, 2021");
+    add(cases, "thesis",
+        R"({"type": "thesis", "genre": "Master's thesis", "title": "Rost",
+                   "author": [{"family": "Kraus", "given": "Eva"}], "publisher": "TU Talbrunn",
+                   "issued": {"date-parts": [[2012]]}})",
+        "Kraus, E.", "Rost. Masterarbeit, TU Talbrunn, 2012");
+    add(cases, "report is another kind",
+        R"([{"type": "report", "title": "Bericht", "author": [{"family": "Ott", "given": "U."}],
+                    "issued": {"literal": "Sommer 2010"}}])",
+        "Ott, U.", "Bericht. 2010");
+    return cases;
+}

@@ -1,0 +1,270 @@
+// The readers against tables of references, one per format (cases.cpp), each with the two
+// cells its row must show; and pandoc as a second reader of the BibLaTeX fixtures.
+
+#include "cases.h"
+#include "references/readers.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTest>
+
+using namespace luve;
+
+class TestReaders : public QObject
+{
+    Q_OBJECT
+
+private:
+    static void addRows(const QList<ReferenceCase> &cases)
+    {
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<QString>("authors");
+        QTest::addColumn<QString>("title");
+        for (const ReferenceCase &c : cases)
+            QTest::newRow(c.name) << c.source << c.authors << c.title;
+    }
+
+    static void compareRow(const Result<QList<Reference>> &read)
+    {
+        QFETCH(QString, authors);
+        QFETCH(QString, title);
+        QVERIFY2(read.ok(), read.ok() ? "" : qPrintable(read.error()));
+        QVERIFY(!read->isEmpty());
+        const QStringList row = referenceRow(read->last());
+        QCOMPARE(row.at(0), authors);
+        QCOMPARE(row.at(1), title);
+    }
+
+private slots:
+    void bibtex_data() { addRows(bibtexCases()); }
+    void bibtex()
+    {
+        QFETCH(QString, source);
+        Result<QList<Reference>> read = readBibtex(source);
+        compareRow(read);
+    }
+
+    void bibtexCrossrefChapter()
+    {
+        const QString source = QStringLiteral(
+            "@incollection{k, author = {Ostergaard, Soren}, title = {Holz}, crossref = {C},\n"
+            "  pages = {45--67}}\n"
+            "@collection{c, editor = {Lange, Otto}, title = {Handbuch}, location = {Ulm},\n"
+            "  publisher = {Hanser}, year = {2018}}\n");
+        Result<QList<Reference>> read = readBibtex(source);
+        QVERIFY(read.ok());
+        QCOMPARE(read->size(), 2);
+        QCOMPARE(referenceRow(read->first()),
+                 QStringList({QStringLiteral("Ostergaard, S."),
+                              QStringLiteral("Holz. In: Lange, O. (Hrsg.): Handbuch. Ulm: Hanser, "
+                                             "2018, S. 45–67")}));
+    }
+
+    void bibtexErrors_data()
+    {
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("unclosed brace") << QStringLiteral("@article{a,\n title = {Ohne Ende,\n}")
+                                        << QStringLiteral("Zeile 1 ist nicht geschlossen");
+        QTest::newRow("unknown macro") << QStringLiteral("@article{a,\n\n journal = jphys}")
+                                       << QStringLiteral("In Zeile 3 steht die Abkürzung „jphys“");
+        QTest::newRow("missing =")
+            << QStringLiteral("@book{b,\n title {X}}") << QStringLiteral("In Zeile 2 fehlt");
+    }
+    void bibtexErrors()
+    {
+        QFETCH(QString, source);
+        QFETCH(QString, message);
+        Result<QList<Reference>> read = readBibtex(source);
+        QVERIFY(!read.ok());
+        QVERIFY2(read.error().contains(message), qPrintable(read.error()));
+    }
+
+    void ris_data() { addRows(risCases()); }
+    void ris()
+    {
+        QFETCH(QString, source);
+        compareRow(readRis(decodeReferenceBytes(source.toUtf8())));
+    }
+
+    void risWrappedTitle()
+    {
+        Result<QList<Reference>> read =
+            readRis(QStringLiteral("TY  - RPRT\nTI  - Ein langer\n  Titel\nER  - \n"));
+        QVERIFY(read.ok());
+        QCOMPARE(read->first().title, QStringLiteral("Ein langer Titel"));
+    }
+
+    void csl_data() { addRows(cslCases()); }
+    void csl()
+    {
+        QFETCH(QString, source);
+        compareRow(readCslJson(source.toUtf8()));
+    }
+
+    void cslErrors()
+    {
+        Result<QList<Reference>> broken = readCslJson("[{\"type\": \"book\",");
+        QVERIFY(!broken.ok());
+        QVERIFY2(broken.error().contains(QStringLiteral("kein gültiges JSON")),
+                 qPrintable(broken.error()));
+        Result<QList<Reference>> foreign = readCslJson("[{\"name\": \"x\"}]");
+        QVERIFY(!foreign.ok());
+        QVERIFY2(foreign.error().contains(QStringLiteral("1. Eintrag")),
+                 qPrintable(foreign.error()));
+    }
+
+    void detect_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("format");
+        QTest::newRow("bibtex") << QStringLiteral("  @Article{x, title={T}}")
+                                << int(ReferenceFormat::BibTeX);
+        QTest::newRow("ris") << QStringLiteral("\r\nTY  - JOUR\r\nER  - \r\n")
+                             << int(ReferenceFormat::Ris);
+        QTest::newRow("csl array")
+            << QStringLiteral("[\n {\"type\": \"book\"}]") << int(ReferenceFormat::CslJson);
+        QTest::newRow("csl object")
+            << QStringLiteral("{\"title\": \"T\"}") << int(ReferenceFormat::CslJson);
+        QTest::newRow("a name") << QStringLiteral("Müller, H.") << int(ReferenceFormat::None);
+        QTest::newRow("an address")
+            << QStringLiteral("Mail an info@example.org (bitte)") << int(ReferenceFormat::None);
+        QTest::newRow("cells from a sheet")
+            << QStringLiteral("Müller\tTitel [2020]\n") << int(ReferenceFormat::None);
+    }
+    void detect()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, format);
+        QCOMPARE(int(detectReferenceFormat(text)), format);
+    }
+
+    void doi_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("doi");
+        QTest::newRow("bare") << QStringLiteral("10.1000/xyz123")
+                              << QStringLiteral("10.1000/xyz123");
+        QTest::newRow("doi:") << QStringLiteral(" doi:10.1000/a(b)c ")
+                              << QStringLiteral("10.1000/a(b)c");
+        QTest::newRow("address") << QStringLiteral("https://doi.org/10.1002/anie.2020%2F1")
+                                 << QStringLiteral("10.1002/anie.2020/1");
+        QTest::newRow("old address")
+            << QStringLiteral("http://dx.doi.org/10.1000/x") << QStringLiteral("10.1000/x");
+        QTest::newRow("not a DOI") << QStringLiteral("11.1000/x") << QString();
+        QTest::newRow("text around") << QStringLiteral("siehe 10.1000/x") << QString();
+        QTest::newRow("other host") << QStringLiteral("https://example.org/10.1000/x") << QString();
+    }
+    void doi()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, doi);
+        QCOMPARE(doiFromText(text), doi);
+    }
+
+    void fileInWindows1252()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("alt.bib"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("@book{b, author = {M\xFCller, Hans}, title = {Gr\xF6\xDF"
+                   "e}, year = 2000}");
+        file.close();
+        Result<QList<Reference>> read = readReferenceFile(path);
+        QVERIFY2(read.ok(), read.ok() ? "" : qPrintable(read.error()));
+        QCOMPARE(referenceRow(read->first()),
+                 QStringList({QStringLiteral("Müller, H."), QStringLiteral("Größe. 2000")}));
+        Result<QList<Reference>> missing = readReferenceFile(dir.filePath(QStringLiteral("x.bib")));
+        QVERIFY(!missing.ok());
+        QVERIFY(missing.error().contains(QStringLiteral("kann nicht geöffnet werden")));
+    }
+
+    // The README shows the patterns the code has.
+    void readmeShowsPatterns()
+    {
+        QFile readme(QStringLiteral(LUVE_SOURCE_DIR "/README.md"));
+        QVERIFY(readme.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(readme.readAll());
+        const QStringList patterns = rowPatternTable();
+        QCOMPARE(patterns.size(), 6);
+        for (const QString &line : patterns) {
+            const QString pattern = line.section(u'\t', 1);
+            QVERIFY2(text.contains(u'"' + pattern + u'"'), qPrintable(pattern));
+        }
+    }
+
+    // pandoc reads the BibLaTeX fixtures on its own; what both read must agree.
+    void pandocAgrees()
+    {
+        const QString pandoc = QStandardPaths::findExecutable(QStringLiteral("pandoc"));
+        QVERIFY2(!pandoc.isEmpty(), "pandoc is missing: tools/install-deps.sh installs it");
+        const QDir fixtures(QStringLiteral(LUVE_FIXTURES "/references"));
+        const QStringList files = fixtures.entryList({QStringLiteral("*.bib")}, QDir::Files);
+        QVERIFY(!files.isEmpty());
+        // Compared as letters and digits only: pandoc writes CO_2 and changes title case.
+        auto key = [](const QString &text) {
+            QString out;
+            for (QChar c : text.toLower()) {
+                if (c.isLetterOrNumber())
+                    out += c;
+            }
+            return out;
+        };
+        int compared = 0;
+        for (const QString &name : files) {
+            QProcess process;
+            process.start(pandoc,
+                          {QStringLiteral("-f"), QStringLiteral("biblatex"), QStringLiteral("-t"),
+                           QStringLiteral("csljson"), fixtures.filePath(name)});
+            QVERIFY(process.waitForFinished(60000));
+            QCOMPARE(process.exitCode(), 0);
+            const QJsonArray items =
+                QJsonDocument::fromJson(process.readAllStandardOutput()).array();
+            Result<QList<Reference>> ours = readReferenceFile(fixtures.filePath(name));
+            QVERIFY2(ours.ok(), ours.ok() ? "" : qPrintable(ours.error()));
+            QCOMPARE(ours->size(), items.size());
+            for (qsizetype i = 0; i < items.size(); ++i) {
+                const QJsonObject item = items.at(i).toObject();
+                const Reference &r = ours->at(i);
+                const QString where = name + u' ' + item.value(u"id").toString();
+                QStringList theirAuthors;
+                for (const QJsonValue &a : item.value(u"author").toArray()) {
+                    const QJsonObject o = a.toObject();
+                    if (o.value(u"literal").toString() == u"others")
+                        continue;
+                    theirAuthors.append(key(o.contains(u"literal")
+                                                ? o.value(u"literal").toString()
+                                                : o.value(u"dropping-particle").toString() +
+                                                      o.value(u"non-dropping-particle").toString() +
+                                                      o.value(u"family").toString()));
+                }
+                QStringList ourAuthors;
+                for (const PersonName &n : r.authors)
+                    ourAuthors.append(key(n.literal.isEmpty() ? n.family : n.literal));
+                QVERIFY2(ourAuthors == theirAuthors, qPrintable(where));
+                const QJsonArray dateParts =
+                    item.value(u"issued").toObject().value(u"date-parts").toArray();
+                const QString theirYear =
+                    dateParts.isEmpty()
+                        ? QString()
+                        : QString::number(dateParts.first().toArray().first().toInt());
+                QVERIFY2(r.year == theirYear, qPrintable(where + u' ' + r.year + u' ' + theirYear));
+                QVERIFY2(key(r.title) == key(item.value(u"title").toString()),
+                         qPrintable(where + u' ' + r.title));
+                QVERIFY2(key(r.container) == key(item.value(u"container-title").toString()),
+                         qPrintable(where + u' ' + r.container));
+                ++compared;
+            }
+        }
+        QVERIFY(compared >= 6);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestReaders)
+#include "tst_readers.moc"
