@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 
 namespace luve {
 
@@ -89,6 +90,26 @@ void codes(const CheckedEntry &entry, Sink &sink)
     }
 }
 
+// The Fachbereich and the project number are numbers, the two Kennbuchstaben letters: a code
+// of other characters sorts and files wrongly in the report.
+void codeForm(const CheckedEntry &entry, Sink &sink)
+{
+    for (const auto &[field, value] : codeFields(entry.record)) {
+        const bool digits = field == RecordField::fbnr || field == RecordField::laufnr;
+        const bool wellFormed = std::all_of(value->cbegin(), value->cend(), [digits](QChar c) {
+            return digits ? (c >= u'0' && c <= u'9') : c.isLetter();
+        });
+        if (wellFormed)
+            continue;
+        sink.add({field},
+                 digits
+                     ? QStringLiteral("Die Kennung „%1“ besteht nicht nur aus Ziffern.").arg(*value)
+                     : QStringLiteral("Die Kennung „%1“ besteht nicht nur aus "
+                                      "Buchstaben.")
+                           .arg(*value));
+    }
+}
+
 void fileName(const CheckedEntry &entry, Sink &sink)
 {
     if (entry.path.isEmpty())
@@ -132,6 +153,27 @@ void publicationCells(const CheckedEntry &entry, Sink &sink)
         if (grid.cell(1, row).trimmed().isEmpty())
             sink.add({RecordField::veroeffentlichungen, row, 1},
                      QStringLiteral("Der Titel fehlt."));
+    }
+}
+
+void keywordTwice(const CheckedEntry &entry, Sink &sink)
+{
+    QHash<QString, int> firstLine;
+    const QStringList &lines = entry.record.Register;
+    for (int line = 0; line < lines.size(); ++line) {
+        const QString keyword = lines.at(line).simplified();
+        if (keyword.isEmpty())
+            continue;
+        const QString key = keyword.toCaseFolded();
+        const auto known = firstLine.constFind(key);
+        if (known == firstLine.cend()) {
+            firstLine.insert(key, line);
+            continue;
+        }
+        sink.add({RecordField::Register, line},
+                 QStringLiteral("Das Stichwort „%1“ steht schon in Zeile %2.")
+                     .arg(keyword)
+                     .arg(*known + 1));
     }
 }
 
@@ -212,7 +254,8 @@ struct KeyedRow
 {
     int entry;
     int row;
-    QString spelling; // what the row says, for the person rule
+    QString spelling; // what the row says, for the person rules
+    QString variant;  // rows of a group with different variants are spelt differently
 };
 
 // Groups rows by key, each group's rows in the order of the entries.
@@ -246,9 +289,7 @@ void sameCodes(std::span<const EntryKeys> entries, QList<Finding> &out, QLatin1S
         if (e.codes[0].isEmpty() && e.codes[1].isEmpty() && e.codes[2].isEmpty() &&
             e.codes[3].isEmpty())
             continue; // already a finding of its own
-        const QString key =
-            QStringList{e.codes[0], e.codes[1], e.codes[2], e.codes[3]}.join(QChar(0x1f));
-        groups[key].append({i, 0, {}});
+        groups[codesKey(e.codes[0], e.codes[1], e.codes[2], e.codes[3])].append({i, 0, {}, {}});
     }
     for (const QList<KeyedRow> &rows : std::as_const(groups)) {
         const QList<int> distinct = distinctEntries(rows);
@@ -278,7 +319,7 @@ void samePublication(std::span<const EntryKeys> entries, QList<Finding> &out,
             if (title.isEmpty())
                 continue;
             groups[normalizedText(rows.at(r).value(0)) + QChar(0x1f) + title].append(
-                {i, r + 1, {}});
+                {i, r + 1, {}, {}});
         }
     }
     for (const QList<KeyedRow> &rows : std::as_const(groups)) {
@@ -300,6 +341,46 @@ QString personSpelling(const QStringList &row)
     return (row.value(1).simplified() + u' ' + row.value(2).simplified()).trimmed();
 }
 
+// Tells each scientist's row of a group that other spellings of the person exist. A spelling
+// counts as other when its variant key differs; message gets the row's own spelling and the
+// others, each with the first file that has it.
+void tellVariants(std::span<const EntryKeys> entries, const Groups &groups, QLatin1StringView rule,
+                  const QString &message, QList<Finding> &out)
+{
+    for (const QList<KeyedRow> &rows : groups) {
+        // Each variant once, with its first spelling and the file that has it.
+        QStringList variants;
+        QStringList spellings;
+        QList<int> firstEntry;
+        for (const KeyedRow &r : rows) {
+            if (!variants.contains(r.variant)) {
+                variants.append(r.variant);
+                spellings.append(r.spelling);
+                firstEntry.append(r.entry);
+            }
+            if (variants.size() > kNamedFiles + 1)
+                break; // enough to name
+        }
+        if (variants.size() < 2)
+            continue;
+        for (const KeyedRow &r : rows) {
+            QStringList others;
+            for (int v = 0; v < variants.size() && others.size() < kNamedFiles; ++v) {
+                if (variants.at(v) != r.variant) {
+                    others.append(QStringLiteral("„%1“ (%2)")
+                                      .arg(spellings.at(v),
+                                           nativePath(entries[size_t(firstEntry.at(v))].path)));
+                }
+            }
+            Sink sink{r.entry, rule, out};
+            sink.add({RecordField::wissenschaftler, r.row},
+                     message.arg(r.spelling, others.join(QStringLiteral(", "))));
+        }
+    }
+}
+
+// One person written in several ways that fold to the same name: "Müller" and "Mueller",
+// with or without a title.
 void personVariants(std::span<const EntryKeys> entries, QList<Finding> &out, QLatin1StringView rule)
 {
     const qsizetype from = out.size();
@@ -310,39 +391,36 @@ void personVariants(std::span<const EntryKeys> entries, QList<Finding> &out, QLa
             const QString surname = normalizedName(rows.at(r).value(2));
             if (surname.isEmpty())
                 continue;
+            const QString spelling = personSpelling(rows.at(r));
             groups[normalizedName(rows.at(r).value(1)) + QChar(0x1f) + surname].append(
-                {i, r + 1, personSpelling(rows.at(r))});
+                {i, r + 1, spelling, spelling});
         }
     }
-    for (const QList<KeyedRow> &rows : std::as_const(groups)) {
-        // Each spelling once, with the first file that has it.
-        QStringList spellings;
-        QList<int> firstEntry;
-        for (const KeyedRow &r : rows) {
-            if (!spellings.contains(r.spelling)) {
-                spellings.append(r.spelling);
-                firstEntry.append(r.entry);
-            }
-            if (spellings.size() > kNamedFiles + 1)
-                break; // enough to name
-        }
-        if (spellings.size() < 2)
-            continue;
-        for (const KeyedRow &r : rows) {
-            QStringList variants;
-            for (int v = 0; v < spellings.size() && variants.size() < kNamedFiles; ++v) {
-                if (spellings.at(v) != r.spelling) {
-                    variants.append(QStringLiteral("„%1“ (%2)")
-                                        .arg(spellings.at(v),
-                                             nativePath(entries[size_t(firstEntry.at(v))].path)));
-                }
-            }
-            Sink sink{r.entry, rule, out};
-            sink.add({RecordField::wissenschaftler, r.row},
-                     QStringLiteral("„%1“ ist wohl dieselbe Person wie %2.")
-                         .arg(r.spelling, variants.join(QStringLiteral(", "))));
+    tellVariants(entries, groups, rule, QStringLiteral("„%1“ ist wohl dieselbe Person wie %2."),
+                 out);
+    sortByPlace(out, from);
+}
+
+// Surnames that differ but sound alike, under the same first name: "Hans Meier" and "Hans
+// Meyer" may be one person misspelt. Names that fold to the same spelling are the rule above.
+void soundAlike(std::span<const EntryKeys> entries, QList<Finding> &out, QLatin1StringView rule)
+{
+    const qsizetype from = out.size();
+    Groups groups;
+    for (int i = 0; i < int(entries.size()); ++i) {
+        const QList<QStringList> &rows = entries[size_t(i)].scientists;
+        for (int r = 0; r < rows.size(); ++r) {
+            const QString first = normalizedName(rows.at(r).value(1));
+            const QString surname = normalizedName(rows.at(r).value(2));
+            const QString sound = koelnerPhonetik(surname);
+            if (first.isEmpty() || sound.isEmpty())
+                continue;
+            groups[first + QChar(0x1f) + sound].append(
+                {i, r + 1, personSpelling(rows.at(r)), surname});
         }
     }
+    tellVariants(entries, groups, rule,
+                 QStringLiteral("„%1“ ist eine mögliche Schreibvariante von %2."), out);
     sortByPlace(out, from);
 }
 
@@ -359,36 +437,89 @@ struct Rule
     bool endsCheck = false; // a finding leaves the later single-file rules nothing to look at
 };
 
-const std::array<Rule, 11> kRules = {{
+const std::array<Rule, 15> kRules = {{
     {QLatin1StringView("keine-projektdatei"), notProjectFile, nullptr, true},
     {QLatin1StringView("element-offen"), elementLeftOpen},
     {QLatin1StringView("kennung"), codes},
+    {QLatin1StringView("kennung-form"), codeForm},
     {QLatin1StringView("dateiname"), fileName},
     {QLatin1StringView("name-beschreibung"), nameAndDescription},
+    {QLatin1StringView("stichwort-doppelt"), keywordTwice},
     {QLatin1StringView("nachname"), scientistSurname},
     {QLatin1StringView("veroeffentlichung"), publicationCells},
     {QLatin1StringView("zeichen"), undisplayable},
     {QLatin1StringView("kennungen-doppelt"), nullptr, sameCodes},
     {QLatin1StringView("veroeffentlichung-doppelt"), nullptr, samePublication},
     {QLatin1StringView("person-varianten"), nullptr, personVariants},
+    {QLatin1StringView("schreibvariante"), nullptr, soundAlike},
 }};
 
+// Words that are a title wherever they stand.
 const QSet<QString> &titleWords()
 {
     static const QSet<QString> words = {
-        QStringLiteral("prof"), QStringLiteral("dr"),    QStringLiteral("ing"),
-        QStringLiteral("dipl"), QStringLiteral("pd"),    QStringLiteral("apl"),
-        QStringLiteral("rer"),  QStringLiteral("nat"),   QStringLiteral("med"),
-        QStringLiteral("phil"), QStringLiteral("habil"), QStringLiteral("hc"),
-        QStringLiteral("jur"),  QStringLiteral("oec"),   QStringLiteral("pol"),
-        QStringLiteral("mult"), QStringLiteral("msc"),   QStringLiteral("bsc"),
-        QStringLiteral("priv"), QStringLiteral("doz"),   QStringLiteral("vet"),
-        QStringLiteral("dent"), QStringLiteral("techn"), QStringLiteral("phys"),
-        QStringLiteral("chem"), QStringLiteral("inf"),   QStringLiteral("mag"),
-        QStringLiteral("math"), QStringLiteral("paed"),  QStringLiteral("sc"),
-        QStringLiteral("em"),   QStringLiteral("univ"),
+        QStringLiteral("prof"), QStringLiteral("dr"),  QStringLiteral("dipl"),
+        QStringLiteral("pd"),   QStringLiteral("apl"), QStringLiteral("priv"),
+        QStringLiteral("univ"), QStringLiteral("msc"), QStringLiteral("bsc"),
+        QStringLiteral("mag"),
     };
     return words;
+}
+
+// The rest of a degree after a title ("Dr. rer. nat.", "Dipl.-Ing.", "Prof. em."). Alone, or
+// without their point, several of them are names.
+const QSet<QString> &degreeWords()
+{
+    static const QSet<QString> words = {
+        QStringLiteral("ing"),   QStringLiteral("rer"),   QStringLiteral("nat"),
+        QStringLiteral("med"),   QStringLiteral("phil"),  QStringLiteral("habil"),
+        QStringLiteral("jur"),   QStringLiteral("oec"),   QStringLiteral("pol"),
+        QStringLiteral("mult"),  QStringLiteral("doz"),   QStringLiteral("vet"),
+        QStringLiteral("dent"),  QStringLiteral("techn"), QStringLiteral("phys"),
+        QStringLiteral("chem"),  QStringLiteral("inf"),   QStringLiteral("math"),
+        QStringLiteral("paed"),  QStringLiteral("sc"),    QStringLiteral("em"),
+        QStringLiteral("theol"), QStringLiteral("agr"),   QStringLiteral("soc"),
+        QStringLiteral("pharm"), QStringLiteral("troph"), QStringLiteral("biol"),
+        QStringLiteral("psych"), QStringLiteral("publ"),
+    };
+    return words;
+}
+
+// The folding of normalizedText for one character, appended to out.
+void foldInto(QString &out, QChar c)
+{
+    switch (c.unicode()) {
+    case u'ä':
+        out += QStringLiteral("ae");
+        break;
+    case u'ö':
+        out += QStringLiteral("oe");
+        break;
+    case u'ü':
+        out += QStringLiteral("ue");
+        break;
+    case u'ß':
+        out += QStringLiteral("ss");
+        break;
+    default:
+        out += c.isLetterOrNumber() ? c : QChar(u' ');
+        break;
+    }
+}
+
+// A number's digits without leading zeros, anything else case-folded.
+QString codeKey(const QString &code)
+{
+    const QString trimmed = code.trimmed();
+    const bool number =
+        !trimmed.isEmpty() && std::all_of(trimmed.cbegin(), trimmed.cend(),
+                                          [](QChar c) { return c >= u'0' && c <= u'9'; });
+    if (!number)
+        return trimmed.toCaseFolded();
+    qsizetype zeros = 0;
+    while (zeros < trimmed.size() - 1 && trimmed.at(zeros) == u'0')
+        ++zeros;
+    return trimmed.mid(zeros);
 }
 
 } // namespace
@@ -479,39 +610,150 @@ QString normalizedText(const QString &text)
 {
     QString folded;
     folded.reserve(text.size() + 8);
-    for (QChar c : text.toLower()) {
-        switch (c.unicode()) {
-        case u'ä':
-            folded += QStringLiteral("ae");
-            break;
-        case u'ö':
-            folded += QStringLiteral("oe");
-            break;
-        case u'ü':
-            folded += QStringLiteral("ue");
-            break;
-        case u'ß':
-            folded += QStringLiteral("ss");
-            break;
-        default:
-            folded += c.isLetterOrNumber() ? c : QChar(u' ');
-            break;
-        }
-    }
+    for (QChar c : text.toLower())
+        foldInto(folded, c);
     return folded.simplified();
 }
 
 QString normalizedName(const QString &text)
 {
     // "h.c." would otherwise leave two lone letters that could be initials.
-    QString withoutHc = text;
-    withoutHc.remove(QStringLiteral("h.c."), Qt::CaseInsensitive);
+    QString withoutHc = text.toLower();
+    withoutHc.remove(QStringLiteral("h.c."));
+    // Words as normalizedText makes them, each with whether a point follows it.
     QStringList kept;
-    for (const QString &word : normalizedText(withoutHc).split(u' ', Qt::SkipEmptyParts)) {
-        if (!titleWords().contains(word))
-            kept.append(word);
+    bool inTitle = false;
+    qsizetype i = 0;
+    while (i < withoutHc.size()) {
+        if (!withoutHc.at(i).isLetterOrNumber()) {
+            ++i;
+            continue;
+        }
+        QString word;
+        while (i < withoutHc.size() && withoutHc.at(i).isLetterOrNumber())
+            foldInto(word, withoutHc.at(i++));
+        const bool abbreviated = i < withoutHc.size() && withoutHc.at(i) == u'.';
+        if (titleWords().contains(word) ||
+            (inTitle && abbreviated && degreeWords().contains(word))) {
+            inTitle = true;
+            continue;
+        }
+        inTitle = false;
+        kept.append(word);
     }
     return kept.join(u' ');
+}
+
+QString koelnerPhonetik(const QString &text)
+{
+    // Letters only, upper case, umlauts and ß as their base letters.
+    QString letters;
+    for (QChar c : text.toUpper()) {
+        switch (c.unicode()) {
+        case u'Ä':
+            letters += u'A';
+            break;
+        case u'Ö':
+            letters += u'O';
+            break;
+        case u'Ü':
+            letters += u'U';
+            break;
+        case u'ß':
+        case u'ẞ':
+            letters += u'S';
+            break;
+        default:
+            if (c >= u'A' && c <= u'Z')
+                letters += c;
+            break;
+        }
+    }
+    auto in = [](QChar c, const char *set) {
+        return c.unicode() != 0 && std::strchr(set, char(c.unicode())) != nullptr;
+    };
+    QString digits;
+    for (qsizetype i = 0; i < letters.size(); ++i) {
+        const QChar c = letters.at(i);
+        const QChar before = i > 0 ? letters.at(i - 1) : QChar();
+        const QChar after = i + 1 < letters.size() ? letters.at(i + 1) : QChar();
+        switch (c.unicode()) {
+        case u'A':
+        case u'E':
+        case u'I':
+        case u'J':
+        case u'O':
+        case u'U':
+        case u'Y':
+            digits += u'0';
+            break;
+        case u'H':
+            break;
+        case u'B':
+            digits += u'1';
+            break;
+        case u'P':
+            digits += after == u'H' ? u'3' : u'1';
+            break;
+        case u'D':
+        case u'T':
+            digits += in(after, "CSZ") ? u'8' : u'2';
+            break;
+        case u'F':
+        case u'V':
+        case u'W':
+            digits += u'3';
+            break;
+        case u'G':
+        case u'K':
+        case u'Q':
+            digits += u'4';
+            break;
+        case u'C':
+            if (i == 0)
+                digits += in(after, "AHKLOQRUX") ? u'4' : u'8';
+            else
+                digits += in(after, "AHKOQUX") && !in(before, "SZ") ? u'4' : u'8';
+            break;
+        case u'X':
+            digits += in(before, "CKQ") ? QStringLiteral("8") : QStringLiteral("48");
+            break;
+        case u'L':
+            digits += u'5';
+            break;
+        case u'M':
+        case u'N':
+            digits += u'6';
+            break;
+        case u'R':
+            digits += u'7';
+            break;
+        case u'S':
+        case u'Z':
+            digits += u'8';
+            break;
+        default:
+            break;
+        }
+    }
+    // Repeated digits count once; vowels only at the start.
+    QString code;
+    for (qsizetype i = 0; i < digits.size(); ++i) {
+        const QChar d = digits.at(i);
+        if (i > 0 && d == digits.at(i - 1))
+            continue;
+        if (d == u'0' && i > 0)
+            continue;
+        code += d;
+    }
+    return code;
+}
+
+QString codesKey(const QString &fbnr, const QString &instkenn, const QString &abkenn,
+                 const QString &laufnr)
+{
+    return codeKey(fbnr) + QChar(0x1f) + codeKey(instkenn) + QChar(0x1f) + codeKey(abkenn) +
+           QChar(0x1f) + codeKey(laufnr);
 }
 
 bool isUndisplayable(QChar c)

@@ -61,8 +61,17 @@ QList<Finding> checkAcross(std::span<const EntryKeys> entries);
 QStringList checkRuleKeys();
 
 // Names and titles compared as the same person would be written: lower case, ä/ae, ö/oe,
-// ü/ue and ß/ss folded, academic titles and punctuation dropped, blanks collapsed.
+// ü/ue and ß/ss folded, academic titles and punctuation dropped, blanks collapsed. A title is
+// a word such as "Prof." or "Dr."; the Latin words of a degree ("rer. nat.", "em.", "h.c.")
+// count only after one, since alone they are names ("Nat", "Pol").
 QString normalizedName(const QString &text);
+// The Kölner Phonetik of a name: names that sound alike in German ("Meier", "Meyer", "Maier")
+// get the same digits.
+QString koelnerPhonetik(const QString &text);
+// The four codes as entries are told apart: without case, and numbers as numbers, so that
+// "01 AB cd 01" and "1 ab cd 1" are one key.
+QString codesKey(const QString &fbnr, const QString &instkenn, const QString &abkenn,
+                 const QString &laufnr);
 // Authors and titles of publications compared the same way, titles kept.
 QString normalizedText(const QString &text);
 

@@ -36,6 +36,13 @@ class TestChecks : public QObject
 private slots:
     void samePerson_data();
     void samePerson();
+    void soundsAlike_data();
+    void soundsAlike();
+    void codesCompareAsNumbersAndWithoutCase_data();
+    void codesCompareAsNumbersAndWithoutCase();
+    void singleEntryRules_data();
+    void singleEntryRules();
+    void spellingVariants();
     void samePublication_data();
     void samePublication();
     void entryWithoutFile();
@@ -55,6 +62,14 @@ void TestChecks::samePerson_data()
     QTest::newRow("Dr.-Ing. and h.c.") << u"Dr.-Ing. E. h.c. Weiß"_s << u"E. Weiß"_s << true;
     QTest::newRow("case and blanks") << u"eva  WEISS"_s << u"Eva Weiss"_s << true;
     QTest::newRow("initial kept") << u"E. Weiß"_s << u"Eva Weiß"_s << false;
+    QTest::newRow("Prof. em.") << u"Prof. em. Eva Weiß"_s << u"Eva Weiss"_s << true;
+    QTest::newRow("Dipl.-Ing.") << u"Dipl.-Ing. Eva Weiß"_s << u"Eva Weiss"_s << true;
+    QTest::newRow("Dr. rer. pol.") << u"Dr. rer. pol. Eva Weiß"_s << u"Eva Weiss"_s << true;
+    // Degree words are names where no title comes before them, or where no point follows.
+    QTest::newRow("first name Nat") << u"Nat Weiß"_s << u"Weiß"_s << false;
+    QTest::newRow("first name Em") << u"Em Weiß"_s << u"Weiß"_s << false;
+    QTest::newRow("surname Pol") << u"Eva Pol"_s << u"Eva"_s << false;
+    QTest::newRow("Dr. Pol") << u"Dr. Pol"_s << u"Pol"_s << true;
     QTest::newRow("other person") << u"Eva Weiß"_s << u"Eva Weise"_s << false;
 }
 
@@ -64,6 +79,135 @@ void TestChecks::samePerson()
     QFETCH(QString, b);
     QFETCH(bool, same);
     QCOMPARE(normalizedName(a) == normalizedName(b), same);
+}
+
+void TestChecks::soundsAlike_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("code");
+    QTest::newRow("Meier") << u"Meier"_s << u"67"_s;
+    QTest::newRow("Meyer") << u"Meyer"_s << u"67"_s;
+    QTest::newRow("Maier") << u"Maier"_s << u"67"_s;
+    QTest::newRow("Müller") << u"Müller"_s << u"657"_s;
+    QTest::newRow("Mueller") << u"Mueller"_s << u"657"_s;
+    QTest::newRow("Schmidt") << u"Schmidt"_s << u"862"_s;
+    QTest::newRow("Schmitt") << u"Schmitt"_s << u"862"_s;
+    QTest::newRow("Wikipedia") << u"Wikipedia"_s << u"3412"_s;
+    QTest::newRow("hyphen and umlauts") << u"Müller-Lüdenscheidt"_s << u"65752682"_s;
+    QTest::newRow("C at the start") << u"Cäsar"_s << u"487"_s;
+    QTest::newRow("X") << u"Xaver"_s << u"4837"_s;
+    QTest::newRow("no letters") << u"12 –"_s << QString();
+}
+
+void TestChecks::soundsAlike()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, code);
+    QCOMPARE(koelnerPhonetik(name), code);
+}
+
+void TestChecks::codesCompareAsNumbersAndWithoutCase_data()
+{
+    QTest::addColumn<QStringList>("a");
+    QTest::addColumn<QStringList>("b");
+    QTest::addColumn<bool>("same");
+    QTest::newRow("case") << QStringList{u"01"_s, u"AB"_s, u"cd"_s, u"01"_s}
+                          << QStringList{u"01"_s, u"ab"_s, u"cd"_s, u"01"_s} << true;
+    QTest::newRow("leading zero") << QStringList{u"1"_s, u"ab"_s, u"cd"_s, u"1"_s}
+                                  << QStringList{u"01"_s, u"ab"_s, u"cd"_s, u"001"_s} << true;
+    QTest::newRow("zero") << QStringList{u"0"_s, u"ab"_s, u"cd"_s, u"1"_s}
+                          << QStringList{u"00"_s, u"ab"_s, u"cd"_s, u"1"_s} << true;
+    QTest::newRow("other number") << QStringList{u"1"_s, u"ab"_s, u"cd"_s, u"1"_s}
+                                  << QStringList{u"10"_s, u"ab"_s, u"cd"_s, u"1"_s} << false;
+    QTest::newRow("not a number") << QStringList{u"1a"_s, u"ab"_s, u"cd"_s, u"1"_s}
+                                  << QStringList{u"01a"_s, u"ab"_s, u"cd"_s, u"1"_s} << false;
+    QTest::newRow("codes do not run together")
+        << QStringList{u"1"_s, u"ab"_s, u"c"_s, u"d1"_s}
+        << QStringList{u"1"_s, u"ab"_s, u"cd"_s, u"1"_s} << false;
+}
+
+void TestChecks::codesCompareAsNumbersAndWithoutCase()
+{
+    QFETCH(QStringList, a);
+    QFETCH(QStringList, b);
+    QFETCH(bool, same);
+    QCOMPARE(codesKey(a[0], a[1], a[2], a[3]) == codesKey(b[0], b[1], b[2], b[3]), same);
+    // The check across files says the same.
+    EntryKeys entries[2];
+    for (int i = 0; i < 4; ++i) {
+        entries[0].codes[i] = a.at(i);
+        entries[1].codes[i] = b.at(i);
+    }
+    QCOMPARE(checkAcross(entries).size(), same ? 2 : 0);
+}
+
+void TestChecks::singleEntryRules_data()
+{
+    QTest::addColumn<QStringList>("codes");
+    QTest::addColumn<QStringList>("keywords");
+    QTest::addColumn<QStringList>("findings");
+    const QStringList good = {u"07"_s, u"ab"_s, u"Cd"_s, u"12"_s};
+    QTest::newRow("well formed") << good << QStringList{u"Katalyse"_s, u"Kat"_s} << QStringList();
+    QTest::newRow("letters in a number")
+        << QStringList{u"7a"_s, u"ab"_s, u"cd"_s, u"1 "_s} << QStringList()
+        << QStringList{u"kennung-form Die Kennung „7a“ besteht nicht nur aus Ziffern."_s,
+                       u"kennung-form Die Kennung „1 “ besteht nicht nur aus Ziffern."_s};
+    QTest::newRow("digits and signs in the letters")
+        << QStringList{u"07"_s, u"a1"_s, u"../"_s, u"12"_s} << QStringList()
+        << QStringList{u"kennung Die Kennung „../“ ist länger als die zwei Zeichen, die das Feld "
+                       "beim Eintippen annimmt."_s,
+                       u"kennung-form Die Kennung „a1“ besteht nicht nur aus Buchstaben."_s,
+                       u"kennung-form Die Kennung „../“ besteht nicht nur aus Buchstaben."_s};
+    QTest::newRow("keyword twice")
+        << good << QStringList{u"Katalyse"_s, u"Oberfläche"_s, u""_s, u" katalyse"_s, u"Katalyse"_s}
+        << QStringList{u"stichwort-doppelt Das Stichwort „katalyse“ steht schon in Zeile 1."_s,
+                       u"stichwort-doppelt Das Stichwort „Katalyse“ steht schon in Zeile 1."_s};
+}
+
+void TestChecks::singleEntryRules()
+{
+    QFETCH(QStringList, codes);
+    QFETCH(QStringList, keywords);
+    QFETCH(QStringList, findings);
+    CheckedEntry entry;
+    entry.record.fbnr = codes.at(0);
+    entry.record.instkenn = codes.at(1);
+    entry.record.abkenn = codes.at(2);
+    entry.record.laufnr = codes.at(3);
+    entry.record.Name = u"Projekt"_s;
+    entry.record.rtftext = Description::plain(u"Text"_s);
+    entry.record.Register = keywords;
+    QStringList got;
+    for (const Finding &f : checkEntry(entry))
+        got.append(f.rule + u' ' + f.message);
+    QCOMPARE(got, findings);
+}
+
+void TestChecks::spellingVariants()
+{
+    // Meier, Meyer and Maier under one first name may be one person; another first name, or
+    // a name that folds to the same spelling, is not such a variant.
+    const EntryKeys entries[] = {
+        person(u"a.txt"_s, u"Hans"_s, u"Meier"_s), person(u"b.txt"_s, u"Hans"_s, u"Meyer"_s),
+        person(u"c.txt"_s, u"Hans"_s, u"Maier"_s), person(u"d.txt"_s, u"Eva"_s, u"Mayer"_s),
+        person(u"e.txt"_s, u"Eva"_s, u"Müller"_s), person(u"f.txt"_s, u"Eva"_s, u"Mueller"_s),
+        person(u"g.txt"_s, u"Hans"_s, u"Meier"_s),
+    };
+    QCOMPARE(messages(checkAcross(entries)),
+             (QStringList{
+                 u"4 person-varianten „Eva Müller“ ist wohl dieselbe Person wie „Eva Mueller“ "
+                 "(f.txt)."_s,
+                 u"5 person-varianten „Eva Mueller“ ist wohl dieselbe Person wie „Eva Müller“ "
+                 "(e.txt)."_s,
+                 u"0 schreibvariante „Hans Meier“ ist eine mögliche Schreibvariante von „Hans "
+                 "Meyer“ (b.txt), „Hans Maier“ (c.txt)."_s,
+                 u"1 schreibvariante „Hans Meyer“ ist eine mögliche Schreibvariante von „Hans "
+                 "Meier“ (a.txt), „Hans Maier“ (c.txt)."_s,
+                 u"2 schreibvariante „Hans Maier“ ist eine mögliche Schreibvariante von „Hans "
+                 "Meier“ (a.txt), „Hans Meyer“ (b.txt)."_s,
+                 u"6 schreibvariante „Hans Meier“ ist eine mögliche Schreibvariante von „Hans "
+                 "Meyer“ (b.txt), „Hans Maier“ (c.txt)."_s,
+             }));
 }
 
 void TestChecks::samePublication_data()
@@ -109,7 +253,8 @@ void TestChecks::entryWithoutFile()
 void TestChecks::blanksAreNoName()
 {
     CheckedEntry entry;
-    entry.record.fbnr = entry.record.instkenn = entry.record.abkenn = entry.record.laufnr = u"x"_s;
+    entry.record.fbnr = entry.record.laufnr = u"1"_s;
+    entry.record.instkenn = entry.record.abkenn = u"x"_s;
     entry.record.Name = u"   "_s;
     entry.record.rtftext = Description::plain(u"\r\n \r\n"_s);
     entry.record.wissenschaftler.setCell(0, 1, u"Dr."_s);
