@@ -65,6 +65,8 @@ int runCheckCommand(int argc, char *argv[])
     std::stable_sort(findings.begin(), findings.end(),
                      [](const Finding &a, const Finding &b) { return a.entry < b.entry; });
 
+    // Standard output holds the findings alone, one line each, for a script to read; the
+    // summary is for the person at the terminal.
     QByteArray out;
     QList<bool> flagged(paths.size(), false);
     for (const Finding &finding : std::as_const(findings)) {
@@ -73,29 +75,26 @@ int runCheckCommand(int argc, char *argv[])
                 placeLabel(finding.place) + QStringLiteral(": ") + finding.message + u'\n')
                    .toUtf8();
     }
+    printOut(out);
     const int files = int(paths.size());
     const qsizetype flaggedFiles = flagged.count(true);
+    const QString filesText = files == 1 ? QStringLiteral("Datei") : QStringLiteral("Dateien");
     if (findings.isEmpty()) {
-        out += QStringLiteral("Keine Befunde in %1 %2.\n")
-                   .arg(files)
-                   .arg(files == 1 ? QStringLiteral("Datei") : QStringLiteral("Dateien"))
-                   .toUtf8();
+        printErr(QStringLiteral("Keine Befunde in %1 %2.").arg(files).arg(filesText));
     } else {
-        out += QStringLiteral("%1 %2 in %3 von %4 %5.\n")
-                   .arg(findings.size())
-                   .arg(findings.size() == 1 ? QStringLiteral("Befund") : QStringLiteral("Befunde"))
-                   .arg(flaggedFiles)
-                   .arg(files)
-                   .arg(files == 1 ? QStringLiteral("Datei") : QStringLiteral("Dateien"))
-                   .toUtf8();
+        printErr(
+            QStringLiteral("%1 %2 in %3 von %4 %5.")
+                .arg(findings.size())
+                .arg(findings.size() == 1 ? QStringLiteral("Befund") : QStringLiteral("Befunde"))
+                .arg(flaggedFiles)
+                .arg(files)
+                .arg(filesText));
     }
     if (unreadable > 0) {
-        out += QStringLiteral("%1 nicht lesbar (siehe Fehlerausgabe).\n")
-                   .arg(unreadable == 1 ? QStringLiteral("1 Datei war")
-                                        : QStringLiteral("%1 Dateien waren").arg(unreadable))
-                   .toUtf8();
+        printErr(QStringLiteral("%1 nicht lesbar (siehe oben).")
+                     .arg(unreadable == 1 ? QStringLiteral("1 Datei war")
+                                          : QStringLiteral("%1 Dateien waren").arg(unreadable)));
     }
-    printOut(out);
     return findings.isEmpty() && unreadable == 0 ? 0 : kExitFailure;
 }
 

@@ -6,11 +6,13 @@
 namespace luve::cli {
 
 // The project files a command works on: files as named, and the *.txt files of folders, each
-// folder's in the order of their names.
+// folder's in the order of their names; each file once, however often it is named.
 struct InputFiles
 {
     QStringList files;
-    QStringList problems; // German messages for names that are neither file nor folder
+    // German messages for what is left out: names that are neither file nor folder, links
+    // to nothing, FIFOs and other files that are not regular, folders without *.txt files
+    QStringList problems;
 };
 InputFiles collectInputFiles(const QStringList &paths);
 // The same, each problem already told on standard error: what every command does first.

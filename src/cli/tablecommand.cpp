@@ -26,6 +26,10 @@ namespace {
 
 // What one spreadsheet cell can hold.
 constexpr qsizetype kCellLimit = 32767;
+// Column widths in characters: a column fits its longest value between these, so that a long
+// title wraps the sheet no wider than a screen.
+constexpr double kNarrowestColumn = 6;
+constexpr double kWidestColumn = 60;
 
 // One table of the overview: a header and rows of texts or whole numbers.
 struct Table
@@ -117,6 +121,34 @@ void addEntry(std::array<Table, 3> &tables, const QString &path, const ProjectRe
 
 // ---- xlsx ----------------------------------------------------------------------------------
 
+// How wide a value shows: its longest line, in characters.
+qsizetype shownWidth(const QVariant &cell)
+{
+    if (cell.typeId() == QMetaType::Int)
+        return QString::number(cell.toInt()).size();
+    qsizetype widest = 0;
+    for (QStringView line : QStringView(cell.toString()).split(u'\n'))
+        widest = std::max(widest, line.size());
+    return widest;
+}
+
+QList<double> columnWidths(const Table &table)
+{
+    QList<double> widths;
+    for (const QString &title : table.header) {
+        // The header's filter button takes about two characters.
+        widths.append(double(title.size()) + 3);
+    }
+    for (const QVariantList &cells : table.rows) {
+        for (int column = 0; column < cells.size() && column < widths.size(); ++column) {
+            widths[column] = std::max(widths.at(column), double(shownWidth(cells.at(column))) + 1);
+        }
+    }
+    for (double &width : widths)
+        width = std::clamp(width, kNarrowestColumn, kWidestColumn);
+    return widths;
+}
+
 Result<void> writeWorkbook(const std::array<Table, 3> &tables, const QString &out)
 {
     const QString folder = QFileInfo(out).absolutePath();
@@ -163,7 +195,11 @@ Result<void> writeWorkbook(const std::array<Table, 3> &tables, const QString &ou
             }
         }
         const lxw_col_t lastColumn = lxw_col_t(table.header.size() - 1);
-        worksheet_set_column(sheet, 0, lastColumn, 18, nullptr);
+        const QList<double> widths = columnWidths(table);
+        for (int column = 0; column < widths.size(); ++column) {
+            keep(worksheet_set_column(sheet, lxw_col_t(column), lxw_col_t(column),
+                                      widths.at(column), nullptr));
+        }
         worksheet_freeze_panes(sheet, 1, 0);
         keep(worksheet_autofilter(sheet, 0, 0, lxw_row_t(table.rows.size()), lastColumn));
     }
@@ -188,8 +224,9 @@ Result<void> writeWorkbook(const std::array<Table, 3> &tables, const QString &ou
 QString csvField(const QString &value)
 {
     QString text = cellText(value);
-    // A spreadsheet opening the file would run a cell that starts like a formula.
-    if (!text.isEmpty() && QStringLiteral("=+-@").contains(text.front()))
+    // A spreadsheet opening the file would run a cell that starts like a formula; a tab or a
+    // carriage return before the sign does not stop it.
+    if (!text.isEmpty() && QStringLiteral("=+-@\t\r").contains(text.front()))
         text.prepend(u'\'');
     if (text.contains(u',') || text.contains(u'"') || text.contains(u'\r') ||
         text.contains(u'\n')) {

@@ -18,6 +18,7 @@
 #include <qpdf/QPDFPageDocumentHelper.hh>
 
 #include <pty.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
@@ -43,7 +44,12 @@ CliRun runCli(const QStringList &arguments, const QString &workingDirectory = QS
     if (!process.waitForStarted())
         return {};
     process.closeWriteChannel();
-    process.waitForFinished(-1);
+    // A command that hangs (on a FIFO, say) fails the test instead of stopping it.
+    if (!process.waitForFinished(120000)) {
+        process.kill();
+        process.waitForFinished();
+        return {};
+    }
     CliRun run;
     run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
     run.out = QString::fromUtf8(process.readAllStandardOutput());
@@ -150,6 +156,9 @@ private slots:
     void checkExitStatus_data();
     void checkExitStatus();
 
+    void inputFiles_data();
+    void inputFiles();
+
     void compilePdf();
     void compileHtmlShowsHostileTextAndRunsNothing();
     void compileUsage_data();
@@ -159,7 +168,9 @@ private slots:
     void compileBadNames();
 
     void tableWorkbook();
+    void tableWorkbookColumnsFitTheirContent();
     void tableCsv();
+    void tableCsvGuardsFormulasAfterATab();
 
     void helpNamesEveryCommand();
 
@@ -201,9 +212,13 @@ void TestOffice::checkListsNothingElse()
 {
     const CliRun run = runCli({u"check"_s, u"."_s}, officeFolder());
     QCOMPARE(run.exitCode, 1);
-    QStringList lines = run.out.split(u'\n', Qt::SkipEmptyParts);
-    QCOMPARE(lines.takeLast(), u"19 Befunde in 10 von 11 Dateien."_s);
+    // Standard output holds the findings alone; the summary goes to standard error.
+    const QStringList lines = run.out.split(u'\n', Qt::SkipEmptyParts);
     QCOMPARE(lines.size(), qsizetype(std::size(kFindings)));
+    static const QRegularExpression findingLine(u"^[^:]+\\.txt: [^:]+: .+$"_s);
+    for (const QString &line : lines)
+        QVERIFY2(findingLine.match(line).hasMatch(), qPrintable(line));
+    QCOMPARE(run.err, u"19 Befunde in 10 von 11 Dateien.\n"_s);
     // Ordered by file, in the order the folder lists them.
     QStringList files;
     for (const QString &line : std::as_const(lines)) {
@@ -239,9 +254,67 @@ void TestOffice::checkExitStatus()
     QFETCH(QString, output);
     const CliRun run = runCli(QStringList{u"check"_s} + arguments);
     QCOMPARE(run.exitCode, exitCode);
-    QVERIFY2(run.out.contains(output), qPrintable(run.out));
+    QVERIFY2(run.err.contains(output), qPrintable(run.err));
+    QVERIFY2(!run.out.contains(output) || output.isEmpty(), qPrintable(run.out));
     if (exitCode == 2)
         QVERIFY(!run.err.isEmpty());
+}
+
+// What the commands are given: files named twice are read once, and what is no regular file is
+// named and never read.
+void TestOffice::inputFiles_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QStringList>("errors");
+    const QString once = u"Keine Befunde in 1 Datei."_s;
+    QTest::newRow("a file named twice")
+        << QStringList{u"a/Lu07abcd12.txt"_s, u"a/Lu07abcd12.txt"_s} << 0 << QStringList{once};
+    QTest::newRow("through its folder and by itself")
+        << QStringList{u"a"_s, u"./a/../a/Lu07abcd12.txt"_s, u"link.txt"_s} << 0
+        << QStringList{once};
+    QTest::newRow("a FIFO") << QStringList{u"b/fifo.txt"_s} << 2
+                            << QStringList{u"„b/fifo.txt“ ist keine gewöhnliche Datei und wird "
+                                           "nicht gelesen."_s};
+    QTest::newRow("a link to nothing")
+        << QStringList{u"b/tot.txt"_s} << 2
+        << QStringList{u"„b/tot.txt“ verweist auf „/nicht/da.txt“, das es nicht gibt."_s};
+    QTest::newRow("both in a folder")
+        << QStringList{u"b"_s} << 1
+        << QStringList{u"„b/fifo.txt“ ist keine gewöhnliche Datei"_s, u"„b/tot.txt“ verweist auf"_s,
+                       once, u"2 Dateien waren nicht lesbar"_s};
+    QTest::newRow("an empty folder")
+        << QStringList{u"leer"_s} << 2
+        << QStringList{u"Der Ordner „leer“ enthält keine Datei *.txt."_s};
+}
+
+void TestOffice::inputFiles()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, exitCode);
+    QFETCH(QStringList, errors);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QDir root(dir.path());
+    for (const char *folder : {"a", "b", "leer"})
+        QVERIFY(root.mkdir(QLatin1StringView(folder)));
+    QVERIFY(QFile::copy(office(u"Lu07abcd12.txt"_s), root.filePath(u"a/Lu07abcd12.txt"_s)));
+    QVERIFY(QFile::copy(office(u"Lu07abcd12.txt"_s), root.filePath(u"b/Lu07abcd12.txt"_s)));
+    QVERIFY(QFile::link(root.filePath(u"a/Lu07abcd12.txt"_s), root.filePath(u"link.txt"_s)));
+    QVERIFY(QFile::link(u"/nicht/da.txt"_s, root.filePath(u"b/tot.txt"_s)));
+    QCOMPARE(mkfifo(QFile::encodeName(root.filePath(u"b/fifo.txt"_s)).constData(), 0600), 0);
+
+    const CliRun run = runCli(QStringList{u"check"_s} + arguments, dir.path());
+    QCOMPARE(run.exitCode, exitCode);
+    QVERIFY2(run.out.isEmpty(), qPrintable(run.out));
+    for (const QString &error : errors)
+        QVERIFY2(run.err.contains(error), qPrintable(run.err));
+    // compile and table take their files the same way, and nothing waits on the FIFO.
+    const CliRun table =
+        runCli(QStringList{u"table"_s} + arguments + QStringList{u"-o"_s, u"t.csv"_s}, dir.path());
+    QVERIFY(table.exitCode == 0 || table.exitCode == 1);
+    QVERIFY2(table.err.contains(errors.first().section(u'.', 0, 0)) || exitCode == 0,
+             qPrintable(table.err));
 }
 
 void TestOffice::compilePdf()
@@ -539,6 +612,36 @@ print([r[7] for r in p.iter_rows(min_row=2, values_only=True)][-1])
     QCOMPARE(lines.mid(0, expected.size()), expected);
 }
 
+void TestOffice::tableWorkbookColumnsFitTheirContent()
+{
+    QTemporaryDir dir;
+    QFile entry(office(u"Lu07abcd12.txt"_s));
+    QVERIFY(entry.open(QIODevice::ReadOnly));
+    QByteArray bytes = entry.readAll();
+    bytes.replace("Katalyse heute, Berlin, 2004", QByteArray(200, 'x'));
+    QFile file(dir.filePath(u"Lu07abcd12.txt"_s));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+    file.close();
+    const QString xlsx = dir.filePath(u"t.xlsx"_s);
+    QCOMPARE(runCli({u"table"_s, file.fileName(), u"-o"_s, xlsx}).exitCode, 0);
+    const QString script = uR"(
+import sys, openpyxl
+wb = openpyxl.load_workbook(sys.argv[1])
+for ws in wb:
+    print(' '.join(str(round(ws.column_dimensions[c].width)) for c in 'ABCDEFG'))
+)"_s;
+    // Header and value fit, plus room for the filter button; the 200 characters stop at 60.
+    const qsizetype path = QDir::toNativeSeparators(file.fileName()).size();
+    const QString codes = u"%1 15 12 18 17"_s.arg(path + 2);
+    const QStringList expected = {
+        codes + u" 25 20"_s,
+        codes + u" 11 11"_s,
+        codes + u" 25 61"_s,
+    };
+    QCOMPARE(python(script, {xlsx}).split(u'\n', Qt::SkipEmptyParts), expected);
+}
+
 void TestOffice::tableCsv()
 {
     QTemporaryDir dir;
@@ -567,6 +670,29 @@ for name in sys.argv[1:]:
         u"6 09|aa|aa|05|<b onmouseover=alert(5)>|\"><img src=x onerror=alert(6)>"_s,
     };
     QCOMPARE(lines, expected);
+}
+
+void TestOffice::tableCsvGuardsFormulasAfterATab()
+{
+    // A tab before the sign does not stop a spreadsheet from running a formula.
+    QTemporaryDir dir;
+    QFile hostile(office(u"Lu09aaaa05.txt"_s));
+    QVERIFY(hostile.open(QIODevice::ReadOnly));
+    QByteArray bytes = hostile.readAll();
+    bytes.replace("<BWT2>=HYPERLINK", "<BWT2>\t=HYPERLINK");
+    bytes.replace("<BWT></BWT>", "<BWT>@SUMME(A1)</BWT>");
+    QFile file(dir.filePath(u"Lu09aaaa05.txt"_s));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+    file.close();
+    const CliRun run = runCli({u"table"_s, file.fileName(), u"-o"_s, dir.filePath(u"t.csv"_s)});
+    QCOMPARE(run.exitCode, 0);
+    QFile csv(dir.filePath(u"t-personen.csv"_s));
+    QVERIFY(csv.open(QIODevice::ReadOnly));
+    const QString rows = QString::fromUtf8(csv.readAll());
+    QVERIFY2(rows.contains(u",'@SUMME(A1),Eve,"_s), qPrintable(rows));
+    QVERIFY2(rows.contains(u",\"'\t=HYPERLINK(\"\"http://x\"\";\"\"klick\"\")\"\r\n"_s),
+             qPrintable(rows));
 }
 
 void TestOffice::helpNamesEveryCommand()
@@ -626,7 +752,7 @@ void TestOffice::progressOnlyOnATerminal()
 
     // Standard error on a pipe.
     const CliRun piped = runCli(arguments, dir.path());
-    QVERIFY2(!piped.err.contains(u" von "_s), qPrintable(piped.err));
+    QVERIFY2(!piped.err.contains(progress) && !piped.err.contains(u'\r'), qPrintable(piped.err));
 }
 
 QTEST_GUILESS_MAIN(TestOffice)
