@@ -507,21 +507,6 @@ void foldInto(QString &out, QChar c)
     }
 }
 
-// A number's digits without leading zeros, anything else case-folded.
-QString codeKey(const QString &code)
-{
-    const QString trimmed = code.trimmed();
-    const bool number =
-        !trimmed.isEmpty() && std::all_of(trimmed.cbegin(), trimmed.cend(),
-                                          [](QChar c) { return c >= u'0' && c <= u'9'; });
-    if (!number)
-        return trimmed.toCaseFolded();
-    qsizetype zeros = 0;
-    while (zeros < trimmed.size() - 1 && trimmed.at(zeros) == u'0')
-        ++zeros;
-    return trimmed.mid(zeros);
-}
-
 } // namespace
 
 QString placeLabel(const CheckPlace &place)
@@ -747,6 +732,20 @@ QString koelnerPhonetik(const QString &text)
         code += d;
     }
     return code;
+}
+
+QString codeKey(const QString &code)
+{
+    const QString trimmed = code.trimmed();
+    const bool number =
+        !trimmed.isEmpty() && std::all_of(trimmed.cbegin(), trimmed.cend(),
+                                          [](QChar c) { return c >= u'0' && c <= u'9'; });
+    if (!number)
+        return trimmed.toCaseFolded();
+    qsizetype zeros = 0;
+    while (zeros < trimmed.size() - 1 && trimmed.at(zeros) == u'0')
+        ++zeros;
+    return trimmed.mid(zeros);
 }
 
 QString codesKey(const QString &fbnr, const QString &instkenn, const QString &abkenn,

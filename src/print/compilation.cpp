@@ -186,6 +186,32 @@ QList<DepartmentGroup> groups(const std::vector<EntrySummary> &entries, const Un
     return departments;
 }
 
+// Entries with the same codes would share a page name and a place in the contents; the office
+// wants to hear of them.
+QStringList sameCodesNotice(const std::vector<EntrySummary> &entries)
+{
+    QHash<QString, QList<int>> byCodes;
+    QStringList order; // each key once, as first met
+    for (int i = 0; i < int(entries.size()); ++i) {
+        const EntrySummary &e = entries[size_t(i)];
+        QList<int> &group = byCodes[codesKey(e.codes[0], e.codes[1], e.codes[2], e.codes[3])];
+        group.append(i);
+        if (group.size() == 2)
+            order.append(codesKey(e.codes[0], e.codes[1], e.codes[2], e.codes[3]));
+    }
+    QStringList notices;
+    for (const QString &key : std::as_const(order)) {
+        const QList<int> group = byCodes.value(key);
+        QStringList paths;
+        for (int i : group)
+            paths.append(nativePath(entries[size_t(i)].path));
+        notices.append(
+            QStringLiteral("Dieselben Kennungen „%1“ haben: %2.")
+                .arg(entries[size_t(group.first())].label(), paths.join(QStringLiteral(", "))));
+    }
+    return notices;
+}
+
 // One record of a CSV file (RFC 4180: fields in double quotes may hold commas, quotes doubled
 // and line breaks). Moves pos past the record and its line end; counts the lines it read.
 QStringList csvRecord(QStringView text, qsizetype &pos, int &line, bool &badQuote)
@@ -236,16 +262,6 @@ QStringList csvRecord(QStringView text, qsizetype &pos, int &line, bool &badQuot
 }
 
 } // namespace
-
-QString codeKey(const QString &code)
-{
-    const QString trimmed = code.trimmed();
-    bool number = false;
-    const qulonglong value = trimmed.toULongLong(&number);
-    if (number && !trimmed.startsWith(u'+'))
-        return QString::number(value);
-    return trimmed.toCaseFolded();
-}
 
 Result<UnitNames> UnitNames::read(const QString &path)
 {
@@ -392,6 +408,7 @@ Result<Compilation> Compilation::read(const QStringList &files, const CompileOpt
                                     "wurde kein Bericht erstellt.")};
     }
     std::stable_sort(entries.begin(), entries.end(), entryBefore);
+    outcome.warnings += sameCodesNotice(entries);
     compilation.m_departments = groups(entries, options.names);
     compilation.m_persons = personIndex(entries);
     compilation.m_keywords = keywordIndex(entries);

@@ -41,9 +41,6 @@ private:
     QHash<QString, QString> m_names; // by unitKey()
 };
 
-// A code as codes compare: trimmed, without case, and numbers as numbers ("7" is "07").
-QString codeKey(const QString &code);
-
 struct CompileOptions
 {
     QString title = QStringLiteral("Forschungsbericht");

@@ -420,6 +420,11 @@ void TestOffice::compileHtmlShowsHostileTextAndRunsNothing()
     const QString html = dir.filePath(u"bericht.html"_s);
     const CliRun run = runCli({u"compile"_s, officeFolder(), u"-o"_s, html});
     QCOMPARE(run.exitCode, 1);
+    // Entries with the same codes are named.
+    QVERIFY2(run.err.contains(u"Warnung: Dieselben Kennungen „07 ab cd 13“ haben: "_s +
+                              office(u"Lu07abcd13.txt"_s) + u", "_s + office(u"kopie.txt"_s) +
+                              u".\n"_s),
+             qPrintable(run.err));
     QFile file(html);
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QByteArray bytes = file.readAll();
