@@ -416,6 +416,18 @@ void StringGrid::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint
         openEditorIfShown();
 }
 
+bool StringGrid::edit(const QModelIndex &index, EditTrigger trigger, QEvent *event)
+{
+    // Qt opens the editor of a clicked cell that was selected already only after the
+    // double-click interval, in case a double click follows; the keys typed meanwhile find no
+    // editor and are lost ("Schulz" becomes "chulz"). The editor opens at once instead: a
+    // second click then lands in it.
+    if (trigger == SelectedClicked && (editTriggers() & SelectedClicked) &&
+        state() != EditingState && index.isValid() && selectionModel()->isSelected(index))
+        trigger = EditKeyPressed;
+    return QTableView::edit(index, trigger, event);
+}
+
 void StringGrid::focusInEvent(QFocusEvent *event)
 {
     QTableView::focusInEvent(event);

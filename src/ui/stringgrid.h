@@ -44,6 +44,7 @@ class StringGrid : public QTableView
 
 public:
     explicit StringGrid(int columns, QWidget *parent = nullptr);
+    using QTableView::edit;
 
     const Grid &grid() const;
     void setGrid(const Grid &grid); // replaces rows and cells; header texts stay
@@ -70,6 +71,7 @@ protected:
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
     QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
     void closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint) override;
+    bool edit(const QModelIndex &index, EditTrigger trigger, QEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
 
 private:

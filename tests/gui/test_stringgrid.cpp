@@ -89,6 +89,8 @@ private slots:
     void commandsGiveTheGridFocus();
     void editorAlwaysOpenInPublications();
     void setGridKeepsHeadersAndDoesNotGrow();
+    void typingAfterClickOnSelectedCell_data();
+    void typingAfterClickOnSelectedCell();
 };
 
 void TestStringGrid::shape()
@@ -428,6 +430,63 @@ void TestStringGrid::setGridKeepsHeadersAndDoesNotGrow()
     QCOMPARE(selected.count(), 0);
     QCOMPARE(grid.model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Autor(en)"));
     QCOMPARE(grid.model()->data(at(grid, 1, 2)).toString(), QStringLiteral("B"));
+}
+
+void TestStringGrid::typingAfterClickOnSelectedCell_data()
+{
+    QTest::addColumn<bool>("alwaysEditor");
+    QTest::addColumn<int>("delay"); // from the click to the first key
+    QTest::addColumn<int>("keyDelay");
+
+    for (const bool alwaysEditor : {false, true}) {
+        const char *grid = alwaysEditor ? "publications" : "scientists";
+        for (const int delay : {0, 50, 200, 350, 450, 700}) {
+            for (const int keyDelay : {0, 120}) {
+                QTest::addRow("%s, first key after %d ms, keys %d ms apart", grid, delay, keyDelay)
+                    << alwaysEditor << delay << keyDelay;
+            }
+        }
+    }
+}
+
+// Clicking the cell that is already selected opens its editor; the keys typed right after go
+// to the keyboard's focus, whatever it is at that moment, and every one of them lands.
+void TestStringGrid::typingAfterClickOnSelectedCell()
+{
+    QFETCH(bool, alwaysEditor);
+    QFETCH(int, delay);
+    QFETCH(int, keyDelay);
+
+    Window w(4, alwaysEditor);
+    QVERIFY(QTest::qWaitForWindowActive(&w.widget));
+    StringGrid &grid = *w.grid;
+    grid.setCell(1, 2, QStringLiteral("Meier"));
+    grid.setCell(1, 3, QStringLiteral("Sander"));
+    makeCurrent(grid, 1, 2);
+    if (alwaysEditor)
+        w.other->setFocus(); // the click brings the focus back, into the current cell
+    else
+        grid.setFocus();
+    QVERIFY(!grid.indexWidget(grid.currentIndex()));
+
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {},
+                      grid.visualRect(at(grid, 1, 2)).center());
+    if (delay > 0)
+        QTest::qWait(delay);
+    for (const QChar c : QStringLiteral("Schulz")) {
+        QWidget *focus = QApplication::focusWidget();
+        QVERIFY(focus);
+        QTest::keyClick(focus, c.toLatin1());
+        if (keyDelay > 0)
+            QTest::qWait(keyDelay);
+    }
+    QTest::qWait(QApplication::doubleClickInterval() + 50); // nothing opens late
+    QCOMPARE(current(grid), QPoint(1, 2));
+    QCOMPARE(grid.cell(1, 2), QStringLiteral("Schulz"));
+    QCOMPARE(grid.cell(1, 3), QStringLiteral("Sander"));
+    QWidget *editor = grid.indexWidget(grid.currentIndex());
+    QVERIFY(editor);
+    QCOMPARE(QApplication::focusWidget(), editor);
 }
 
 QTEST_MAIN(TestStringGrid)
