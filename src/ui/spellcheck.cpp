@@ -19,6 +19,11 @@ namespace {
 
 const QString kLanguage = QStringLiteral("de_DE");
 
+QString withoutTail(const QString &word)
+{
+    return word.endsWith(u'.') || word.endsWith(u'-') ? word.chopped(1) : word;
+}
+
 bool isWordChar(QChar c)
 {
     return c.isLetter() || c.isMark();
@@ -66,11 +71,22 @@ QList<WordSpan> checkableWords(QStringView text)
                        (text.at(i - 1) == u'.' && i > 1 && isWordChar(text.at(i - 2))))) ||
             (end < n && (touchesAddressOrNumber(text.at(end)) ||
                          (text.at(end) == u'.' && end + 1 < n && isWordChar(text.at(end + 1)))));
-        if (!greek && !inAddress && end - i > 1)
-            words.append(WordSpan{i, end - i});
+        if (!greek && !inAddress && end - i > 1) {
+            // A hyphen before letters joins two words, each checked for itself.
+            const bool tail =
+                end < n &&
+                (text.at(end) == u'.' ||
+                 (text.at(end) == u'-' && (end + 1 == n || !isWordChar(text.at(end + 1)))));
+            words.append(WordSpan{i, end - i, tail ? 1 : 0});
+        }
         i = end;
     }
     return words;
+}
+
+QString spelledWord(QStringView text, const WordSpan &word)
+{
+    return text.mid(word.start, word.length + word.tail).toString();
 }
 
 SpellChecker *SpellChecker::instance()
@@ -212,8 +228,10 @@ bool SpellChecker::check(const QString &word)
         return cached.value();
     bool ok = false;
     const QByteArray bytes = toDictionary(word, &ok);
-    // A word the dictionary's encoding can't even spell is none of its business.
-    const bool correct = !ok || m_hunspell->spell(bytes.toStdString());
+    // A word the dictionary's encoding can't even spell is none of its business. Hunspell
+    // tries a word without its trailing periods itself, but not without a hyphen.
+    const bool correct = !ok || m_hunspell->spell(bytes.toStdString()) ||
+                         (word.endsWith(u'-') && check(word.chopped(1)));
     m_cache.insert(word, correct);
     return correct;
 }
@@ -262,12 +280,12 @@ void SpellChecker::checkPending()
     m_foundMisspelled = false;
 }
 
-QStringList SpellChecker::suggestions(const QString &word)
+QStringList SpellChecker::suggestions(const QString &spelled)
 {
     if (!m_hunspell)
         return {};
     bool ok = false;
-    const QByteArray bytes = toDictionary(word, &ok);
+    const QByteArray bytes = toDictionary(withoutTail(spelled), &ok);
     if (!ok)
         return {};
     QStringList result;
@@ -276,8 +294,9 @@ QStringList SpellChecker::suggestions(const QString &word)
     return result;
 }
 
-bool SpellChecker::addToPersonalDictionary(const QString &word)
+bool SpellChecker::addToPersonalDictionary(const QString &spelled)
 {
+    const QString word = withoutTail(spelled);
     const QString path = personalDictionaryPath();
     if (!QDir().mkpath(QFileInfo(path).absolutePath()))
         return false;
@@ -293,7 +312,8 @@ bool SpellChecker::addToPersonalDictionary(const QString &word)
         if (ok)
             m_hunspell->add(bytes.toStdString());
     }
-    m_cache.insert(word, true);
+    for (const QString &form : {word, word + u'.', word + u'-'})
+        m_cache.insert(form, true);
     emit changed();
     return true;
 }

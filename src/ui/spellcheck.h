@@ -20,12 +20,19 @@ struct WordSpan
 {
     qsizetype start = 0;
     qsizetype length = 0;
+    // A period or hyphen right after the word (1), which the dictionary may know the word
+    // with: "usw.", "Dr.", "Forschungs-" in "Forschungs- und Entwicklungsprojekt".
+    qsizetype tail = 0;
 };
 
 // The words worth checking: runs of letters, split at hyphens. Single letters, words that
 // touch digits or stand in an address (H2O, 3D, www.example.de, a@b) and words in the
 // Greek script are left alone.
 QList<WordSpan> checkableWords(QStringView text);
+
+// The word as the checker is asked about it: its letters and its tail. Marks and
+// replacements cover the letters alone.
+QString spelledWord(QStringView text, const WordSpan &word);
 
 // German spell checking with Hunspell and Debian's de_DE dictionary, plus the user's own
 // word list. The dictionary is read in the background when first asked for; until then, and
@@ -51,13 +58,16 @@ public:
     bool isReady() const { return m_hunspell != nullptr; }
     bool isLoading() const { return m_loading; }
 
+    // A word is asked about as spelledWord() gives it: with a period the dictionary's
+    // abbreviations count, with a hyphen its first parts of compounds, and a word right for
+    // itself stays right ("Aus-" in "Ein- und Ausgang").
     // Known and correct, known and wrong, or not yet checked (then queued).
     enum class Verdict { Correct, Misspelled, Unknown };
     Verdict verdict(const QString &word);
     // Checks at once; for the context menu.
     bool isCorrect(const QString &word);
-    QStringList suggestions(const QString &word);
-    // Adds the word to the personal list (on disk) and accepts it from now on.
+    QStringList suggestions(const QString &word); // for the letters, without the tail
+    // Adds the word (its letters) to the personal list (on disk) and accepts it from now on.
     bool addToPersonalDictionary(const QString &word);
 
     // For tests: forget the dictionary and read it from these folders on the next load().

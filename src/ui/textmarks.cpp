@@ -93,7 +93,7 @@ std::optional<WordSpan> wordAt(QStringView text, qsizetype index)
 bool isMisspelled(QStringView text, const WordSpan &word)
 {
     SpellChecker *checker = SpellChecker::instance();
-    return checker->isReady() && !checker->isCorrect(text.mid(word.start, word.length).toString());
+    return checker->isReady() && !checker->isCorrect(spelledWord(text, word));
 }
 
 // The words of text the checker already knows to be wrong (words not checked yet are asked
@@ -103,7 +103,7 @@ QList<WordSpan> misspelledWords(QStringView text, bool *waiting = nullptr)
     QList<WordSpan> wrong;
     SpellChecker *checker = SpellChecker::instance();
     for (const WordSpan &word : checkableWords(text)) {
-        switch (checker->verdict(text.mid(word.start, word.length).toString())) {
+        switch (checker->verdict(spelledWord(text, word))) {
         case SpellChecker::Verdict::Misspelled:
             wrong.append(word);
             break;
@@ -212,7 +212,7 @@ private:
             const int start = at.block().position() + int(word->start);
             const int length = int(word->length);
             QPointer<Edit> edit = m_edit;
-            addSpellingEntries(menu.get(), text.mid(word->start, word->length),
+            addSpellingEntries(menu.get(), spelledWord(text, *word),
                                [edit, start, length](const QString &suggestion) {
                                    if (!edit)
                                        return;
@@ -342,7 +342,7 @@ private:
                 wordAt(text, m_edit->cursorPositionAt(event->pos()))) {
             QPointer<QLineEdit> edit = m_edit;
             const WordSpan span = *word;
-            addSpellingEntries(menu.get(), text.mid(span.start, span.length),
+            addSpellingEntries(menu.get(), spelledWord(text, span),
                                [edit, span](const QString &suggestion) {
                                    if (!edit)
                                        return;
