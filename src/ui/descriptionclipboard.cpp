@@ -9,6 +9,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextDocumentFragment>
+#include <QTextTable>
 
 #include <optional>
 
@@ -54,6 +55,25 @@ void removeObjectCharacters(QString &text)
     });
 }
 
+// An empty paragraph that the document's structure makes, not the pasted text: a document
+// keeps one before and after a table or frame, and an empty table cell holds one.
+bool isStructuralParagraph(const QTextDocument &document, const QTextBlock &block)
+{
+    if (block.length() != 1)
+        return false;
+    QTextFrame *frame = document.frameAt(block.position());
+    const QTextBlock previous = block.previous();
+    const QTextBlock next = block.next();
+    if ((previous.isValid() && document.frameAt(previous.position()) != frame) ||
+        (next.isValid() && document.frameAt(next.position()) != frame))
+        return true;
+    if (auto *table = qobject_cast<QTextTable *>(frame)) {
+        const QTextTableCell cell = table->cellAt(block.position());
+        return cell.isValid() && cell.firstPosition() == cell.lastPosition();
+    }
+    return false;
+}
+
 // Pasted rich text keeps the formats the project file can hold, and only its text comes in: images
 // and other objects are left out, and tables and lists give their paragraphs as plain paragraphs in
 // the description's own paragraph format.
@@ -65,11 +85,7 @@ void insertRichText(QTextCursor &cursor, const QString &html)
     QTextCharFormat breakFormat = cursor.charFormat();
     bool first = true;
     for (QTextBlock block = scratch.begin(); block.isValid(); block = block.next()) {
-        // A table or frame ends with an empty paragraph of the document's structure, not of
-        // the pasted text.
-        const QTextBlock previous = block.previous();
-        if (block.length() == 1 && previous.isValid() &&
-            scratch.frameAt(block.position()) != scratch.frameAt(previous.position()))
+        if (isStructuralParagraph(scratch, block))
             continue;
         if (!first)
             cursor.insertBlock(cursor.blockFormat(), breakFormat);

@@ -141,6 +141,8 @@ private slots:
     void undoTakesBackTypedGreekLetter();
     void enterAndShiftEnterBreakLines();
     void richPasteKeepsTextAndFormats();
+    void pastedTableBringsNoEmptyParagraph_data();
+    void pastedTableBringsNoEmptyParagraph();
     void richPasteKeepsOnlyWhatTheFileHolds_data();
     void richPasteKeepsOnlyWhatTheFileHolds();
     void plainPasteTakesCaretAttributes_data();
@@ -538,6 +540,41 @@ void TestDescriptionEdit::richPasteKeepsTextAndFormats()
     QVERIFY(!edit.toPlainText().contains(QChar::ObjectReplacementCharacter));
     QVERIFY(edit.toPlainText().contains(QStringLiteral("Bxαβ")));
     QCOMPARE(edit.textCursor().position(), int(edit.toPlainText().indexOf(u']')));
+}
+
+void TestDescriptionEdit::pastedTableBringsNoEmptyParagraph_data()
+{
+    QTest::addColumn<QString>("html");
+    QTest::addColumn<QString>("pasted"); // between [ and ]
+
+    const QString table = u"<table border=\"1\"><tr><td>z1</td><td>z2</td></tr>"
+                          u"<tr><td>z3</td><td></td></tr></table>"_s;
+    QTest::newRow("table alone") << table << u"z1\r\nz2\r\nz3"_s;
+    QTest::newRow("as an office program puts it")
+        << u"<html><head><meta charset=\"utf-8\"></head><body>\n<!--StartFragment-->"_s + table +
+               u"<!--EndFragment-->\n</body></html>"_s
+        << u"z1\r\nz2\r\nz3"_s;
+    QTest::newRow("text before and after")
+        << u"vor"_s + table + u"nach"_s << u"vor\r\nz1\r\nz2\r\nz3\r\nnach"_s;
+    QTest::newRow("paragraph before") << u"<p>vor</p>"_s + table << u"vor\r\nz1\r\nz2\r\nz3"_s;
+    QTest::newRow("two tables") << table + table << u"z1\r\nz2\r\nz3\r\nz1\r\nz2\r\nz3"_s;
+    QTest::newRow("table in a table")
+        << u"<table><tr><td><table><tr><td>innen</td></tr></table></td><td>z2</td></tr></table>"_s
+        << u"innen\r\nz2"_s;
+}
+
+// A table comes in as its cells' paragraphs, where the caret is.
+void TestDescriptionEdit::pastedTableBringsNoEmptyParagraph()
+{
+    QFETCH(QString, html);
+    QFETCH(QString, pasted);
+    TestEdit edit;
+    edit.setDescription(Description::plain(QStringLiteral("[]")));
+    placeCaret(edit, 1);
+    QMimeData mime;
+    mime.setHtml(html);
+    edit.insertFromMimeData(&mime);
+    QCOMPARE(edit.description().plainText(), u"["_s + pasted + u"]"_s);
 }
 
 // Pasted rich text keeps what the project file can hold, so what the window and the PDF show
