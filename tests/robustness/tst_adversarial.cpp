@@ -14,6 +14,8 @@
 #include <QLocale>
 #include <QTest>
 
+#include <functional>
+
 using namespace luve;
 
 namespace {
@@ -55,31 +57,32 @@ QString repeated(QStringView unit, qsizetype totalSize)
     return out;
 }
 
-class PeakGuard
+// The memory bound of one operation, measured in a child process that runs it (the test then
+// runs it again for its result). Under AddressSanitizer there is no figure, and the row says so
+// by skipping after its other checks.
+struct PeakCheck
 {
-public:
-    PeakGuard() : m_active(!kSanitized && peakmemory::reset()), m_before(peakmemory::currentBytes())
-    {
-    }
-
-    // Fails the test when the operation since construction needed more than the bound.
-    bool withinBound(qsizetype inputBytes) const
-    {
-        if (!m_active)
-            return true;
-        const qint64 used = peakmemory::peakBytes() - m_before;
-        const qint64 bound = kPeakBytesPerInputByte * inputBytes + 16 * 1024 * 1024;
-        if (used <= bound)
-            return true;
-        qWarning("peak grew by %lld bytes for %lld input bytes (bound %lld)", used,
-                 qint64(inputBytes), bound);
-        return false;
-    }
-
-private:
-    bool m_active;
-    qint64 m_before;
+    bool measured = false;
+    bool withinBound = false;
+    QString message;
 };
+
+PeakCheck checkPeak(qsizetype inputBytes, const std::function<void()> &operation)
+{
+    if (kSanitized)
+        return {false, true,
+                QStringLiteral("memory bound not measured: AddressSanitizer's redzones and "
+                               "quarantine make the peak meaningless")};
+    const peakmemory::Growth growth = peakmemory::peakGrowthInChild(operation);
+    if (!growth.bytes)
+        return {false, false, QStringLiteral("memory bound not measured: ") + growth.failure};
+    const qint64 bound = kPeakBytesPerInputByte * inputBytes + 16 * 1024 * 1024;
+    return {true, *growth.bytes <= bound,
+            QStringLiteral("peak grew by %1 bytes for %2 input bytes (bound %3)")
+                .arg(*growth.bytes)
+                .arg(inputBytes)
+                .arg(bound)};
+}
 
 QByteArray fixtureBytes(const QString &path)
 {
@@ -182,12 +185,9 @@ void tst_Adversarial::projectFile()
     QFETCH(int, warnings);
 
     const QByteArray bytes = prefix + repeated(unit, kTenMegabytes) + suffix;
-    OpenedFile opened;
-    {
-        const PeakGuard peak;
-        opened = parseProjectFile(bytes);
-        QVERIFY(peak.withinBound(bytes.size()));
-    }
+    const PeakCheck peak = checkPeak(bytes.size(), [&bytes] { parseProjectFile(bytes); });
+    QVERIFY2(peak.withinBound, qPrintable(peak.message));
+    const OpenedFile opened = parseProjectFile(bytes);
     const ProjectRecord &r = opened.record;
 
     QCOMPARE(opened.warnings.size(), warnings);
@@ -209,6 +209,8 @@ void tst_Adversarial::projectFile()
         projectFileBytes(r, QDateTime(QDate(2004, 12, 13), QTime(9, 5, 7)),
                          QLocale(QLocale::German, QLocale::Germany));
     QVERIFY2(saved.ok(), saved.ok() ? "" : qPrintable(saved.error()));
+    if (!peak.measured)
+        QSKIP(qPrintable(peak.message));
 }
 
 void tst_Adversarial::markupImport_data()
@@ -242,14 +244,13 @@ void tst_Adversarial::markupImport()
     QFETCH(qsizetype, length);
 
     const QString markup = repeated(unit, size);
-    Description description;
-    {
-        const PeakGuard peak;
-        description = html2rtf(markup);
-        QVERIFY(peak.withinBound(markup.size()));
-    }
+    const PeakCheck peak = checkPeak(markup.size(), [&markup] { html2rtf(markup); });
+    QVERIFY2(peak.withinBound, qPrintable(peak.message));
+    const Description description = html2rtf(markup);
     QCOMPARE(description.length(), length);
     QVERIFY(description.plainText().endsWith(u'\r'));
+    if (!peak.measured)
+        QSKIP(qPrintable(peak.message));
 }
 
 // Ten megabytes of words on one line: the export breaks it every 80-odd characters, and the
