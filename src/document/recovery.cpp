@@ -175,9 +175,15 @@ Result<void> RecoveryStore::write(const ProjectRecord &record, const QString &fi
         m_lock = std::move(lock);
     }
     QSaveFile file(m_path);
-    if (!file.open(QIODevice::WriteOnly))
+    // Unbuffered, so that a short write (disk full, file-size limit) shows in write()'s result;
+    // in a buffered one it would fail in the flush and commit() would keep a truncated copy.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return failed(file.errorString());
-    file.write(bytes);
+    if (file.write(bytes) != bytes.size() || file.error() != QFileDevice::NoError) {
+        const QString reason = file.errorString();
+        file.cancelWriting();
+        return failed(reason);
+    }
     if (!file.commit())
         return failed(file.errorString());
     return {};
