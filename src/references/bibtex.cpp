@@ -435,11 +435,9 @@ QString thesisKind(const RawEntry &entry)
 
 Reference toReference(const RawEntry &entry)
 {
-    auto field = [&entry](const char16_t *name) {
-        return plainFromTex(entry.fields.value(QString::fromUtf16(name)));
-    };
-    auto firstOf = [&field](std::initializer_list<const char16_t *> names) {
-        for (const char16_t *name : names) {
+    auto field = [&entry](const QString &name) { return plainFromTex(entry.fields.value(name)); };
+    auto firstOf = [&field](std::initializer_list<QString> names) {
+        for (const QString &name : names) {
             QString value = field(name);
             if (!value.isEmpty())
                 return value;
@@ -450,22 +448,22 @@ Reference toReference(const RawEntry &entry)
     r.kind = kindOf(entry.type);
     r.authors = parseNames(entry.fields.value(QStringLiteral("author")), &r.moreAuthors);
     r.editors = parseNames(entry.fields.value(QStringLiteral("editor")), &r.moreEditors);
-    r.title = field(u"title");
+    r.title = field(QStringLiteral("title"));
     if (r.kind == ReferenceKind::Article)
-        r.container = firstOf({u"journaltitle", u"journal"});
+        r.container = firstOf({QStringLiteral("journaltitle"), QStringLiteral("journal")});
     else
-        r.container = firstOf({u"booktitle", u"maintitle"});
-    r.volume = field(u"volume");
-    r.issue = firstOf({u"number", u"issue"});
-    r.pages = pageRange(field(u"pages"));
-    const QString date = firstOf({u"date", u"year"});
+        r.container = firstOf({QStringLiteral("booktitle"), QStringLiteral("maintitle")});
+    r.volume = field(QStringLiteral("volume"));
+    r.issue = firstOf({QStringLiteral("number"), QStringLiteral("issue")});
+    r.pages = pageRange(field(QStringLiteral("pages")));
+    const QString date = firstOf({QStringLiteral("date"), QStringLiteral("year")});
     r.year = date.isEmpty() ? QString() : yearOf(date);
-    r.publisher = firstOf({u"publisher", u"organization"});
-    r.place = firstOf({u"location", u"address"});
-    r.school = firstOf({u"school", u"institution"});
+    r.publisher = firstOf({QStringLiteral("publisher"), QStringLiteral("organization")});
+    r.place = firstOf({QStringLiteral("location"), QStringLiteral("address")});
+    r.school = firstOf({QStringLiteral("school"), QStringLiteral("institution")});
     if (r.kind == ReferenceKind::Thesis)
         r.thesisKind = thesisKind(entry);
-    r.doi = field(u"doi");
+    r.doi = field(QStringLiteral("doi"));
     return r;
 }
 

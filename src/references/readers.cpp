@@ -25,13 +25,22 @@ ReferenceFormat detectReferenceFormat(QStringView text)
                                 (open == u'{' && text.at(j) == u'"')))
             return ReferenceFormat::CslJson;
     }
-    static const QRegularExpression ris(QStringLiteral("^\\x{FEFF}?TY {1,2}-"),
-                                        QRegularExpression::MultilineOption);
-    if (ris.match(text).hasMatch())
-        return ReferenceFormat::Ris;
+    // RIS starts with its type line; blank lines and a byte-order mark may come before it.
+    if (text.mid(i).startsWith(u"TY") && i + 2 < text.size()) {
+        qsizetype j = i + 2;
+        while (j < text.size() && text.at(j) == u' ')
+            ++j;
+        if (j > i + 2 && j < text.size() && text.at(j) == u'-')
+            return ReferenceFormat::Ris;
+    }
     static const QRegularExpression bibtex(QStringLiteral("@[A-Za-z]+\\s*[{(]"));
     if (bibtex.match(text).hasMatch())
         return ReferenceFormat::BibTeX;
+    // Some databases put a few header lines before the first entry.
+    static const QRegularExpression ris(QStringLiteral("^TY {1,2}-"),
+                                        QRegularExpression::MultilineOption);
+    if (ris.match(text).hasMatch())
+        return ReferenceFormat::Ris;
     return ReferenceFormat::None;
 }
 

@@ -1,7 +1,5 @@
 #include "references/reference.h"
 
-#include <QRegularExpression>
-
 #include <array>
 #include <span>
 
@@ -87,27 +85,35 @@ int strength(const QString &separator)
 
 QString initials(const QString &given)
 {
-    // "Hans-Peter" → "H.-P.", "J.R.R." → "J. R. R.", "{\"O}mer" arrives as "Ömer".
-    QStringList words;
-    for (const QString &word :
-         given.split(QRegularExpression(QStringLiteral("[\\s.]+")), Qt::SkipEmptyParts)) {
-        QStringList parts;
-        for (const QString &part : word.split(u'-', Qt::SkipEmptyParts)) {
-            qsizetype i = 0;
-            while (i < part.size() && !part.at(i).isLetter())
-                ++i;
-            if (i == part.size())
-                continue;
-            // A surrogate pair or a letter with its combining marks stays whole.
-            qsizetype end = i + (part.at(i).isHighSurrogate() ? 2 : 1);
-            while (end < part.size() && part.at(end).isMark())
-                ++end;
-            parts.append(part.mid(i, end - i) + u'.');
+    // "Hans-Peter" → "H.-P.", "J.R.R." → "J. R. R.", "{\"O}mer" arrives as "Ömer". Words end at
+    // blanks and full stops, parts of a word at hyphens.
+    QString out;
+    bool wordStart = true, partStart = true, afterHyphen = false;
+    for (qsizetype i = 0; i < given.size(); ++i) {
+        const QChar c = given.at(i);
+        if (c.isSpace() || c == u'.') {
+            wordStart = partStart = true;
+            afterHyphen = false;
+            continue;
         }
-        if (!parts.isEmpty())
-            words.append(parts.join(u'-'));
+        if (c == u'-') {
+            partStart = afterHyphen = true;
+            continue;
+        }
+        if (!partStart || !c.isLetter())
+            continue;
+        // A surrogate pair or a letter with its combining marks stays whole.
+        qsizetype end = i + (c.isHighSurrogate() ? 2 : 1);
+        while (end < given.size() && given.at(end).isMark())
+            ++end;
+        if (!out.isEmpty())
+            out += afterHyphen && !wordStart ? QStringLiteral("-") : QStringLiteral(" ");
+        out += QStringView(given).mid(i, end - i);
+        out += u'.';
+        i = end - 1;
+        wordStart = partStart = afterHyphen = false;
     }
-    return words.join(u' ');
+    return out;
 }
 
 QString nameText(const PersonName &name)
@@ -243,16 +249,40 @@ QStringList rowPatternTable()
 
 QString yearOf(QStringView date)
 {
-    static const QRegularExpression year(QStringLiteral("(?<![0-9])([0-9]{4})(?![0-9])"));
-    const QRegularExpressionMatch match = year.match(date);
-    return match.hasMatch() ? match.captured(1) : date.trimmed().toString();
+    // The first run of exactly four digits.
+    for (qsizetype i = 0; i + 4 <= date.size(); ++i) {
+        if (!date.at(i).isDigit() || (i > 0 && date.at(i - 1).isDigit()))
+            continue;
+        qsizetype end = i;
+        while (end < date.size() && date.at(end).isDigit())
+            ++end;
+        if (end - i == 4)
+            return date.mid(i, 4).toString();
+        i = end;
+    }
+    return date.trimmed().toString();
 }
 
 QString pageRange(const QString &pages)
 {
-    static const QRegularExpression dash(QStringLiteral("\\s*(?:-+|–|—)\\s*"));
-    QString range = pages.trimmed();
-    range.replace(dash, QStringLiteral("–"));
+    // Hyphens, dashes and the blanks around them become one en dash.
+    QString range;
+    range.reserve(pages.size());
+    const QString trimmed = pages.trimmed();
+    for (qsizetype i = 0; i < trimmed.size(); ++i) {
+        const QChar c = trimmed.at(i);
+        if (c == u'-' || c == QChar(0x2013) || c == QChar(0x2014)) {
+            while (range.endsWith(u' '))
+                range.chop(1);
+            while (i + 1 < trimmed.size() &&
+                   (trimmed.at(i + 1) == u'-' || trimmed.at(i + 1) == QChar(0x2013) ||
+                    trimmed.at(i + 1) == QChar(0x2014) || trimmed.at(i + 1) == u' '))
+                ++i;
+            range += QChar(0x2013);
+            continue;
+        }
+        range += c;
+    }
     return range;
 }
 

@@ -148,8 +148,9 @@ public:
         while (m_pos < m_in.size())
             step();
         // Accents built as letter plus mark become the composed letters a row can save.
-        QString text = m_out.normalized(QString::NormalizationForm_C);
-        return text.simplified();
+        if (m_marks)
+            m_out = m_out.normalized(QString::NormalizationForm_C);
+        return m_out.simplified();
     }
 
 private:
@@ -232,7 +233,10 @@ private:
                     --depth;
                 ++m_pos;
             } while (depth > 0 && m_pos < m_in.size());
-            return Converter(m_in.mid(start + 1, m_pos - start - 2)).raw();
+            Converter inner(m_in.mid(start + 1, m_pos - start - 2));
+            QString text = inner.raw();
+            m_marks = m_marks || inner.m_marks;
+            return text;
         }
         if (peek() == u'\\') {
             // \"\i: the dotless i under an accent is simply an i.
@@ -282,6 +286,7 @@ private:
                 if (!base.isEmpty()) {
                     m_out += base.at(0);
                     m_out += QChar(mark);
+                    m_marks = true;
                     m_out += QStringView(base).mid(1);
                 }
                 return;
@@ -307,6 +312,7 @@ private:
     qsizetype m_pos = 0;
     QString m_out;
     bool m_math = false;
+    bool m_marks = false; // combining marks were put in
 };
 
 } // namespace

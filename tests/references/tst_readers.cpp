@@ -131,6 +131,9 @@ private slots:
             << QStringLiteral("[\n {\"type\": \"book\"}]") << int(ReferenceFormat::CslJson);
         QTest::newRow("csl object")
             << QStringLiteral("{\"title\": \"T\"}") << int(ReferenceFormat::CslJson);
+        QTest::newRow("ris after a header")
+            << QStringLiteral("Provider: Verlag\nDatabase: X\n\nTY  - JOUR\nER  - \n")
+            << int(ReferenceFormat::Ris);
         QTest::newRow("a name") << QStringLiteral("Müller, H.") << int(ReferenceFormat::None);
         QTest::newRow("an address")
             << QStringLiteral("Mail an info@example.org (bitte)") << int(ReferenceFormat::None);
