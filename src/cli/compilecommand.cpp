@@ -6,6 +6,7 @@
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>
+#include <QFileInfo>
 #include <QGuiApplication>
 
 namespace luve::cli {
@@ -15,9 +16,10 @@ namespace {
 int usageError(const QString &message)
 {
     return cli::usageError(
-        message, QStringLiteral(
-                     "Aufruf: lumaverbund-cli compile DATEI|ORDNER... -o AUSGABE.pdf|AUSGABE.html "
-                     "[--title TEXT] [--subtitle TEXT] [--names TABELLE.csv]"));
+        message,
+        QStringLiteral(
+            "Aufruf: lumaverbund-cli compile DATEI|ORDNER... -o AUSGABE.pdf|AUSGABE.html|ORDNER/ "
+            "[--title TEXT] [--subtitle TEXT] [--names TABELLE.csv]"));
 }
 
 } // namespace
@@ -51,13 +53,16 @@ int runCompileCommand(int argc, char *argv[])
         return usageError(QStringLiteral("Es muss genau eine Ausgabedatei (-o) angegeben werden."));
     const QString out = parser.value(outputOption);
     CompileFormat format;
-    if (out.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive))
+    if (out.endsWith(u'/') || QFileInfo(out).isDir())
+        format = CompileFormat::Site;
+    else if (out.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive))
         format = CompileFormat::Pdf;
     else if (out.endsWith(QStringLiteral(".html"), Qt::CaseInsensitive) ||
              out.endsWith(QStringLiteral(".htm"), Qt::CaseInsensitive))
         format = CompileFormat::Html;
     else
-        return usageError(QStringLiteral("Die Ausgabedatei muss auf .pdf oder .html enden."));
+        return usageError(QStringLiteral("Die Ausgabe muss auf .pdf oder .html enden, oder ein "
+                                         "Ordner für Web-Seiten sein (mit „/“ am Ende)."));
 
     CompileOptions options;
     for (const QCommandLineOption *option : {&titleOption, &subtitleOption, &namesOption}) {

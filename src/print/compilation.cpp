@@ -3,6 +3,7 @@
 #include "document/checks.h"
 #include "print/bookhtml.h"
 #include "print/bookpdf.h"
+#include "print/site.h"
 #include "projectfile/reader.h"
 
 #include <QCollator>
@@ -526,6 +527,8 @@ Result<void> compileReport(const QStringList &files, const QString &out, Compile
         return writeBookPdf(std::move(compilation.value()), out, options);
     case CompileFormat::Html:
         return writeBookHtml(compilation.value(), out, options);
+    case CompileFormat::Site:
+        return writeSite(compilation.value(), out, options, outcome.warnings);
     }
     return {};
 }

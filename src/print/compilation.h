@@ -143,7 +143,8 @@ inline const QString kContentsTitle = QStringLiteral("Inhalt");
 // "1 Eintrag", "12 Einträge".
 QString entriesText(int count);
 
-enum class CompileFormat { Pdf, Html };
+// Site: a folder of pages (print/site.h).
+enum class CompileFormat { Pdf, Html, Site };
 
 // Writes the report of all readable files to out. Fails when no file could be read or the
 // output can't be written; the outcome lists the files left out either way.

@@ -1,0 +1,2 @@
+// The pages are checked in Debian's chromium; puppeteer must not fetch a browser of its own.
+module.exports = { skipDownload: true };

@@ -1,0 +1,630 @@
+#include "print/site.h"
+
+#include "print/htmltext.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <QStandardPaths>
+
+#include <algorithm>
+
+namespace luve {
+
+namespace {
+
+const QString kIndexPage = QStringLiteral("index.html");
+const QString kPersonsPage = QStringLiteral("personen.html");
+const QString kKeywordsPage = QStringLiteral("stichworte.html");
+const QString kSearchPage = QStringLiteral("suche.html");
+const QString kSearchScript = QStringLiteral("suche.js");
+const QString kStyleSheet = QStringLiteral("stil.css");
+const QString kSearchFolder = QStringLiteral("pagefind");
+// The files the last compile wrote into the folder, one name a line: the pages of entries
+// that have gone since must go too, or the search would still find them.
+const QString kManifest = QStringLiteral(".lumaverbund-site");
+
+// Pagefind indexes a thousand pages in a few seconds; this is for a machine that has stalled.
+constexpr int kPagefindTimeoutMs = 10 * 60 * 1000;
+
+QString nativePath(const QString &path)
+{
+    return QDir::toNativeSeparators(path);
+}
+
+// Everything the site writes has a name of this form: no separator, no "..", nothing hidden.
+bool isOwnName(const QString &name)
+{
+    static const QRegularExpression own(QStringLiteral("^[a-z0-9][a-z0-9-]*\\.(html|css|js)$"));
+    return own.match(name).hasMatch();
+}
+
+const char *const kStyle = R"(@charset "utf-8";
+:root {
+  color-scheme: light;
+  --text: #1a1a1a;
+  --leise: #474747;
+  --grund: #ffffff;
+  --link: #0b4f9c;
+  --besucht: #5b2a86;
+  --linie: #767676;
+  --fokus: #b34700;
+}
+body { margin: 0; font-family: "DejaVu Serif", Georgia, serif; line-height: 1.5;
+       color: var(--text); background: var(--grund); }
+a { color: var(--link); text-underline-offset: 0.15em; }
+a:visited { color: var(--besucht); }
+:focus-visible { outline: 3px solid var(--fokus); outline-offset: 2px; }
+.sprung { position: absolute; left: 0.5em; top: -4em; z-index: 10; padding: 0.4em 0.8em;
+          background: var(--grund); border: 2px solid var(--fokus); }
+.sprung:focus { top: 0.5em; }
+/* Banner and footer line up with the text of main, whose text is 48em wide. */
+.kopf { display: flex; flex-wrap: wrap; align-items: baseline; gap: 0.4em 2em;
+        padding: 0.7em max(1em, calc((100% - 48em) / 2)); border-bottom: 1px solid var(--linie);
+        font-family: "DejaVu Sans", Arial, sans-serif; }
+.kopf .bericht { margin: 0; font-weight: bold; }
+.kopf ul, .buchstaben ul, .pfad ol { list-style: none; margin: 0; padding: 0; display: flex;
+                                     flex-wrap: wrap; gap: 0.3em 1.2em; }
+.kopf a[aria-current="page"] { color: var(--text); font-weight: bold; text-decoration: none; }
+main { max-width: 48em; margin: 0 auto; padding: 1em 1em 3em; }
+h1 { font-size: 1.9em; line-height: 1.2; margin: 0.6em 0 0.4em; }
+h2 { font-size: 1.4em; line-height: 1.25; margin: 1.6em 0 0.4em; }
+h3 { font-size: 1.15em; margin: 1.3em 0 0.3em; }
+h4 { font-size: 1em; margin: 1em 0 0.2em; }
+.untertitel { font-size: 1.2em; margin: 0 0 0.3em; }
+.stand, .anzahl { color: var(--leise); }
+.pfad { font-family: "DejaVu Sans", Arial, sans-serif; font-size: 0.95em; margin-top: 0.5em; }
+.pfad li + li::before { content: "\203A"; padding-right: 0.6em; color: var(--leise); }
+.pfad ol { gap: 0.3em 0.6em; }
+ol.eintraege { padding-left: 0; list-style: none; }
+ol.eintraege li { margin: 0.25em 0; }
+.buchstaben { margin: 1em 0; font-family: "DejaVu Sans", Arial, sans-serif; }
+.buchstaben ul { gap: 0.2em 0.4em; }
+.buchstaben a { display: inline-block; min-width: 1.6em; padding: 0.1em 0.2em; text-align: center; }
+dl.register dt { font-weight: bold; margin-top: 0.5em; }
+dl.register dd { margin-left: 1.5em; }
+.suchfeld { margin: 1.5em 0; font-family: "DejaVu Sans", Arial, sans-serif; }
+.suchfeld label { display: block; font-weight: bold; margin-bottom: 0.3em; }
+.suchfeld input { font: inherit; padding: 0.35em 0.5em; border: 1px solid var(--linie);
+                  width: min(24em, 60vw); }
+.suchfeld button { font: inherit; padding: 0.35em 0.9em; color: #ffffff;
+                   background: var(--link); border: 1px solid var(--link); }
+.blaettern { display: flex; flex-wrap: wrap; justify-content: space-between; gap: 1em;
+             margin-top: 2.5em; padding-top: 0.8em; border-top: 1px solid var(--linie);
+             font-family: "DejaVu Sans", Arial, sans-serif; }
+.fuss { padding: 0.8em max(1em, calc((100% - 48em) / 2)); border-top: 1px solid var(--linie);
+        color: var(--leise); font-family: "DejaVu Sans", Arial, sans-serif; }
+.fuss p { margin: 0; font-size: 0.9em; }
+/* Pagefind's own colours sit on its element; the box and the checkboxes get borders that show. */
+#suche .pagefind-ui {
+  --pagefind-ui-primary: #0b4f9c;
+  --pagefind-ui-text: #1a1a1a;
+  --pagefind-ui-background: #ffffff;
+  --pagefind-ui-border: #767676;
+  --pagefind-ui-tag: #f0f0f0;
+  --pagefind-ui-font: "DejaVu Sans", Arial, sans-serif;
+}
+#suche label.suchbegriff { display: block; font-weight: bold; margin-bottom: 0.4em;
+                           font-family: "DejaVu Sans", Arial, sans-serif; }
+#suche .pagefind-ui__result-link { color: var(--link); }
+#suche mark { color: var(--text); background: #ffe066; }
+/* The magnifier is a pseudo element over the whole form, results included, under which no
+   checker can tell the colour of the text; the label says what the box is for. */
+#suche .pagefind-ui__form::before { display: none; }
+#suche .pagefind-ui__search-input { padding-left: 0.7em; }
+@media print {
+  .sprung, .kopf nav, .suchfeld, .blaettern, .buchstaben, .pfad { display: none; }
+  body { font-size: 11pt; color: #000000; }
+  a, a:visited { color: #000000; text-decoration: none; }
+  .kopf { border: 0; padding: 0; }
+  main { max-width: none; padding: 0; }
+  h1, h2, h3, h4 { break-after: avoid; }
+  li, dd, dt { break-inside: avoid; }
+}
+)";
+
+const char *const kSearchScriptText =
+    R"(// Starts Pagefind's search box and runs the query the form of the contents page passed.
+window.addEventListener("DOMContentLoaded", function () {
+  var ui = new PagefindUI({ element: "#suche", showSubResults: true, showImages: false });
+  // The search box gets a label that shows, not only one read out.
+  var input = document.querySelector("#suche .pagefind-ui__search-input");
+  if (input) {
+    input.id = "suchbegriff";
+    var label = document.createElement("label");
+    label.className = "suchbegriff";
+    label.htmlFor = "suchbegriff";
+    label.textContent = "Suchbegriff";
+    input.form.parentNode.insertBefore(label, input.form);
+  }
+  var query = new URLSearchParams(window.location.search).get("q");
+  if (query) {
+    ui.triggerSearch(query);
+  }
+});
+)";
+
+QString link(const QString &page, const QString &text)
+{
+    return QStringLiteral("<a href=\"%1\">%2</a>").arg(page, htmlEscaped(text));
+}
+
+// Everything the pages of one site share.
+struct Site
+{
+    const Compilation &compilation;
+    const CompileOptions &options;
+    QStringList entryPages;      // file names, by entry
+    QStringList departmentPages; // file names, by department
+    bool search = false;
+};
+
+// One page: the head, the skip link, the banner with the report's title and the way to the
+// contents, the indexes and the search, then main and the footer. title and body are HTML.
+QString page(const Site &site, const QString &self, const QString &title, const QString &body,
+             const QString &head = QString(), const QString &mainAttributes = QString())
+{
+    const QString reportTitle = htmlEscaped(site.options.title);
+    const QString pageTitle =
+        self == kIndexPage ? reportTitle : title + QStringLiteral(" – ") + reportTitle;
+    QString navigation;
+    auto item = [&](const QString &target, const QString &text) {
+        navigation += target == self
+                          ? QStringLiteral("<li><a href=\"%1\" aria-current=\"page\">%2</a></li>\n")
+                                .arg(target, text)
+                          : QStringLiteral("<li><a href=\"%1\">%2</a></li>\n").arg(target, text);
+    };
+    item(kIndexPage, kContentsTitle);
+    item(kPersonsPage, kPersonIndexTitle);
+    item(kKeywordsPage, kKeywordIndexTitle);
+    if (site.search)
+        item(kSearchPage, QStringLiteral("Suche"));
+
+    return QStringLiteral(
+               "<!DOCTYPE html>\n<html lang=\"de\">\n<head>\n<meta charset=\"utf-8\"/>\n"
+               "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\"/>\n"
+               "<title>%1</title>\n<link rel=\"stylesheet\" href=\"%2\"/>\n%3</head>\n<body>\n"
+               "<a class=\"sprung\" href=\"#inhalt\">Zum Inhalt springen</a>\n"
+               "<header class=\"kopf\">\n<p class=\"bericht\"><a href=\"%4\">%5</a></p>\n"
+               "<nav aria-label=\"Bericht\">\n<ul>\n%6</ul>\n</nav>\n</header>\n"
+               "<main id=\"inhalt\"%7>\n%8</main>\n"
+               "<footer class=\"fuss\">\n<p>%5 · Stand: %9</p>\n</footer>\n</body>\n</html>\n")
+        .arg(pageTitle, kStyleSheet, head, kIndexPage, reportTitle, navigation, mainAttributes,
+             body, htmlEscaped(reportDate(site.options.date)));
+}
+
+// The entries of a department as lists, under the Institut's heading where the table names
+// one.
+QString departmentEntries(const Site &site, const DepartmentGroup &department, int level)
+{
+    const std::vector<EntrySummary> &entries = site.compilation.entries();
+    QString html;
+    for (const InstituteGroup &institute : department.institutes) {
+        if (!institute.name.isEmpty()) {
+            html += QStringLiteral("<h%1>%2</h%1>\n").arg(level).arg(htmlEscaped(institute.name));
+        }
+        html += QStringLiteral("<ol class=\"eintraege\">\n");
+        for (int i = institute.first; i < institute.end; ++i) {
+            html += QStringLiteral("<li>%1</li>\n")
+                        .arg(link(site.entryPages.at(i), entries[size_t(i)].heading()));
+        }
+        html += QStringLiteral("</ol>\n");
+    }
+    return html;
+}
+
+QString indexPage(const Site &site)
+{
+    const int count = int(site.compilation.entries().size());
+    QString body = QStringLiteral("<h1>%1</h1>\n").arg(htmlEscaped(site.options.title));
+    if (!site.options.subtitle.isEmpty()) {
+        body += QStringLiteral("<p class=\"untertitel\">%1</p>\n")
+                    .arg(htmlEscaped(site.options.subtitle));
+    }
+    body += QStringLiteral("<p class=\"stand\">%1 · %2</p>\n")
+                .arg(htmlEscaped(reportDate(site.options.date)), entriesText(count));
+    if (site.search) {
+        body += QStringLiteral("<form class=\"suchfeld\" role=\"search\" action=\"%1\" "
+                               "method=\"get\">\n<label for=\"q\">Im Bericht suchen</label>\n"
+                               "<input type=\"search\" id=\"q\" name=\"q\"/>\n"
+                               "<button type=\"submit\">Suchen</button>\n</form>\n")
+                    .arg(kSearchPage);
+    }
+    body += QStringLiteral("<h2>%1</h2>\n").arg(kContentsTitle);
+    const QList<DepartmentGroup> &departments = site.compilation.departments();
+    for (int d = 0; d < departments.size(); ++d) {
+        const DepartmentGroup &department = departments.at(d);
+        body += QStringLiteral("<h3>%1</h3>\n")
+                    .arg(link(site.departmentPages.at(d), department.heading()));
+        body += departmentEntries(site, department, 4);
+    }
+    body +=
+        QStringLiteral("<h2>Verzeichnisse</h2>\n<ul>\n<li>%1</li>\n<li>%2</li>\n</ul>\n")
+            .arg(link(kPersonsPage, kPersonIndexTitle), link(kKeywordsPage, kKeywordIndexTitle));
+    return page(site, kIndexPage, QString(), body);
+}
+
+QString departmentPage(const Site &site, int d)
+{
+    const DepartmentGroup &department = site.compilation.departments().at(d);
+    const QString heading = htmlEscaped(department.heading());
+    const QString body = QStringLiteral("<h1>%1</h1>\n<p class=\"anzahl\">%2</p>\n")
+                             .arg(heading, entriesText(department.end - department.first)) +
+                         departmentEntries(site, department, 2);
+    return page(site, site.departmentPages.at(d), heading, body);
+}
+
+QString entryPage(const Site &site, int i, const ProjectRecord &record)
+{
+    const std::vector<EntrySummary> &entries = site.compilation.entries();
+    const QList<DepartmentGroup> &departments = site.compilation.departments();
+    const DepartmentGroup &department = site.compilation.departmentOf(i);
+    const int d = int(&department - departments.constData());
+    const QString heading = htmlEscaped(entries[size_t(i)].heading());
+
+    // The way back, kept out of the search index; the Fachbereich is the search's filter.
+    QString body =
+        QStringLiteral("<nav class=\"pfad\" aria-label=\"Einordnung\" data-pagefind-ignore=\"\">\n"
+                       "<ol>\n<li><a href=\"%1\">%2</a></li>\n<li><a href=\"%3\"><span "
+                       "data-pagefind-filter=\"Fachbereich\">%4</span></a></li>\n")
+            .arg(kIndexPage, kContentsTitle, site.departmentPages.at(d),
+                 htmlEscaped(department.heading()));
+    for (const InstituteGroup &institute : department.institutes) {
+        if (!institute.name.isEmpty() && i >= institute.first && i < institute.end)
+            body += QStringLiteral("<li>%1</li>\n").arg(htmlEscaped(institute.name));
+    }
+    body += QStringLiteral("</ol>\n</nav>\n<h1>%1</h1>\n").arg(heading);
+    body += entryBodyHtml(record, 2);
+
+    QString turn;
+    if (i > 0) {
+        turn += QStringLiteral("<a href=\"%1\" rel=\"prev\">← %2</a>\n")
+                    .arg(site.entryPages.at(i - 1), htmlEscaped(entries[size_t(i - 1)].label()));
+    }
+    if (i + 1 < int(entries.size())) {
+        turn += QStringLiteral("<a href=\"%1\" rel=\"next\">%2 →</a>\n")
+                    .arg(site.entryPages.at(i + 1), htmlEscaped(entries[size_t(i + 1)].label()));
+    }
+    if (!turn.isEmpty()) {
+        body += QStringLiteral("<nav class=\"blaettern\" aria-label=\"Blättern\" "
+                               "data-pagefind-ignore=\"\">\n%1</nav>\n")
+                    .arg(turn);
+    }
+    return page(site, site.entryPages.at(i), heading, body, QString(),
+                QStringLiteral(" data-pagefind-body=\"\""));
+}
+
+// The letter an index line stands under: A to Z, umlauts under their vowel, anything else
+// under "Andere".
+QString indexLetter(const QString &heading)
+{
+    const QString decomposed = heading.normalized(QString::NormalizationForm_KD);
+    for (QChar c : decomposed) {
+        if (!c.isLetterOrNumber())
+            continue;
+        const QChar upper = c.toUpper();
+        return upper >= u'A' && upper <= u'Z' ? QString(upper) : QString();
+    }
+    return QString();
+}
+
+QString indexPage(const Site &site, const QString &self, const QString &title,
+                  const QList<IndexLine> &lines)
+{
+    const std::vector<EntrySummary> &entries = site.compilation.entries();
+    // The lines grouped by letter, in the index's own (German) order; "Andere" at the end.
+    QList<std::pair<QString, QString>> groups; // letter, the <dt>/<dd> of its lines
+    QString others;
+    for (const IndexLine &line : lines) {
+        QStringList refs;
+        for (int i : line.entries)
+            refs.append(link(site.entryPages.at(i), entries[size_t(i)].label()));
+        const QString item = QStringLiteral("<dt>%1</dt>\n<dd>%2</dd>\n")
+                                 .arg(htmlEscaped(line.heading), refs.join(QStringLiteral(", ")));
+        const QString letter = indexLetter(line.heading);
+        if (letter.isEmpty()) {
+            others += item;
+            continue;
+        }
+        auto group = std::find_if(groups.begin(), groups.end(),
+                                  [&letter](const auto &g) { return g.first == letter; });
+        if (group == groups.end())
+            groups.append({letter, item});
+        else
+            group->second += item;
+    }
+    std::sort(groups.begin(), groups.end(),
+              [](const auto &a, const auto &b) { return a.first < b.first; });
+    if (!others.isEmpty())
+        groups.append({QStringLiteral("Andere"), others});
+
+    QString body = QStringLiteral("<h1>%1</h1>\n").arg(title);
+    if (lines.isEmpty())
+        body += QStringLiteral("<p>Keine Einträge.</p>\n");
+    if (groups.size() > 1) {
+        body += QStringLiteral("<nav class=\"buchstaben\" aria-label=\"Buchstaben\">\n<ul>\n");
+        for (const auto &[letter, items] : std::as_const(groups)) {
+            body += QStringLiteral("<li><a href=\"#%1\">%2</a></li>\n")
+                        .arg(QStringLiteral("b-") + letter.toLower(), letter);
+        }
+        body += QStringLiteral("</ul>\n</nav>\n");
+    }
+    for (const auto &[letter, items] : std::as_const(groups)) {
+        const QString id = QStringLiteral("b-") + letter.toLower();
+        body += QStringLiteral("<section aria-labelledby=\"%1\">\n<h2 id=\"%1\">%2</h2>\n"
+                               "<dl class=\"register\">\n%3</dl>\n</section>\n")
+                    .arg(id, letter, items);
+    }
+    return page(site, self, title, body);
+}
+
+QString searchPage(const Site &site)
+{
+    const QString head =
+        QStringLiteral("<link rel=\"stylesheet\" href=\"pagefind/pagefind-ui.css\"/>\n"
+                       "<script src=\"pagefind/pagefind-ui.js\" defer=\"defer\"></script>\n"
+                       "<script src=\"%1\" defer=\"defer\"></script>\n")
+            .arg(kSearchScript);
+    const QString body =
+        QStringLiteral(
+            "<h1>Suche</h1>\n<div id=\"suche\"></div>\n<noscript><p>Die Suche braucht JavaScript. "
+            "Alle Einträge finden Sie über das <a href=\"%1\">Inhaltsverzeichnis</a>.</p>"
+            "</noscript>\n")
+            .arg(kIndexPage);
+    return page(site, kSearchPage, QStringLiteral("Suche"), body, head);
+}
+
+// Writes one file of the site. Whatever stands under its name and is no regular file (a link
+// above all, which would carry the bytes out of the folder) is removed first.
+Result<void> writeSiteFile(const QDir &folder, const QString &name, const QByteArray &bytes)
+{
+    Q_ASSERT(isOwnName(name));
+    const QString path = folder.filePath(name);
+    const QFileInfo existing(path);
+    if (existing.isSymLink() || (existing.exists() && !existing.isFile())) {
+        if (existing.isDir() && !existing.isSymLink()) {
+            return Error{QStringLiteral("„%1“ ist ein Ordner; dort soll eine Seite stehen.")
+                             .arg(nativePath(path))};
+        }
+        if (!QFile::remove(path)) {
+            return Error{QStringLiteral("„%1“ lässt sich nicht ersetzen.").arg(nativePath(path))};
+        }
+    }
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+        return Error{QStringLiteral("Die Seite „%1“ konnte nicht geschrieben werden: %2")
+                         .arg(nativePath(path), file.errorString())};
+    }
+    return {};
+}
+
+// The folder the site goes into: new, empty, or one an earlier compile wrote. Any other folder
+// holds someone's files, which the pages would overwrite.
+Result<QDir> siteFolder(const QString &out)
+{
+    const QFileInfo info(out);
+    if (info.exists() && !info.isDir()) {
+        return Error{QStringLiteral("„%1“ ist eine Datei, kein Ordner für die Web-Seiten.")
+                         .arg(nativePath(out))};
+    }
+    if (!info.exists() && !QDir().mkpath(out)) {
+        return Error{
+            QStringLiteral("Der Ordner „%1“ kann nicht angelegt werden.").arg(nativePath(out))};
+    }
+    QDir folder(info.absoluteFilePath());
+    const bool empty =
+        folder.isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    if (!empty && !QFileInfo(folder.filePath(kManifest)).isFile()) {
+        return Error{QStringLiteral("Der Ordner „%1“ enthält schon Dateien, die nicht von "
+                                    "Lumaverbund stammen. Bitte geben Sie einen neuen oder "
+                                    "leeren Ordner an.")
+                         .arg(nativePath(out))};
+    }
+    return folder;
+}
+
+// Removes what the last compile wrote and this one did not, and the old search index.
+void removeStale(const QDir &folder, const QSet<QString> &written)
+{
+    QFile manifest(folder.filePath(kManifest));
+    if (manifest.open(QIODevice::ReadOnly)) {
+        const QStringList previous = QString::fromUtf8(manifest.readAll()).split(u'\n');
+        for (const QString &name : previous) {
+            if (isOwnName(name) && !written.contains(name))
+                QFile::remove(folder.filePath(name));
+        }
+    }
+    const QFileInfo index(folder.filePath(kSearchFolder));
+    if (index.isSymLink() || index.isFile())
+        QFile::remove(index.filePath());
+    else if (index.isDir())
+        QDir(index.filePath()).removeRecursively();
+}
+
+Result<void> runPagefind(const QString &program, const QDir &folder)
+{
+    QProcess pagefind;
+    pagefind.setProgram(program);
+    // Only the pages of this folder, not what lies in folders below it.
+    pagefind.setArguments({QStringLiteral("--site"), folder.absolutePath(),
+                           QStringLiteral("--glob"), QStringLiteral("*.html"),
+                           QStringLiteral("--quiet")});
+    pagefind.setStandardInputFile(QProcess::nullDevice());
+    pagefind.start();
+    if (!pagefind.waitForStarted()) {
+        return Error{QStringLiteral("Pagefind („%1“) ließ sich nicht starten: %2")
+                         .arg(nativePath(program), pagefind.errorString())};
+    }
+    if (!pagefind.waitForFinished(kPagefindTimeoutMs)) {
+        pagefind.kill();
+        pagefind.waitForFinished();
+        return Error{QStringLiteral("Pagefind hat den Suchindex nach zehn Minuten nicht fertig "
+                                    "gestellt und wurde beendet.")};
+    }
+    if (pagefind.exitStatus() != QProcess::NormalExit || pagefind.exitCode() != 0) {
+        const QString said = QString::fromLocal8Bit(pagefind.readAllStandardError() +
+                                                    pagefind.readAllStandardOutput())
+                                 .trimmed();
+        return Error{QStringLiteral("Pagefind konnte den Suchindex nicht anlegen (Exit-Status "
+                                    "%1): %2")
+                         .arg(pagefind.exitCode())
+                         .arg(said.right(2000))};
+    }
+    return {};
+}
+
+} // namespace
+
+QString pageNamePart(const QString &text)
+{
+    QString name;
+    for (QChar c : text.normalized(QString::NormalizationForm_KD).toLower()) {
+        if ((c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9'))
+            name += c;
+        else if (c == u'ß')
+            name += QStringLiteral("ss");
+    }
+    return name;
+}
+
+QStringList entryPageNames(const std::vector<EntrySummary> &entries, QSet<QString> &taken)
+{
+    QStringList bases;
+    for (const EntrySummary &e : entries) {
+        QStringList parts;
+        for (const QString &code : e.codes) {
+            const QString part = pageNamePart(code);
+            if (!part.isEmpty())
+                parts.append(part);
+        }
+        bases.append(parts.isEmpty() ? QStringLiteral("eintrag") : parts.join(u'-'));
+    }
+    // The first entry of a name keeps it, before any later one is told apart by a number.
+    QStringList names(bases.size());
+    for (qsizetype i = 0; i < bases.size(); ++i) {
+        if (!taken.contains(bases.at(i))) {
+            names[i] = bases.at(i);
+            taken.insert(bases.at(i));
+        }
+    }
+    for (qsizetype i = 0; i < bases.size(); ++i) {
+        for (int n = 2; names.at(i).isEmpty(); ++n) {
+            const QString candidate = bases.at(i) + u'-' + QString::number(n);
+            if (!taken.contains(candidate)) {
+                names[i] = candidate;
+                taken.insert(candidate);
+            }
+        }
+    }
+    return names;
+}
+
+QString pagefindProgram()
+{
+    if (qEnvironmentVariableIsSet("LUMAVERBUND_PAGEFIND"))
+        return qEnvironmentVariable("LUMAVERBUND_PAGEFIND");
+#ifdef LUVE_SOURCE_DIR
+    // The binary of the platform's package runs without node.
+    const QDir modules(QStringLiteral(LUVE_SOURCE_DIR "/node_modules"));
+    const QDir platforms(modules.filePath(QStringLiteral("@pagefind")));
+    for (const QString &platform : platforms.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        for (const char *name : {"pagefind_extended", "pagefind"}) {
+            const QFileInfo binary(
+                platforms.filePath(platform + QStringLiteral("/bin/") + QLatin1StringView(name)));
+            if (binary.isFile() && binary.isExecutable())
+                return binary.absoluteFilePath();
+        }
+    }
+    const QFileInfo wrapper(modules.filePath(QStringLiteral(".bin/pagefind")));
+    if (wrapper.isExecutable())
+        return wrapper.absoluteFilePath();
+#endif
+    return QStandardPaths::findExecutable(QStringLiteral("pagefind"));
+}
+
+Result<void> writeSite(const Compilation &compilation, const QString &out,
+                       const CompileOptions &options, QStringList &notices)
+{
+    Result<QDir> opened = siteFolder(out);
+    if (!opened)
+        return Error{opened.error()};
+    const QDir folder = opened.value();
+    const QString pagefind = pagefindProgram();
+
+    QSet<QString> taken = {QStringLiteral("index"), QStringLiteral("personen"),
+                           QStringLiteral("stichworte"), QStringLiteral("suche"),
+                           QStringLiteral("stil")};
+    Site site{compilation, options, {}, {}, !pagefind.isEmpty()};
+    for (const DepartmentGroup &department : compilation.departments()) {
+        const QString part = pageNamePart(department.code);
+        QString name = QStringLiteral("fachbereich") + (part.isEmpty() ? QString() : u'-' + part);
+        for (int n = 2; taken.contains(name); ++n)
+            name = QStringLiteral("fachbereich-%1-%2").arg(part).arg(n);
+        taken.insert(name);
+        site.departmentPages.append(name + QStringLiteral(".html"));
+    }
+    for (const QString &name : entryPageNames(compilation.entries(), taken))
+        site.entryPages.append(name + QStringLiteral(".html"));
+
+    auto write = [&folder](const QString &name, const QString &text) {
+        return writeSiteFile(folder, name, text.toUtf8());
+    };
+    // The manifest first, so that a compile that stops half way still owns the folder.
+    QStringList names = {kIndexPage, kPersonsPage, kKeywordsPage, kStyleSheet};
+    if (site.search)
+        names += {kSearchPage, kSearchScript};
+    names += site.departmentPages + site.entryPages;
+    removeStale(folder, QSet<QString>(names.cbegin(), names.cend()));
+    {
+        QSaveFile manifest(folder.filePath(kManifest));
+        if (!manifest.open(QIODevice::WriteOnly) ||
+            manifest.write(names.join(u'\n').toUtf8() + '\n') < 0 || !manifest.commit()) {
+            return Error{QStringLiteral("Im Ordner „%1“ kann nicht geschrieben werden: %2")
+                             .arg(nativePath(folder.path()), manifest.errorString())};
+        }
+    }
+
+    const QString style = QString::fromLatin1(kStyle) + entryStyle();
+    if (Result<void> r = write(kStyleSheet, style); !r)
+        return r;
+    if (Result<void> r = write(kIndexPage, indexPage(site)); !r)
+        return r;
+    for (int d = 0; d < compilation.departments().size(); ++d) {
+        if (Result<void> r = write(site.departmentPages.at(d), departmentPage(site, d)); !r)
+            return r;
+    }
+    const int count = int(compilation.entries().size());
+    for (int i = 0; i < count; ++i) {
+        Result<ProjectRecord> record = compilation.record(i);
+        if (!record)
+            return Error{record.error()};
+        if (Result<void> r = write(site.entryPages.at(i), entryPage(site, i, record.value())); !r)
+            return r;
+        if (options.progress)
+            options.progress(i + 1, count);
+    }
+    if (Result<void> r = write(
+            kPersonsPage, indexPage(site, kPersonsPage, kPersonIndexTitle, compilation.persons()));
+        !r)
+        return r;
+    if (Result<void> r = write(kKeywordsPage, indexPage(site, kKeywordsPage, kKeywordIndexTitle,
+                                                        compilation.keywords()));
+        !r)
+        return r;
+
+    if (!site.search) {
+        notices.append(QStringLiteral("Pagefind ist nicht installiert; die Web-Seiten haben "
+                                      "keine Suche. „sh tools/install-deps.sh“ installiert es."));
+        return {};
+    }
+    if (Result<void> r = write(kSearchPage, searchPage(site)); !r)
+        return r;
+    if (Result<void> r = write(kSearchScript, QString::fromLatin1(kSearchScriptText)); !r)
+        return r;
+    return runPagefind(pagefind, folder);
+}
+
+} // namespace luve
