@@ -405,7 +405,8 @@ Result<void> writeSiteFile(const QDir &folder, const QString &name, const QByteA
 // holds someone's files, which the pages would overwrite.
 Result<QDir> siteFolder(const QString &out)
 {
-    const QFileInfo info(out);
+    // Without the closing "/", which would make a file look like nothing at all.
+    const QFileInfo info(QDir::cleanPath(out));
     if (info.exists() && !info.isDir()) {
         return Error{QStringLiteral("„%1“ ist eine Datei, kein Ordner für die Web-Seiten.")
                          .arg(nativePath(out))};

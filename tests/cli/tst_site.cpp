@@ -1,0 +1,470 @@
+// compile into a folder: the web site of the report. Its pages, their names from codes that
+// can hold anything, the folder it may write to, the search, and every kind of page checked
+// with axe-core's WCAG 2.1 AA rules in Debian's chromium.
+
+#include "print/site.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSet>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QXmlStreamReader>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+struct CliRun
+{
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+// Runs the tool; pagefind as LUMAVERBUND_PAGEFIND ("" for none, a null string for the one
+// compile finds itself).
+CliRun runCli(const QStringList &arguments, const QString &pagefind = QString(),
+              const QString &workingDirectory = QString())
+{
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(u"LC_ALL"_s, u"de_DE.UTF-8"_s);
+    env.remove(u"LUMAVERBUND_PAGEFIND"_s);
+    if (!pagefind.isNull())
+        env.insert(u"LUMAVERBUND_PAGEFIND"_s, pagefind);
+    process.setProcessEnvironment(env);
+    if (!workingDirectory.isEmpty())
+        process.setWorkingDirectory(workingDirectory);
+    process.start(QStringLiteral(LUVE_CLI), arguments);
+    if (!process.waitForStarted() || !process.waitForFinished(120000)) {
+        process.kill();
+        process.waitForFinished();
+        return {};
+    }
+    CliRun run;
+    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    run.out = QString::fromUtf8(process.readAllStandardOutput());
+    run.err = QString::fromUtf8(process.readAllStandardError());
+    return run;
+}
+
+QString officeFolder()
+{
+    return QDir::cleanPath(QStringLiteral(LUVE_FIXTURES "/office"));
+}
+
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool writeAll(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+// A project file with the given codes and name, made from a fixture entry.
+QByteArray entryWithCodes(const QStringList &codes, const QString &name)
+{
+    QByteArray bytes = readAll(officeFolder() + u"/Lu07abcd12.txt"_s);
+    const char *elements[] = {"FB", "IN", "AB", "IND"};
+    const char *values[] = {"07", "ab", "cd", "12"};
+    for (int i = 0; i < 4; ++i) {
+        const QByteArray tag = elements[i];
+        bytes.replace("<" + tag + ">" + values[i] + "</" + tag + ">",
+                      "<" + tag + ">" + codes.at(i).toLatin1() + "</" + tag + ">");
+    }
+    bytes.replace("<PRO>Katalyse an Oberfl\xe4"
+                  "chen</PRO>",
+                  "<PRO>" + name.toLatin1() + "</PRO>");
+    return bytes;
+}
+
+// What a page is made of, read as XML: every page must be well formed.
+struct Page
+{
+    QString error;
+    QString lang;
+    QStringList elements;
+    QList<int> headings;    // levels in order
+    QStringList links;      // href and src values
+    QStringList attributes; // "name=value" of every attribute
+    QSet<QString> ids;
+    QString text;
+    QString firstInBody; // the first element inside body, with its href
+};
+
+Page readPage(const QString &path)
+{
+    Page page;
+    QXmlStreamReader xml(readAll(path));
+    bool inBody = false;
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (xml.isStartElement()) {
+            const QString name = xml.name().toString();
+            page.elements.append(name);
+            if (name == u"html"_s)
+                page.lang = xml.attributes().value(u"lang"_s).toString();
+            if (inBody && page.firstInBody.isEmpty())
+                page.firstInBody = name + u' ' + xml.attributes().value(u"href"_s).toString();
+            inBody = inBody || name == u"body"_s;
+            static const QRegularExpression heading(u"^h([1-6])$"_s);
+            if (const QRegularExpressionMatch m = heading.match(name); m.hasMatch())
+                page.headings.append(m.captured(1).toInt());
+            for (const QXmlStreamAttribute &a : xml.attributes()) {
+                page.attributes.append(a.name().toString() + u'=' + a.value().toString());
+                if (a.name() == u"href"_s || a.name() == u"src"_s)
+                    page.links.append(a.value().toString());
+                if (a.name() == u"id"_s)
+                    page.ids.insert(a.value().toString());
+            }
+        } else if (xml.isCharacters()) {
+            page.text += xml.text();
+        }
+    }
+    if (xml.hasError())
+        page.error = xml.errorString() + u" (Zeile "_s + QString::number(xml.lineNumber()) + u')';
+    return page;
+}
+
+// Every file below folder, relative to it.
+QStringList filesBelow(const QString &folder)
+{
+    QStringList files;
+    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files.append(QDir(folder).relativeFilePath(it.next()));
+    files.sort();
+    return files;
+}
+
+} // namespace
+
+class TestSite : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void pageNames_data();
+    void pageNames();
+    void pages();
+    void hostileCodesStayInTheFolder();
+    void linksInTheFolderAreReplaced();
+    void pagesOfGoneEntriesGo();
+    void foldersItMayNotWriteTo_data();
+    void foldersItMayNotWriteTo();
+    void searchAndAccessibility();
+};
+
+void TestSite::pageNames_data()
+{
+    QTest::addColumn<QList<QStringList>>("codes");
+    QTest::addColumn<QStringList>("names");
+    QTest::newRow("plain") << QList<QStringList>{{u"07"_s, u"ab"_s, u"cd"_s, u"12"_s}}
+                           << QStringList{u"07-ab-cd-12"_s};
+    QTest::newRow("case and accents") << QList<QStringList>{{u"07"_s, u"AB"_s, u"Äö"_s, u"12"_s}}
+                                      << QStringList{u"07-ab-ao-12"_s};
+    QTest::newRow("only letters and digits")
+        << QList<QStringList>{{u"../"_s, u".."_s, u"/etc"_s, u"a b"_s}} << QStringList{u"etc-ab"_s};
+    QTest::newRow("nothing left") << QList<QStringList>{{u"../"_s, u""_s, u"<>"_s, u" "_s}}
+                                  << QStringList{u"eintrag"_s};
+    QTest::newRow("one name, told apart in order")
+        << QList<QStringList>{{u"07"_s, u"a/b"_s, u"c"_s, u"1"_s},
+                              {u"07"_s, u"ab"_s, u"c"_s, u"1"_s},
+                              {u"07"_s, u"a.b"_s, u"c"_s, u"1"_s}}
+        << QStringList{u"07-ab-c-1"_s, u"07-ab-c-1-2"_s, u"07-ab-c-1-3"_s};
+    // A later entry keeps its own name even when an earlier one's number would take it.
+    QTest::newRow("numbered name taken")
+        << QList<QStringList>{{u"07"_s, u"ab"_s, u"c"_s, u""_s},
+                              {u"07"_s, u"ab"_s, u""_s, u"c"_s},
+                              {u"07"_s, u"ab"_s, u"c"_s, u"2"_s}}
+        << QStringList{u"07-ab-c"_s, u"07-ab-c-3"_s, u"07-ab-c-2"_s};
+    QTest::newRow("the site's own pages")
+        << QList<QStringList>{{u"index"_s, u""_s, u""_s, u""_s}} << QStringList{u"index-2"_s};
+}
+
+void TestSite::pageNames()
+{
+    QFETCH(QList<QStringList>, codes);
+    QFETCH(QStringList, names);
+    std::vector<luve::EntrySummary> entries;
+    for (const QStringList &c : codes) {
+        luve::EntrySummary e;
+        for (int i = 0; i < 4; ++i)
+            e.codes[i] = c.at(i);
+        entries.push_back(e);
+    }
+    QSet<QString> taken = {u"index"_s};
+    QCOMPARE(luve::entryPageNames(entries, taken), names);
+}
+
+void TestSite::pages()
+{
+    QTemporaryDir dir;
+    const QString site = dir.filePath(u"web"_s);
+    const CliRun run = runCli(
+        {u"compile"_s, officeFolder(), u"-o"_s, site + u'/', u"--title"_s, u"Bericht <2026>"_s},
+        u""_s);
+    // The note is no project file; the rest is written, without search, and said so.
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY2(run.err.contains(u"Warnung: Pagefind ist nicht installiert; die Web-Seiten haben "
+                              "keine Suche."_s),
+             qPrintable(run.err));
+
+    const QStringList entryPages = {u"07-ab-12345.html"_s, u"07-ab-cd-12.html"_s,
+                                    u"07-ab-cd-13.html"_s, u"07-ab-cd-13-2.html"_s,
+                                    u"08-ef-gh-01.html"_s, u"09-aa-aa-01.html"_s,
+                                    u"09-aa-aa-02.html"_s, u"09-aa-aa-03.html"_s,
+                                    u"09-aa-aa-04.html"_s, u"09-aa-aa-05.html"_s};
+    QStringList expected = entryPages;
+    expected += {u".lumaverbund-site"_s,   u"fachbereich-07.html"_s,
+                 u"fachbereich-08.html"_s, u"fachbereich-09.html"_s,
+                 u"index.html"_s,          u"personen.html"_s,
+                 u"stichworte.html"_s,     u"stil.css"_s};
+    expected.sort();
+    QCOMPARE(filesBelow(site), expected);
+
+    static const QRegularExpression ownLink(u"^([a-z0-9-]+\\.(html|css))?(#[a-z0-9-]+)?$"_s);
+    for (const QString &name : expected) {
+        if (!name.endsWith(u".html"_s))
+            continue;
+        const Page page = readPage(site + u'/' + name);
+        QVERIFY2(page.error.isEmpty(), qPrintable(name + u": "_s + page.error));
+        QCOMPARE(page.lang, u"de"_s);
+        QCOMPARE(page.headings.count(1), 1);
+        QCOMPARE(page.headings.first(), 1);
+        for (int i = 1; i < page.headings.size(); ++i)
+            QVERIFY2(page.headings.at(i) <= page.headings.at(i - 1) + 1, qPrintable(name));
+        QCOMPARE(page.firstInBody, u"a #inhalt"_s);
+        QVERIFY(page.ids.contains(u"inhalt"_s));
+        QVERIFY2(page.elements.contains(u"main"_s) && page.elements.contains(u"nav"_s),
+                 qPrintable(name));
+        QVERIFY2(!page.elements.contains(u"script"_s), qPrintable(name));
+        // Every link leads to a page of the folder or a place on this page.
+        for (const QString &link : page.links) {
+            QVERIFY2(ownLink.match(link).hasMatch(), qPrintable(name + u": "_s + link));
+            const QString file = link.section(u'#', 0, 0);
+            const QString anchor = link.section(u'#', 1);
+            QVERIFY2(file.isEmpty() || QFile::exists(site + u'/' + file),
+                     qPrintable(name + u": "_s + link));
+            if (file.isEmpty())
+                QVERIFY2(page.ids.contains(anchor), qPrintable(name + u": "_s + link));
+        }
+        for (const QString &attribute : page.attributes)
+            QVERIFY2(!attribute.startsWith(u"on"_s), qPrintable(name + u": "_s + attribute));
+        QVERIFY2(page.text.contains(u"Bericht <2026>"_s), qPrintable(name));
+    }
+
+    // The contents: each Fachbereich with its entries, the indexes.
+    const Page index = readPage(site + u"/index.html"_s);
+    for (const QString &page : entryPages + QStringList{u"fachbereich-07.html"_s,
+                                                        u"personen.html"_s, u"stichworte.html"_s})
+        QVERIFY2(index.links.contains(page), qPrintable(page));
+    QVERIFY(index.text.contains(u"Fachbereich 08"_s));
+    // An entry's page: its heading, fields and lists; hostile values as text, nowhere else.
+    const Page hostile = readPage(site + u"/09-aa-aa-05.html"_s);
+    for (const QString &value :
+         {u"09 aa aa 05 – <script>alert(1)</script>"_s, u"\"><img src=x onerror=alert(2)>"_s,
+          u"<script>alert(3)</script>"_s, u"\"><img src=x onerror=alert(4)>"_s,
+          u"<b onmouseover=alert(5)>"_s, u"\"><img src=x onerror=alert(6)>"_s})
+        QVERIFY2(hostile.text.contains(value), qPrintable(value));
+    for (const QString &attribute : hostile.attributes)
+        QVERIFY2(!attribute.contains(u"alert"_s), qPrintable(attribute));
+    const Page entry = readPage(site + u"/07-ab-cd-12.html"_s);
+    QVERIFY(entry.text.contains(u"07 ab cd 12 – Katalyse an Oberflächen"_s));
+    QVERIFY(entry.text.contains(u"α-Strahlung"_s));
+    QVERIFY(entry.elements.contains(u"sub"_s) && entry.elements.contains(u"sup"_s));
+    QVERIFY(entry.links.contains(u"fachbereich-07.html"_s));
+    QVERIFY(entry.links.contains(u"07-ab-12345.html"_s) &&
+            entry.links.contains(u"07-ab-cd-13.html"_s));
+    // The indexes lead to the entries' pages.
+    const Page persons = readPage(site + u"/personen.html"_s);
+    QVERIFY(persons.text.contains(u"Müller, Hans"_s));
+    QVERIFY(persons.links.contains(u"08-ef-gh-01.html"_s));
+    const Page keywords = readPage(site + u"/stichworte.html"_s);
+    QVERIFY(keywords.text.contains(u"Katalyse"_s) &&
+            keywords.links.contains(u"07-ab-cd-13.html"_s));
+    // The style sheet prints as well: no banner or navigation on paper.
+    const QByteArray style = readAll(site + u"/stil.css"_s);
+    QVERIFY(style.contains("@media print"));
+    QVERIFY(style.contains(":focus-visible"));
+}
+
+void TestSite::hostileCodesStayInTheFolder()
+{
+    QTemporaryDir dir;
+    const QDir root(dir.path());
+    QVERIFY(root.mkpath(u"in"_s));
+    const QList<QStringList> codes = {{u"../"_s, u".."_s, u"/e"_s, u"1"_s},
+                                      {u".."_s, u"./"_s, u"e"_s, u"1"_s},
+                                      {u"~"_s, u"\\\\"_s, u"%2e"_s, u"../.."_s},
+                                      {u"07"_s, u"ab"_s, u"cd"_s, u"12"_s}};
+    for (int i = 0; i < codes.size(); ++i) {
+        QVERIFY(writeAll(root.filePath(u"in/f%1.txt"_s.arg(i)),
+                         entryWithCodes(codes.at(i), u"Eintrag %1"_s.arg(i))));
+    }
+    const CliRun run = runCli({u"compile"_s, u"in"_s, u"-o"_s, u"out/site/"_s}, u""_s, dir.path());
+    QCOMPARE(run.exitCode, 0);
+    QStringList files = filesBelow(dir.path());
+    // Nothing beside the inputs and the site's own folder.
+    for (const QString &file : files) {
+        QVERIFY2(file.startsWith(u"in"_s) || file == u"out"_s || file.startsWith(u"out/site"_s),
+                 qPrintable(file));
+    }
+    const QStringList pages =
+        QDir(dir.filePath(u"out/site"_s)).entryList({u"*.html"_s}, QDir::Files, QDir::Name);
+    QVERIFY2(pages.contains(u"e-1.html"_s) && pages.contains(u"e-1-2.html"_s) &&
+                 pages.contains(u"2e.html"_s) && pages.contains(u"07-ab-cd-12.html"_s),
+             qPrintable(pages.join(u' ')));
+    // The two entries that map to one name each have a page; in the order of the codes, ".."
+    // comes before "../".
+    QVERIFY(readPage(dir.filePath(u"out/site/e-1.html"_s)).text.contains(u"Eintrag 1"_s));
+    QVERIFY(readPage(dir.filePath(u"out/site/e-1-2.html"_s)).text.contains(u"Eintrag 0"_s));
+}
+
+void TestSite::linksInTheFolderAreReplaced()
+{
+    // A link left in the site's folder where a page goes must not carry the page out of it.
+    QTemporaryDir dir;
+    const QString site = dir.filePath(u"web"_s);
+    QCOMPARE(
+        runCli({u"compile"_s, officeFolder() + u"/Lu07abcd12.txt"_s, u"-o"_s, site + u'/'}, u""_s)
+            .exitCode,
+        0);
+    const QString outside = dir.filePath(u"draussen.txt"_s);
+    QVERIFY(writeAll(outside, "bleibt"));
+    for (const QString &name : {u"index.html"_s, u"07-ab-cd-12.html"_s}) {
+        QVERIFY(QFile::remove(site + u'/' + name));
+        QVERIFY(QFile::link(outside, site + u'/' + name));
+    }
+    QCOMPARE(runCli({u"compile"_s, officeFolder() + u"/Lu07abcd12.txt"_s, u"-o"_s, site}, u""_s)
+                 .exitCode,
+             0);
+    QCOMPARE(readAll(outside), QByteArray("bleibt"));
+    for (const QString &name : {u"index.html"_s, u"07-ab-cd-12.html"_s}) {
+        const QFileInfo page(site + u'/' + name);
+        QVERIFY(!page.isSymLink() && page.isFile());
+        QVERIFY(readPage(page.filePath()).error.isEmpty());
+    }
+}
+
+void TestSite::pagesOfGoneEntriesGo()
+{
+    QTemporaryDir dir;
+    const QString site = dir.filePath(u"web/"_s);
+    const QString a = officeFolder() + u"/Lu07abcd12.txt"_s;
+    const QString b = officeFolder() + u"/Lu08efgh01.txt"_s;
+    QCOMPARE(runCli({u"compile"_s, a, b, u"-o"_s, site}, u""_s).exitCode, 0);
+    QVERIFY(QFile::exists(site + u"08-ef-gh-01.html"_s));
+    QVERIFY(QFile::exists(site + u"fachbereich-08.html"_s));
+    QCOMPARE(runCli({u"compile"_s, a, u"-o"_s, site}, u""_s).exitCode, 0);
+    QVERIFY(!QFile::exists(site + u"08-ef-gh-01.html"_s));
+    QVERIFY(!QFile::exists(site + u"fachbereich-08.html"_s));
+    QVERIFY(QFile::exists(site + u"07-ab-cd-12.html"_s));
+}
+
+void TestSite::foldersItMayNotWriteTo_data()
+{
+    QTest::addColumn<QString>("setup");
+    QTest::addColumn<QString>("out");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("someone's folder")
+        << u"folder"_s << u"eigenes/"_s
+        << u"enthält schon Dateien, die nicht von Lumaverbund stammen"_s;
+    QTest::newRow("a file named with a slash") << u"file"_s << u"datei/"_s << u"ist eine Datei"_s;
+}
+
+void TestSite::foldersItMayNotWriteTo()
+{
+    QFETCH(QString, setup);
+    QFETCH(QString, out);
+    QFETCH(QString, message);
+    QTemporaryDir dir;
+    const QDir root(dir.path());
+    if (setup == u"folder"_s) {
+        QVERIFY(root.mkdir(u"eigenes"_s));
+        QVERIFY(writeAll(root.filePath(u"eigenes/index.html"_s), "meins"));
+    } else {
+        QVERIFY(writeAll(root.filePath(u"datei"_s), "meins"));
+    }
+    const QStringList before = filesBelow(dir.path());
+    const CliRun run = runCli({u"compile"_s, officeFolder() + u"/Lu07abcd12.txt"_s, u"-o"_s, out},
+                              u""_s, dir.path());
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY2(run.err.contains(message), qPrintable(run.err));
+    QCOMPARE(filesBelow(dir.path()), before);
+    QCOMPARE(readAll(root.filePath(setup == u"folder"_s ? u"eigenes/index.html"_s : u"datei"_s)),
+             QByteArray("meins"));
+}
+
+void TestSite::searchAndAccessibility()
+{
+    // What this needs is installed by tools/install-deps.sh; without it the test fails.
+    const QString node = QStandardPaths::findExecutable(u"node"_s);
+    const QString chromium = u"/usr/bin/chromium"_s;
+    const QString script = QStringLiteral(LUVE_SOURCE_DIR "/tests/site/accessibility.cjs");
+    QVERIFY2(!node.isEmpty(), "node fehlt: sh tools/install-deps.sh");
+    QVERIFY2(QFileInfo(chromium).isExecutable(), "chromium fehlt: sh tools/install-deps.sh");
+    QVERIFY2(QFile::exists(QStringLiteral(LUVE_SOURCE_DIR "/node_modules/pa11y/package.json")),
+             "pa11y fehlt: sh tools/install-deps.sh");
+
+    QTemporaryDir dir;
+    const QString site = dir.filePath(u"web/"_s);
+    // The Pagefind compile finds in the project's node_modules.
+    const CliRun run = runCli({u"compile"_s, officeFolder(), u"-o"_s, site, u"--subtitle"_s,
+                               u"Universität Talbrunn 2026"_s});
+    QCOMPARE(run.exitCode, 1); // the note in the folder
+    QVERIFY2(!run.err.contains(u"Pagefind"_s), qPrintable(run.err));
+    const QByteArray entry = readAll(site + u"pagefind/pagefind-entry.json"_s);
+    QVERIFY2(entry.contains("\"de\""), entry.constData());
+    QVERIFY(QFile::exists(site + u"suche.html"_s));
+    QVERIFY(readPage(site + u"index.html"_s).links.contains(u"suche.html"_s));
+
+    // Served on this machine only, as any static web server would.
+    QProcess server;
+    server.setWorkingDirectory(site);
+    server.setProcessChannelMode(QProcess::MergedChannels);
+    server.start(u"/usr/bin/python3"_s,
+                 {u"-u"_s, u"-m"_s, u"http.server"_s, u"0"_s, u"--bind"_s, u"127.0.0.1"_s});
+    QVERIFY(server.waitForStarted());
+    static const QRegularExpression port(u"port (\\d+)"_s);
+    QString said;
+    QRegularExpressionMatch match;
+    for (int i = 0; i < 100 && !(match = port.match(said)).hasMatch(); ++i) {
+        server.waitForReadyRead(100);
+        said += QString::fromUtf8(server.readAll());
+    }
+    QVERIFY2(match.hasMatch(), qPrintable(said));
+    const QString base = u"http://127.0.0.1:%1/"_s.arg(match.captured(1));
+
+    // Every kind of page, and the search with its results.
+    QProcess check;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(u"CHROMIUM"_s, chromium);
+    check.setProcessEnvironment(env);
+    check.setProcessChannelMode(QProcess::MergedChannels);
+    check.start(node, {script, base, u"index.html"_s, u"fachbereich-07.html"_s,
+                       u"07-ab-cd-12.html"_s, u"09-aa-aa-05.html"_s, u"personen.html"_s,
+                       u"stichworte.html"_s, u"suche.html?q=Katalyse"_s});
+    const bool finished = check.waitForStarted() && check.waitForFinished(240000);
+    const QString report = QString::fromUtf8(check.readAll());
+    server.kill();
+    server.waitForFinished();
+    QVERIFY2(finished, qPrintable(report));
+    QVERIFY2(check.exitStatus() == QProcess::NormalExit && check.exitCode() == 0,
+             qPrintable(report));
+    QCOMPARE(report.count(u": 0 Befunde"_s), 7);
+}
+
+QTEST_GUILESS_MAIN(TestSite)
+#include "tst_site.moc"
