@@ -1,6 +1,7 @@
 #include "ui/luve.h"
 
 #include "document/caption.h"
+#include "document/entrydocument.h"
 #include "document/recovery.h"
 #include "print/printer.h"
 #include "print/report.h"
@@ -8,14 +9,14 @@
 #include "projectfile/unsavable.h"
 #include "projectfile/writer.h"
 #include "ui/accessiblenames.h"
-#include "ui/celltooltip.h"
 #include "ui/checkdialog.h"
 #include "ui/descriptionedit.h"
+#include "ui/descriptionpage.h"
 #include "ui/dialogs.h"
 #include "ui/filedrop.h"
-#include "ui/formatstate.h"
-#include "ui/greektable.h"
+#include "ui/gridpages.h"
 #include "ui/infof.h"
+#include "ui/projectpage.h"
 #include "ui/recentfiles.h"
 #include "ui/stringgrid.h"
 #include "ui/textmarks.h"
@@ -28,37 +29,25 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QFrame>
-#include <QGroupBox>
 #include <QGuiApplication>
-#include <QHash>
 #include <QKeySequence>
-#include <QLabel>
 #include <QLibraryInfo>
 #include <QLineEdit>
 #include <QLocale>
 #include <QMenu>
 #include <QMenuBar>
-#include <QPalette>
 #include <QPlainTextEdit>
-#include <QPushButton>
 #include <QSessionManager>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
-#include <QThreadPool>
 #include <QTimer>
-#include <QToolButton>
 #include <QTranslator>
 
 #include <algorithm>
-#include <functional>
-#include <iterator>
-#include <limits>
 #include <memory>
-#include <tuple>
 #include <utility>
 
 namespace luve {
@@ -79,193 +68,12 @@ const QString kReplaceHint = QStringLiteral(
     "und speichert dann.");
 const QString kReplaceButton = QStringLiteral("&Ersetzen");
 
-constexpr int kCodeLimit = 2;
-// Values have no length limit of their own; QLineEdit's default would cut a long one.
-constexpr int kNoLimit = std::numeric_limits<int>::max();
-
-// The recovery copy follows the last change within this time.
-constexpr std::chrono::milliseconds kRecoveryDelay{10000};
-// The caption's marker is confirmed by comparing the entry once typing pauses.
-constexpr std::chrono::milliseconds kModifiedCheckDelay{400};
-
 // "[*]" is the modified marker's placeholder in a caption; a path may hold it literally.
 QString captionText(const QString &text)
 {
     QString escaped = text;
     escaped.replace(QStringLiteral("[*]"), QStringLiteral("[*][*]"));
     return escaped + QStringLiteral("[*]");
-}
-
-// The window is designed in pixels for a page of this size; controls anchored to the right
-// or the bottom keep their distance to that edge when the window is resized.
-constexpr QSize kPageDesignSize(748, 477);
-constexpr QSize kGroupBoxDesignSize(730, 249);
-
-// Keeps children at their designed pixel positions, stretching those anchored to the right
-// or bottom edge with their parent.
-class Anchors : public QObject
-{
-public:
-    Anchors(QWidget *parent, QSize designSize)
-        : QObject(parent), m_parent(parent), m_design(designSize)
-    {
-        parent->installEventFilter(this);
-    }
-
-    void place(QWidget *widget, const QRect &rect, Qt::Edges edges = Qt::LeftEdge | Qt::TopEdge)
-    {
-        m_items.append({widget, rect, edges});
-        apply(m_items.constLast());
-    }
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (watched == m_parent && event->type() == QEvent::Resize) {
-            for (const Item &item : std::as_const(m_items))
-                apply(item);
-        }
-        return false;
-    }
-
-private:
-    struct Item
-    {
-        QWidget *widget;
-        QRect design;
-        Qt::Edges edges;
-    };
-
-    void apply(const Item &item) const
-    {
-        const int dx = m_parent->width() - m_design.width();
-        const int dy = m_parent->height() - m_design.height();
-        QRect r = item.design;
-        if (item.edges & Qt::RightEdge) {
-            if (item.edges & Qt::LeftEdge)
-                r.setWidth(qMax(0, r.width() + dx));
-            else
-                r.moveLeft(r.left() + dx);
-        }
-        if (item.edges & Qt::BottomEdge) {
-            if (item.edges & Qt::TopEdge)
-                r.setHeight(qMax(0, r.height() + dy));
-            else
-                r.moveTop(r.top() + dy);
-        }
-        item.widget->setGeometry(r);
-    }
-
-    QWidget *m_parent;
-    QSize m_design;
-    QList<Item> m_items;
-};
-
-// A label is placed at its designed spot but never clips its text.
-QRect labelRect(QLabel *label, const QRect &rect)
-{
-    const QSize hint = label->sizeHint();
-    return {rect.x(), rect.y(), qMax(rect.width(), hint.width()),
-            qMax(rect.height(), hint.height())};
-}
-
-QLabel *makeLabel(QWidget *parent, const char *name, const QString &text)
-{
-    auto *label = new QLabel(text, parent);
-    label->setObjectName(QLatin1StringView(name));
-    label->setTextFormat(Qt::PlainText);
-    return label;
-}
-
-// A button meant for the mouse and its Alt letter only takes no focus at all: Tab skips it,
-// and clicking it leaves the focus (and the description's caret) where it was.
-QPushButton *makeButton(QWidget *parent, const QString &name, const QString &caption,
-                        bool takesFocus)
-{
-    auto *button = new QPushButton(caption, parent);
-    button->setObjectName(name);
-    button->setAutoDefault(false);
-    button->setFocusPolicy(takesFocus ? Qt::StrongFocus : Qt::NoFocus);
-    return button;
-}
-
-// A code field takes at most two characters from the user, but shows whatever the program
-// puts into it (a longer code from a file). QLineEdit's own maximum length would cut setText
-// too, so the limit looks at user edits only: of what was typed or pasted, no more goes in
-// than fits, as a limited edit control does.
-void limitTyping(QLineEdit *edit, int limit)
-{
-    struct Texts
-    {
-        QString current;
-        QString previous;
-    };
-    auto texts = std::make_shared<Texts>();
-    QObject::connect(edit, &QLineEdit::textChanged, edit, [texts](const QString &text) {
-        texts->previous = texts->current;
-        texts->current = text;
-    });
-    QObject::connect(edit, &QLineEdit::textEdited, edit, [edit, texts, limit](const QString &text) {
-        if (text.size() <= limit)
-            return;
-        // textEdited and textChanged come in an order Qt doesn't promise.
-        const QString before = texts->current == text ? texts->previous : texts->current;
-        qsizetype prefix = 0;
-        while (prefix < before.size() && prefix < text.size() && before[prefix] == text[prefix])
-            ++prefix;
-        qsizetype suffix = 0;
-        while (suffix < before.size() - prefix && suffix < text.size() - prefix &&
-               before[before.size() - 1 - suffix] == text[text.size() - 1 - suffix])
-            ++suffix;
-        const qsizetype removed = before.size() - prefix - suffix;
-        const QString inserted = text.mid(prefix, text.size() - prefix - suffix);
-        const qsizetype room = qMax<qsizetype>(0, limit - (before.size() - removed));
-        const QString kept = inserted.left(room);
-        const QString result = before.left(prefix) + kept + before.mid(prefix + removed);
-        if (result == text)
-            return;
-        edit->setText(result);
-        edit->setCursorPosition(int(prefix + kept.size()));
-    });
-}
-
-const QStringList &fundingBodies()
-{
-    static const QStringList items{
-        QStringLiteral("Deutsche Forschungsgesellschaft"),
-        QStringLiteral("Volkswagen-Stiftung"),
-        QStringLiteral("Alexander von Humboldt-Stiftung"),
-        QStringLiteral("Gesellschaft zur Förderung der Talbrunner-Universität"),
-        QStringLiteral("Ministerium für Wissenschaft und Forschung des Landes "
-                       "Nordrhein Westfalen"),
-        QStringLiteral("Bundesminister für Bildung, Forschung und Technologie"),
-        QStringLiteral("Bundesminister für Forschung und Technologie"),
-        QStringLiteral("NATO"),
-        QStringLiteral("Fonds der Chemischen Industrie"),
-        QStringLiteral("Alfried Krupp von Bohlen und Halbach-Stiftung"),
-        QStringLiteral("BASF AG"),
-        QStringLiteral("Bayer AG"),
-        QStringLiteral("Hoechst AG"),
-        QStringLiteral("Henkel KGaA"),
-        QStringLiteral("Industrie"),
-    };
-    return items;
-}
-
-// Filled and framed through the palette: a style sheet would bring the style sheet machinery
-// into the window's construction for two small squares.
-QFrame *legendSquare(QWidget *parent, const char *name, const QColor &fill)
-{
-    auto *shape = new QFrame(parent);
-    shape->setObjectName(QLatin1StringView(name));
-    shape->setFrameStyle(QFrame::Box | QFrame::Plain);
-    shape->setLineWidth(1);
-    QPalette palette = shape->palette();
-    palette.setColor(QPalette::Window, fill);
-    palette.setColor(QPalette::WindowText, Qt::black);
-    shape->setPalette(palette);
-    shape->setAutoFillBackground(true);
-    return shape;
 }
 
 // The memo's lines as typed, one per Enter (or Shift+Enter). The raw text, because the plain
@@ -296,8 +104,16 @@ TForm1::TForm1(QWidget *parent, PageBuilding building) : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(captionText(kTitle));
-    m_recovery = std::make_shared<RecoveryStore>();
-    m_recoveryWriting = std::make_shared<std::atomic<bool>>(false);
+    EntryDocument::Access access;
+    access.entry = [this] { return record(); };
+    access.entryWithoutDescription = [this] { return recordWithoutDescription(); };
+    access.descriptionTouched = [this] {
+        pagesNeeded();
+        return rtftext->document()->isModified();
+    };
+    access.containsData = [this] { return enthaeltDaten(); };
+    m_document = new EntryDocument(std::move(access), this);
+    connect(m_document, &EntryDocument::modifiedChanged, this, &QWidget::setWindowModified);
     // Laid out in pixels for the classic 8-point dialog font; the same size keeps every
     // label clear of the field beside it.
     QFont windowFont = font();
@@ -323,15 +139,11 @@ TForm1::TForm1(QWidget *parent, PageBuilding building) : QMainWindow(parent)
     PageControl1->addTab(m_scientistPage, QStringLiteral("Beteiligte Wissenschaftler"));
     PageControl1->addTab(m_publicationPage, QStringLiteral("Veröffentlichungen"));
 
-    const CodeFields codes = buildProjectPage(tab1);
+    const ProjectPage codes = buildProjectPage(tab1);
     fbnr = codes.fbnr;
     instkenn = codes.instkenn;
     abkenn = codes.abkenn;
     laufnr = codes.laufnr;
-    // Marked while typing: characters the file can't hold everywhere, spelling where there
-    // is prose.
-    for (QLineEdit *code : {fbnr, instkenn, abkenn, laufnr})
-        installLineEditMarks(code, false);
 
     PageControl1->setCurrentIndex(0);
     resize(769, 557);
@@ -351,10 +163,6 @@ TForm1::TForm1(QWidget *parent, PageBuilding building) : QMainWindow(parent)
     // Typing starts at once, in the first code.
     fbnr->setFocus(Qt::OtherFocusReason);
 
-    m_saved.fbnr = fbnr->text();
-    m_saved.instkenn = instkenn->text();
-    m_saved.abkenn = abkenn->text();
-    m_saved.laufnr = laufnr->text();
     watchForChanges();
 
     // Logging out or shutting down asks the close query; Cancel keeps the session alive.
@@ -381,42 +189,14 @@ void TForm1::ensurePagesBuilt()
     PageControl1->removeEventFilter(this);
     PageControl1->tabBar()->removeEventFilter(this);
 
-    const DescriptionPage description = buildDescriptionPage(m_descriptionPage);
+    const DescriptionPage description = buildDescriptionPage(m_descriptionPage, Format1);
     Name = description.Name;
     rtftext = description.rtftext;
     drittmittel = description.drittmittel;
     Register = description.Register;
+    wissenschaftler = buildScientistPage(m_scientistPage).grid;
+    veroeffentlichungen = buildPublicationPage(m_publicationPage).grid;
 
-    wissenschaftler = new StringGrid(kScientistColumns, m_scientistPage);
-    wissenschaftler->setObjectName(QStringLiteral("wissenschaftler"));
-    wissenschaftler->setColumnWidths({74, 136, 171, 132});
-    const GridButtons scientists = buildGridPage(
-        m_scientistPage, wissenschaftler, {8, 40, 731, 418}, QStringLiteral("Hinzufuegen"),
-        QStringLiteral("Einfuegen"), QStringLiteral("Loeschen"));
-    connect(scientists.add, &QPushButton::clicked, this, &TForm1::HinzufuegenClick);
-    connect(scientists.insert, &QPushButton::clicked, this, &TForm1::EinfuegenClick);
-    connect(scientists.remove, &QPushButton::clicked, this, &TForm1::LoeschenClick);
-
-    veroeffentlichungen = new StringGrid(kPublicationColumns, m_publicationPage);
-    veroeffentlichungen->setObjectName(QStringLiteral("veroeffentlichungen"));
-    veroeffentlichungen->setColumnWidths({108, 416});
-    veroeffentlichungen->setAlwaysShowEditor(true);
-    const GridButtons publications = buildGridPage(
-        m_publicationPage, veroeffentlichungen, {8, 40, 732, 426}, QStringLiteral("hinzuver"),
-        QStringLiteral("einfuever"), QStringLiteral("loeschver"));
-    connect(publications.add, &QPushButton::clicked, this, &TForm1::hinzuverClick);
-    connect(publications.insert, &QPushButton::clicked, this, &TForm1::einfueverClick);
-    connect(publications.remove, &QPushButton::clicked, this, &TForm1::loeschverClick);
-
-    installLineEditMarks(Name, true);
-    installLineEditMarks(drittmittel->lineEdit(), false);
-    installTextEditMarks(rtftext, TextKind::Description, true);
-    installTextEditMarks(Register, TextKind::Field, true);
-    wissenschaftler->setItemDelegate(new CellMarksDelegate({}, wissenschaftler));
-    veroeffentlichungen->setItemDelegate(new CellMarksDelegate({1}, veroeffentlichungen));
-
-    new CellToolTip(wissenschaftler);
-    new CellToolTip(veroeffentlichungen);
     wissenschaftler->setAccessibleName(PageControl1->tabText(2));
     veroeffentlichungen->setAccessibleName(PageControl1->tabText(3));
     for (QWidget *page : {m_descriptionPage, m_scientistPage, m_publicationPage}) {
@@ -435,13 +215,7 @@ void TForm1::ensurePagesBuilt()
 
     // The new controls hold the empty entry; what was typed meanwhile (only the codes can
     // have been) stays a change against it.
-    const ProjectRecord built = record();
-    m_saved.drittmittel = built.drittmittel;
-    m_saved.Name = built.Name;
-    m_saved.rtftext = built.rtftext;
-    m_saved.Register = built.Register;
-    m_saved.wissenschaftler = built.wissenschaftler;
-    m_saved.veroeffentlichungen = built.veroeffentlichungen;
+    m_document->adoptPages(record());
     watchPagesForChanges();
 }
 
@@ -488,23 +262,10 @@ bool TForm1::eventFilter(QObject *watched, QEvent *event)
     return QMainWindow::eventFilter(watched, event);
 }
 
-// A window that goes away normally leaves no recovery copy: the user was asked already.
-TForm1::~TForm1()
-{
-    m_recovery->remove();
-}
+TForm1::~TForm1() = default;
 
 void TForm1::watchForChanges()
 {
-    m_modifiedCheck = new QTimer(this);
-    m_modifiedCheck->setSingleShot(true);
-    m_modifiedCheck->setInterval(kModifiedCheckDelay);
-    connect(m_modifiedCheck, &QTimer::timeout, this, &TForm1::confirmModified);
-    m_recoveryTimer = new QTimer(this);
-    m_recoveryTimer->setSingleShot(true);
-    m_recoveryTimer->setInterval(kRecoveryDelay);
-    connect(m_recoveryTimer, &QTimer::timeout, this, &TForm1::writeRecoveryCopyInBackground);
-
     for (QLineEdit *edit : {fbnr, instkenn, abkenn, laufnr})
         connect(edit, &QLineEdit::textChanged, this, &TForm1::entryChanged);
 }
@@ -525,113 +286,51 @@ void TForm1::watchPagesForChanges()
     }
 }
 
-// Cheap on every keystroke: the entry is only compared once typing pauses.
 void TForm1::entryChanged()
 {
     if (m_settingRecord)
         return;
-    m_changed = true;
     // Whatever the user agreed to lose at a session end, this is newer.
     m_sessionEndAgreed = QDeadlineTimer();
-    setWindowModified(true);
-    m_modifiedCheck->start();
-    if (!m_recoveryTimer->isActive())
-        m_recoveryTimer->start();
-}
-
-void TForm1::confirmModified()
-{
-    if (!m_changed)
-        return;
-    ensurePagesBuilt();
-    // Reading a long description costs a noticeable moment, so the marker relies on the
-    // document's own modified state, which undo brings back to unmodified. Edited and taken
-    // back otherwise, the description is compared exactly when a question is due.
-    if (rtftext->document()->isModified()) {
-        setWindowModified(true);
-        return;
-    }
-    ProjectRecord current = recordWithoutDescription();
-    current.rtftext = m_saved.rtftext;
-    if (sameContent(current, m_saved)) {
-        // Typed and taken back: nothing is unsaved after all.
-        m_changed = false;
-        setWindowModified(false);
-        m_recoveryTimer->stop();
-        m_recovery->remove();
-        return;
-    }
-    setWindowModified(true);
+    m_document->entryChanged();
 }
 
 bool TForm1::hasUnsavedChanges() const
 {
-    return m_changed && !sameContent(record(), m_saved);
+    return m_document->hasUnsavedChanges();
 }
 
 bool TForm1::discardLosesData() const
 {
-    // The contains-data test first: it looks at the controls and is cheap for an empty entry.
-    return m_changed && enthaeltDaten() && luve::discardLosesData(record(), m_saved);
+    return m_document->discardLosesData();
 }
 
 void TForm1::markSaved(const ProjectRecord &saved)
 {
     ensurePagesBuilt();
-    m_saved = saved;
-    m_changed = false;
+    // The description's own marker hints at changes from here on.
     rtftext->document()->setModified(false);
-    m_modifiedCheck->stop();
-    m_recoveryTimer->stop();
-    setWindowModified(false);
-    m_recovery->remove();
+    m_document->markSaved(saved);
 }
 
 void TForm1::writeRecoveryCopy()
 {
-    m_recoveryTimer->stop();
-    if (!m_changed)
-        return;
-    const ProjectRecord current = record();
-    if (sameContent(current, m_saved)) {
-        confirmModified();
-        return;
-    }
-    const Result<void> written = m_recovery->write(current, m_currentFileName);
-    // A copy that can't be written must not interrupt the user's typing every few seconds;
-    // the entry itself is untouched, and the next change tries again.
-    if (!written)
-        qWarning("%s", qUtf8Printable(written.error()));
+    m_document->writeRecoveryCopy();
 }
 
-void TForm1::writeRecoveryCopyInBackground()
+RecoveryStore &TForm1::recoveryStore()
 {
-    if (!m_changed)
-        return;
-    // One write at a time; a change meanwhile is written by the next one.
-    if (m_recoveryWriting->exchange(true)) {
-        m_recoveryTimer->start();
-        return;
-    }
-    const ProjectRecord current = record();
-    if (sameContent(current, m_saved)) {
-        m_recoveryWriting->store(false);
-        confirmModified();
-        return;
-    }
-    const quint64 generation = m_recovery->generation();
-    QThreadPool::globalInstance()->start([store = m_recovery, busy = m_recoveryWriting, current,
-                                          file = m_currentFileName, generation] {
-        const Result<void> written = store->write(current, file, generation);
-        if (!written)
-            qWarning("%s", qUtf8Printable(written.error()));
-        busy->store(false);
-    });
+    return m_document->recoveryStore();
+}
+
+QString TForm1::currentFileName() const
+{
+    return m_document->fileName();
 }
 
 bool TForm1::offerRecovery()
 {
-    for (OrphanCopy &copy : m_recovery->findOrphans()) {
+    for (OrphanCopy &copy : m_document->findOrphans()) {
         Result<RecoveredEntry> entry = copy.read();
         if (!entry) {
             Result<QString> aside = copy.moveAside();
@@ -658,16 +357,9 @@ bool TForm1::offerRecovery()
         m_settingRecord = true;
         setRecord(entry->record);
         m_settingRecord = false;
-        m_currentFileName = entry->fileName;
-        if (!m_currentFileName.isEmpty())
-            setCaptionFor(m_currentFileName);
-        // Restored, but not saved: it still differs from every file, so it counts as changed
-        // and is kept safe at once under this window's own copy.
-        m_saved = ProjectRecord();
-        luve::resetall(m_saved);
-        m_changed = true;
-        setWindowModified(true);
-        writeRecoveryCopy();
+        m_document->markRestored(entry->fileName);
+        if (!entry->fileName.isEmpty())
+            setCaptionFor(entry->fileName);
         copy.discard();
         return true;
     }
@@ -716,256 +408,6 @@ void TForm1::buildMenu()
     QMenu *help = menuBar->addMenu(QStringLiteral("&?"));
     help->setObjectName(QStringLiteral("N1"));
     item(help, "Info1", QStringLiteral("Info"), &TForm1::Info1Click);
-}
-
-TForm1::CodeFields TForm1::buildProjectPage(QWidget *page)
-{
-    auto *pageAnchors = new Anchors(page, kPageDesignSize);
-    auto *group = new QGroupBox(QStringLiteral("Projektkennung"), page);
-    group->setObjectName(QStringLiteral("GroupBox1"));
-    pageAnchors->place(group, {8, 8, 730, 249}, Qt::LeftEdge | Qt::TopEdge | Qt::RightEdge);
-
-    auto *inGroup = new Anchors(group, kGroupBoxDesignSize);
-    const auto label = [&](const char *name, const QString &text, const QRect &rect) {
-        QLabel *l = makeLabel(group, name, text);
-        inGroup->place(l, labelRect(l, rect));
-        return l;
-    };
-    label("Label5", QStringLiteral("Die folgenden Angaben entnehmen Sie bitte der WWW-Seite:"),
-          {16, 32, 293, 13});
-    QLabel *address = label(
-        "Label6", QStringLiteral("https://www.uni-talbrunn.de/forschungsbericht/kennungen.html"),
-        {16, 48, 365, 13});
-    address->setTextInteractionFlags(Qt::TextSelectableByMouse);
-
-    const auto code = [&](const char *labelName, const QString &caption, const QRect &labelRect,
-                          const char *name, int top) {
-        auto *edit = new QLineEdit(group);
-        edit->setObjectName(QLatin1StringView(name));
-        edit->setMaxLength(kNoLimit);
-        limitTyping(edit, kCodeLimit);
-        label(labelName, caption, labelRect)->setBuddy(edit);
-        inGroup->place(edit, {208, top, 41, 21});
-        return edit;
-    };
-    CodeFields fields;
-    fields.fbnr =
-        code("Label1", QStringLiteral("Fachbereichsnummer:"), {16, 84, 104, 13}, "fbnr", 80);
-    fields.instkenn = code("Label2", QStringLiteral("Institutskennbuchstaben:"), {16, 119, 119, 13},
-                           "instkenn", 115);
-    fields.abkenn = code("Label3", QStringLiteral("Arbeitsbereichkennbuchstaben:"),
-                         {16, 153, 150, 13}, "abkenn", 149);
-    fields.laufnr = code("Label4", QStringLiteral("Laufende Projektnummer:"), {16, 188, 121, 13},
-                         "laufnr", 184);
-
-    setTabOrder(fields.fbnr, fields.instkenn);
-    setTabOrder(fields.instkenn, fields.abkenn);
-    setTabOrder(fields.abkenn, fields.laufnr);
-    return fields;
-}
-
-TForm1::DescriptionPage TForm1::buildDescriptionPage(QWidget *page)
-{
-    DescriptionPage fields;
-    auto *anchors = new Anchors(page, kPageDesignSize);
-    const Qt::Edges leftTopRight = Qt::LeftEdge | Qt::TopEdge | Qt::RightEdge;
-    const Qt::Edges allEdges = leftTopRight | Qt::BottomEdge;
-    const Qt::Edges leftBottom = Qt::LeftEdge | Qt::BottomEdge;
-    const Qt::Edges leftRightBottom = Qt::LeftEdge | Qt::RightEdge | Qt::BottomEdge;
-
-    const auto label = [&](const char *name, const QString &text, const QRect &rect,
-                           Qt::Edges edges, QWidget *buddy) {
-        QLabel *l = makeLabel(page, name, text);
-        l->setBuddy(buddy);
-        anchors->place(l, labelRect(l, rect), edges);
-    };
-
-    auto *name = new QLineEdit(page);
-    name->setObjectName(QStringLiteral("Name"));
-    name->setMaxLength(kNoLimit);
-    anchors->place(name, {8, 24, 729, 21}, leftTopRight);
-    label("Label8", QStringLiteral("Projektname:"), {8, 8, 62, 13}, Qt::LeftEdge | Qt::TopEdge,
-          name);
-    fields.Name = name;
-
-    // Bold and italic as in every word processor; superscript and subscript as in German ones.
-    // None is an Alt key, so they clash with no caption's letter.
-    const auto isBold = [](const CharAttrs &a) { return a.bold; };
-    const auto isItalic = [](const CharAttrs &a) { return a.italic; };
-    const auto isUp = [](const CharAttrs &a) {
-        return scriptLevel(a.color) == ScriptLevel::Superscript;
-    };
-    const auto isDown = [](const CharAttrs &a) {
-        return scriptLevel(a.color) == ScriptLevel::Subscript;
-    };
-    const auto isGreek = [](const CharAttrs &a) { return a.isGreek(); };
-    struct FormatButton
-    {
-        const char *name;
-        QString caption;
-        QRect rect;
-        bool takesFocus;
-        void (TForm1::*handler)();
-        QKeySequence shortcut;
-        std::function<bool(const CharAttrs &)> isOn; // empty: no format that is on or off
-    };
-    const FormatButton buttons[] = {
-        {"Fett",
-         QStringLiteral("&Fett"),
-         {147, 84, 41, 21},
-         false,
-         &TForm1::FettClick,
-         QKeySequence::Bold,
-         isBold},
-        {"Kursiv",
-         QStringLiteral("&Kursiv"),
-         {226, 84, 55, 21},
-         false,
-         &TForm1::KursivClick,
-         QKeySequence::Italic,
-         isItalic},
-        {"hoch",
-         QStringLiteral("&Hoch"),
-         {530, 56, 49, 21},
-         true,
-         &TForm1::hochClick,
-         QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P),
-         isUp},
-        {"tief",
-         QStringLiteral("&Tief"),
-         {530, 84, 49, 21},
-         true,
-         &TForm1::tiefClick,
-         QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_B),
-         isDown},
-        {"griechisch",
-         QStringLiteral("&Griechische Zeichen"),
-         {147, 56, 134, 21},
-         true,
-         &TForm1::griechischClick,
-         {},
-         isGreek},
-        {"Normal",
-         QStringLiteral("&Normal"),
-         {314, 84, 59, 21},
-         false,
-         &TForm1::NormalClick,
-         {},
-         {}},
-        {"absatz",
-         QStringLiteral("&Absatz einfügen"),
-         {388, 84, 111, 21},
-         true,
-         &TForm1::absatzClick,
-         {},
-         {}},
-        {"paste",
-         QStringLiteral("aus Zwischenablage &einfügen"),
-         {314, 56, 185, 21},
-         false,
-         &TForm1::pasteClick,
-         {},
-         {}},
-    };
-    QHash<QLatin1StringView, QPushButton *> made;
-    // Each button has its item in the Format menu; the ones for a format that is on or off
-    // are checkable and show it for the text at the cursor.
-    QList<std::tuple<QPushButton *, QAction *, std::function<bool(const CharAttrs &)>>> states;
-    for (const FormatButton &button : buttons) {
-        const QLatin1StringView buttonName(button.name);
-        QPushButton *b = makeButton(page, buttonName, button.caption, button.takesFocus);
-        anchors->place(b, button.rect);
-        connect(b, &QPushButton::clicked, this, button.handler);
-        made.insert(buttonName, b);
-        QAction *action = Format1->addAction(button.caption);
-        action->setObjectName(QLatin1StringView(button.name) + QLatin1Char('1'));
-        action->setShortcut(button.shortcut);
-        connect(action, &QAction::triggered, this, button.handler);
-        QString tip = QString(button.caption).remove(QLatin1Char('&'));
-        if (!button.shortcut.isEmpty())
-            tip += QStringLiteral(" (%1)").arg(button.shortcut.toString(QKeySequence::NativeText));
-        b->setToolTip(tip);
-        if (button.isOn)
-            states.append({b, action, button.isOn});
-    }
-
-    auto *legend = new QGroupBox(QStringLiteral("Ausrichtung in Zeile"), page);
-    legend->setObjectName(QStringLiteral("GroupBox2"));
-    anchors->place(legend, {596, 48, 144, 57});
-    legendSquare(legend, "Shape2", QColor(255, 0, 0))->setGeometry(8, 18, 9, 9);
-    QLabel *up = makeLabel(legend, "StaticText2", QStringLiteral("hochgestellt"));
-    up->setGeometry(labelRect(up, {24, 16, 61, 17}));
-    legendSquare(legend, "Shape1", QColor(0, 128, 0))->setGeometry(8, 36, 9, 9);
-    QLabel *down = makeLabel(legend, "StaticText1", QStringLiteral("tiefgestellt"));
-    down->setGeometry(labelRect(down, {24, 34, 51, 17}));
-
-    auto *description = new DescriptionEdit(page);
-    description->setObjectName(QStringLiteral("rtftext"));
-    anchors->place(description, {8, 112, 732, 194}, allEdges);
-    label("Label9", QStringLiteral("Projektbeschreibung:"), {8, 96, 100, 13},
-          Qt::LeftEdge | Qt::TopEdge, description);
-    fields.rtftext = description;
-    auto *formatState = new FormatState(description);
-    for (const auto &[b, action, isOn] : std::as_const(states))
-        formatState->bind(isOn, b, action);
-    anchors->place(makeGreekTableButton(page, description), {284, 56, 27, 21});
-
-    auto *funding = new QComboBox(page);
-    funding->setObjectName(QStringLiteral("drittmittel"));
-    funding->setEditable(true);
-    funding->addItems(fundingBodies());
-    funding->setMaxVisibleItems(8);
-    funding->setInsertPolicy(QComboBox::NoInsert);
-    // What the user types is the value; completing it to a list item would change it.
-    funding->setCompleter(nullptr);
-    funding->setCurrentIndex(-1);
-    funding->setEditText(QString());
-    funding->lineEdit()->setMaxLength(kNoLimit);
-    anchors->place(funding, {8, 336, 732, 21}, leftRightBottom);
-    label("Label7", QStringLiteral("Drittmittelgeber (Angabe freigestellt):"), {8, 320, 169, 13},
-          leftBottom, funding);
-    fields.drittmittel = funding;
-
-    auto *keywords = new QPlainTextEdit(page);
-    keywords->setObjectName(QStringLiteral("Register"));
-    keywords->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-    keywords->setTabChangesFocus(true);
-    keywords->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    keywords->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    anchors->place(keywords, {8, 384, 732, 74}, leftRightBottom);
-    label("Label10", QStringLiteral("Sachregister-Einträge: (ein Stichwort pro Zeile)"),
-          {8, 369, 218, 13}, leftBottom, keywords);
-    fields.Register = keywords;
-
-    QWidget *order[] = {name,
-                        funding,
-                        description,
-                        keywords,
-                        made.value(QLatin1StringView("absatz")),
-                        made.value(QLatin1StringView("griechisch")),
-                        made.value(QLatin1StringView("hoch")),
-                        made.value(QLatin1StringView("tief"))};
-    for (size_t i = 0; i + 1 < std::size(order); ++i)
-        setTabOrder(order[i], order[i + 1]);
-    return fields;
-}
-
-TForm1::GridButtons TForm1::buildGridPage(QWidget *page, StringGrid *grid, const QRect &gridRect,
-                                          const QString &addName, const QString &insertName,
-                                          const QString &deleteName)
-{
-    auto *anchors = new Anchors(page, kPageDesignSize);
-    anchors->place(grid, gridRect, Qt::LeftEdge | Qt::TopEdge | Qt::RightEdge | Qt::BottomEdge);
-    QPushButton *add = makeButton(page, addName, QStringLiteral("&Hinzufügen"), true);
-    QPushButton *insert = makeButton(page, insertName, QStringLiteral("&Einfügen"), true);
-    QPushButton *remove = makeButton(page, deleteName, QStringLiteral("&Löschen"), true);
-    anchors->place(add, {8, 8, 75, 25});
-    anchors->place(insert, {88, 8, 75, 25});
-    anchors->place(remove, {168, 8, 75, 25});
-    setTabOrder(grid, add);
-    setTabOrder(add, insert);
-    setTabOrder(insert, remove);
-    return {add, insert, remove};
 }
 
 // ---- the entry ----
@@ -1024,7 +466,7 @@ void TForm1::resetall()
     m_settingRecord = true;
     setRecord(empty);
     m_settingRecord = false;
-    m_currentFileName.clear();
+    m_document->setFileName(QString());
     setWindowTitle(captionText(kTitle));
     markSaved(record());
 }
@@ -1036,7 +478,7 @@ QString TForm1::defaultName() const
 
 void TForm1::setdeffilename()
 {
-    m_currentFileName = defaultName();
+    m_document->setFileName(defaultName());
 }
 
 void TForm1::setCaptionFor(const QString &path)
@@ -1114,12 +556,13 @@ bool TForm1::laden(const QString &chosen)
         return false;
     }
     resetall();
-    m_currentFileName = path;
+    m_document->setFileName(path);
     setCaptionFor(path);
     m_settingRecord = true;
     setRecord(opened.record);
     m_settingRecord = false;
     markSaved(record());
+    m_document->noteDiskState(path, bytes.value());
     m_recentFiles->add(path);
     if (!opened.warnings.isEmpty())
         dialogs::showWarning(this, opened.warnings.join(QLatin1Char('\n')));
@@ -1128,7 +571,7 @@ bool TForm1::laden(const QString &chosen)
 
 void TForm1::Speichern1Click()
 {
-    if (!m_currentFileName.isEmpty()) {
+    if (!currentFileName().isEmpty()) {
         saveall(0);
         return;
     }
@@ -1139,21 +582,21 @@ void TForm1::Speichernunter1Click()
 {
     setdeffilename();
     const QString chosen =
-        dialogs::getSaveFileName(this, m_currentFileName, kProjectFilter, kProjectSuffix);
+        dialogs::getSaveFileName(this, currentFileName(), kProjectFilter, kProjectSuffix);
     if (chosen.isEmpty()) {
-        m_currentFileName.clear();
+        m_document->setFileName(QString());
         return;
     }
-    m_currentFileName = QFileInfo(chosen).absoluteFilePath();
+    m_document->setFileName(QFileInfo(chosen).absoluteFilePath());
     saveall(1);
 }
 
 void TForm1::saveall(int ask)
 {
     ensurePagesBuilt();
-    if (ask == 1 && QFileInfo::exists(m_currentFileName) &&
+    if (ask == 1 && QFileInfo::exists(currentFileName()) &&
         dialogs::ask(this, kOverwriteQuestion) != dialogs::Answer::Ok) {
-        m_currentFileName.clear();
+        m_document->setFileName(QString());
         return;
     }
     // Refused before anything is written, all at once; Ersetzen mends them and saves.
@@ -1172,15 +615,19 @@ void TForm1::saveall(int ask)
     // The core builds the whole file before touching the disk and replaces the old file only
     // when the new one is complete; on failure the current file name stays for the next Save.
     const ProjectRecord current = record();
-    const Result<void> saved = saveProjectFile(m_currentFileName, current);
+    const Result<QByteArray> bytes = projectFileBytes(current, headerMoment(), QLocale::system());
+    const Result<void> saved = bytes ? writeFileAtomically(currentFileName(), bytes.value())
+                                     : Result<void>(Error{bytes.error()});
     if (!saved) {
         dialogs::showError(this, saved.error());
         return;
     }
-    setCaptionFor(m_currentFileName);
-    m_openDialogFileName = m_currentFileName;
+    // Our own write is no other writer's change.
+    m_document->noteDiskState(currentFileName(), bytes.value());
+    setCaptionFor(currentFileName());
+    m_openDialogFileName = currentFileName();
     markSaved(current);
-    m_recentFiles->add(m_currentFileName);
+    m_recentFiles->add(currentFileName());
 }
 
 void TForm1::Drucken1Click()
@@ -1194,7 +641,7 @@ void TForm1::Drucken1Click()
 void TForm1::AlsPdf1Click()
 {
     // Proposes the project file's name with the PDF's suffix, beside it.
-    const QFileInfo project(m_currentFileName.isEmpty() ? defaultName() : m_currentFileName);
+    const QFileInfo project(currentFileName().isEmpty() ? defaultName() : currentFileName());
     const QString proposed = project.isAbsolute()
                                  ? project.absolutePath() + QLatin1Char('/') +
                                        project.completeBaseName() + QStringLiteral(".pdf")
@@ -1217,7 +664,7 @@ void TForm1::Pruefen1Click()
         // The file name is checked against the file the entry was last read from or saved to.
         m_checkDialog = new CheckDialog(
             [this] {
-                return checkEntry(CheckedEntry{m_currentFileName, record(), {}, -1});
+                return checkEntry(CheckedEntry{currentFileName(), record(), {}, -1});
             },
             this);
         m_checkDialog->setAttribute(Qt::WA_DeleteOnClose);
@@ -1330,7 +777,7 @@ void TForm1::closeEvent(QCloseEvent *event)
     m_sessionEndAgreed = QDeadlineTimer();
     if (agreed || FormCloseQuery()) {
         event->accept();
-        m_recovery->remove();
+        m_document->recoveryStore().remove();
     } else {
         event->ignore();
     }

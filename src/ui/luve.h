@@ -7,9 +7,7 @@
 #include <QMainWindow>
 #include <QPointer>
 
-#include <atomic>
 #include <chrono>
-#include <memory>
 
 class QAction;
 class QApplication;
@@ -17,14 +15,13 @@ class QComboBox;
 class QLineEdit;
 class QMenu;
 class QPlainTextEdit;
-class QPushButton;
 class QSessionManager;
 class QTabWidget;
-class QTimer;
 
 namespace luve {
 
 class CheckDialog;
+class EntryDocument;
 class RecoveryStore;
 class DescriptionEdit;
 class RecentFiles;
@@ -40,7 +37,9 @@ void installGermanTranslations(QApplication &app);
 enum class PageBuilding { AtOnce, WhenNeeded };
 
 // The main window. The entry lives in its controls and nowhere else; record() and setRecord()
-// move it between the controls and the core, which reads and writes the project file.
+// move it between the controls and the core, which reads and writes the project file. The
+// session around the entry (the file, the saved entry, the modified marker, the recovery copy)
+// is its EntryDocument's; the window lays out, wires and asks.
 class TForm1 : public QMainWindow
 {
     Q_OBJECT
@@ -84,12 +83,13 @@ public:
     // Offers a recovery copy left by a window that no longer runs (a crash, a killed process).
     // Returns true when one was restored into this window.
     bool offerRecovery();
-    RecoveryStore &recoveryStore() { return *m_recovery; }
+    RecoveryStore &recoveryStore();
     // Writes the recovery copy now, if the entry has unsaved changes. The window's timer does
     // the same with the JSON made and written on a worker thread.
     void writeRecoveryCopy();
 
-    QString currentFileName() const { return m_currentFileName; }
+    QString currentFileName() const;
+    EntryDocument &document() { return *m_document; }
     QString openDialogFileName() const { return m_openDialogFileName; }
 
 public slots:
@@ -131,33 +131,7 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
-    struct CodeFields
-    {
-        QLineEdit *fbnr;
-        QLineEdit *instkenn;
-        QLineEdit *abkenn;
-        QLineEdit *laufnr;
-    };
-    struct DescriptionPage
-    {
-        QLineEdit *Name;
-        DescriptionEdit *rtftext;
-        QComboBox *drittmittel;
-        QPlainTextEdit *Register;
-    };
-    struct GridButtons
-    {
-        QPushButton *add;
-        QPushButton *insert;
-        QPushButton *remove;
-    };
-
     void buildMenu();
-    CodeFields buildProjectPage(QWidget *page);
-    DescriptionPage buildDescriptionPage(QWidget *page);
-    GridButtons buildGridPage(QWidget *page, StringGrid *grid, const QRect &gridRect,
-                              const QString &addName, const QString &insertName,
-                              const QString &deleteName);
     // Every value but the description, which only its widget can give cheaply.
     ProjectRecord recordWithoutDescription() const;
     void setCaptionFor(const QString &path);
@@ -168,8 +142,6 @@ private:
     void watchForChanges();
     void watchPagesForChanges();
     void entryChanged();
-    void confirmModified();
-    void writeRecoveryCopyInBackground();
     // The entry as it now stands is what the file (or the empty entry) holds.
     void markSaved(const ProjectRecord &saved);
     // An entry that needs the discard question before it is dropped.
@@ -192,8 +164,8 @@ private:
     StringGrid *wissenschaftler = nullptr;
     StringGrid *veroeffentlichungen = nullptr;
 
-    // The save dialog starts from the current file name; the open dialog has its own.
-    QString m_currentFileName;
+    // The save dialog starts from the current file name (the document's); the open dialog
+    // has its own.
     QString m_openDialogFileName;
     bool m_initDone = false;
     bool m_pagesBuilt = false;
@@ -206,15 +178,9 @@ private:
     QDeadlineTimer m_sessionEndAgreed; // expired: no agreement
     std::chrono::milliseconds m_sessionEndGrace{10000};
 
-    // The entry as last opened, saved or emptied, and whether a control changed since.
-    ProjectRecord m_saved;
-    bool m_changed = false;
+    // The controls are being filled by the program, not changed by the user.
     bool m_settingRecord = false;
-    QTimer *m_modifiedCheck = nullptr;
-    QTimer *m_recoveryTimer = nullptr;
-    // Shared with the worker that writes the copy, which may outlive the window.
-    std::shared_ptr<RecoveryStore> m_recovery;
-    std::shared_ptr<std::atomic<bool>> m_recoveryWriting;
+    EntryDocument *m_document = nullptr;
 };
 
 } // namespace luve

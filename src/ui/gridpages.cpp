@@ -1,0 +1,61 @@
+#include "ui/gridpages.h"
+
+#include "document/projectrecord.h"
+#include "ui/celltooltip.h"
+#include "ui/pagelayout.h"
+#include "ui/stringgrid.h"
+#include "ui/textmarks.h"
+
+#include <QPushButton>
+
+namespace luve {
+
+namespace {
+
+GridPage buildGridPage(QWidget *page, StringGrid *grid, const QRect &gridRect,
+                       const QString &addName, const QString &insertName, const QString &deleteName)
+{
+    auto *anchors = new Anchors(page, kPageDesignSize);
+    anchors->place(grid, gridRect, Qt::LeftEdge | Qt::TopEdge | Qt::RightEdge | Qt::BottomEdge);
+    QPushButton *add = makeButton(page, addName, QStringLiteral("&Hinzufügen"), true);
+    QPushButton *insert = makeButton(page, insertName, QStringLiteral("&Einfügen"), true);
+    QPushButton *remove = makeButton(page, deleteName, QStringLiteral("&Löschen"), true);
+    anchors->place(add, {8, 8, 75, 25});
+    anchors->place(insert, {88, 8, 75, 25});
+    anchors->place(remove, {168, 8, 75, 25});
+    QWidget::setTabOrder(grid, add);
+    QWidget::setTabOrder(add, insert);
+    QWidget::setTabOrder(insert, remove);
+    QObject::connect(add, &QPushButton::clicked, grid, &StringGrid::addRow);
+    QObject::connect(insert, &QPushButton::clicked, grid, &StringGrid::insertRowAtSelection);
+    QObject::connect(remove, &QPushButton::clicked, grid, &StringGrid::deleteRowAtSelection);
+    new CellToolTip(grid);
+    return {grid, add, insert, remove};
+}
+
+} // namespace
+
+GridPage buildScientistPage(QWidget *page)
+{
+    auto *grid = new StringGrid(kScientistColumns, page);
+    grid->setObjectName(QStringLiteral("wissenschaftler"));
+    grid->setColumnWidths({74, 136, 171, 132});
+    // Every column is a name: marked, but not spell-checked.
+    grid->setItemDelegate(new CellMarksDelegate({}, grid));
+    return buildGridPage(page, grid, {8, 40, 731, 418}, QStringLiteral("Hinzufuegen"),
+                         QStringLiteral("Einfuegen"), QStringLiteral("Loeschen"));
+}
+
+GridPage buildPublicationPage(QWidget *page)
+{
+    auto *grid = new StringGrid(kPublicationColumns, page);
+    grid->setObjectName(QStringLiteral("veroeffentlichungen"));
+    grid->setColumnWidths({108, 416});
+    grid->setAlwaysShowEditor(true);
+    // The titles are prose and spell-checked; the authors are names.
+    grid->setItemDelegate(new CellMarksDelegate({1}, grid));
+    return buildGridPage(page, grid, {8, 40, 732, 426}, QStringLiteral("hinzuver"),
+                         QStringLiteral("einfuever"), QStringLiteral("loeschver"));
+}
+
+} // namespace luve
