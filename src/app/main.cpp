@@ -1,6 +1,7 @@
 #include "document/caption.h"
 #include "ui/lazyicon.h"
 #include "ui/luve.h"
+#include "ui/startup.h"
 
 #include <QApplication>
 #include <QCommandLineParser>

@@ -14,10 +14,12 @@
 #include "ui/descriptionpage.h"
 #include "ui/dialogs.h"
 #include "ui/filedrop.h"
+#include "ui/findingplace.h"
 #include "ui/gridpages.h"
 #include "ui/infof.h"
 #include "ui/projectpage.h"
 #include "ui/recentfiles.h"
+#include "ui/startup.h"
 #include "ui/stringgrid.h"
 #include "ui/textmarks.h"
 
@@ -31,7 +33,6 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QKeySequence>
-#include <QLibraryInfo>
 #include <QLineEdit>
 #include <QLocale>
 #include <QMenu>
@@ -40,13 +41,9 @@
 #include <QSessionManager>
 #include <QTabBar>
 #include <QTabWidget>
-#include <QTextBlock>
-#include <QTextCursor>
 #include <QTextDocument>
 #include <QTimer>
-#include <QTranslator>
 
-#include <algorithm>
 #include <memory>
 #include <utility>
 
@@ -88,17 +85,6 @@ QStringList memoLines(const QPlainTextEdit *memo)
 }
 
 } // namespace
-
-void installGermanTranslations(QApplication &app)
-{
-    // The translator lives as long as the application.
-    auto *translator = new QTranslator(&app);
-    if (translator->load(QLocale(QLocale::German, QLocale::Germany), QStringLiteral("qtbase"),
-                         QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QCoreApplication::installTranslator(translator);
-    else
-        delete translator;
-}
 
 TForm1::TForm1(QWidget *parent, PageBuilding building) : QMainWindow(parent)
 {
@@ -330,40 +316,15 @@ QString TForm1::currentFileName() const
 
 bool TForm1::offerRecovery()
 {
-    for (OrphanCopy &copy : m_document->findOrphans()) {
-        Result<RecoveredEntry> entry = copy.read();
-        if (!entry) {
-            Result<QString> aside = copy.moveAside();
-            QString message = entry.error();
-            message += aside ? QStringLiteral("\nSie wurde als „%1“ beiseitegelegt.")
-                                   .arg(QDir::toNativeSeparators(aside.value()))
-                             : QStringLiteral("\n") + aside.error();
-            dialogs::showError(this, message);
-            continue;
-        }
-        const QString file = entry->fileName.isEmpty() ? QStringLiteral("unbenannt")
-                                                       : QDir::toNativeSeparators(entry->fileName);
-        const QString when = QLocale().toString(entry->writtenAt, QLocale::ShortFormat);
-        const QString question =
-            QStringLiteral("Lumaverbund wurde nicht ordnungsgemäß beendet. Es gibt eine "
-                           "Wiederherstellungskopie des Eintrags „%1“ vom %2.\n\n"
-                           "Soll sie wiederhergestellt werden? Bei „Nein“ wird sie gelöscht.")
-                .arg(file, when);
-        if (dialogs::askYesNo(this, question) != dialogs::Answer::Ok) {
-            copy.discard();
-            continue;
-        }
+    return offerRecoveryCopies(this, *m_document, [this](const RecoveredEntry &entry) {
         resetall();
         m_settingRecord = true;
-        setRecord(entry->record);
+        setRecord(entry.record);
         m_settingRecord = false;
-        m_document->markRestored(entry->fileName);
-        if (!entry->fileName.isEmpty())
-            setCaptionFor(entry->fileName);
-        copy.discard();
-        return true;
-    }
-    return false;
+        m_document->markRestored(entry.fileName);
+        if (!entry.fileName.isEmpty())
+            setCaptionFor(entry.fileName);
+    });
 }
 
 void TForm1::buildMenu()
@@ -678,71 +639,23 @@ void TForm1::Pruefen1Click()
 void TForm1::goToFinding(const CheckPlace &place)
 {
     ensurePagesBuilt();
-    QWidget *target = nullptr;
     if (!place.field)
         return;
-    switch (*place.field) {
-    case RecordField::fbnr:
-        target = fbnr;
-        break;
-    case RecordField::instkenn:
-        target = instkenn;
-        break;
-    case RecordField::abkenn:
-        target = abkenn;
-        break;
-    case RecordField::laufnr:
-        target = laufnr;
-        break;
-    case RecordField::drittmittel:
-        target = drittmittel;
-        break;
-    case RecordField::Name:
-        target = Name;
-        break;
-    case RecordField::rtftext:
-        target = rtftext;
-        break;
-    case RecordField::Register:
-        target = Register;
-        break;
-    case RecordField::wissenschaftler:
-        target = wissenschaftler;
-        break;
-    case RecordField::veroeffentlichungen:
-        target = veroeffentlichungen;
-        break;
-    }
-    for (int page = 0; page < PageControl1->count(); ++page) {
-        if (PageControl1->widget(page)->isAncestorOf(target))
-            PageControl1->setCurrentIndex(page);
-    }
-    activateWindow();
-    target->setFocus(Qt::OtherFocusReason);
-
-    if (auto *edit = qobject_cast<QLineEdit *>(target)) {
-        if (place.position >= 0)
-            edit->setCursorPosition(place.position);
-    } else if (target == rtftext && place.position >= 0) {
-        // The check counts a line break as CR LF, the document as one paragraph end.
-        const QString text = rtftext->description().plainText();
-        const int breaks = int(QStringView(text).left(place.position).count(u"\r\n"));
-        QTextCursor cursor = rtftext->textCursor();
-        cursor.setPosition(
-            std::min(place.position - breaks, rtftext->document()->characterCount() - 1));
-        rtftext->setTextCursor(cursor);
-    } else if (target == Register) {
-        const QTextBlock block = Register->document()->findBlockByNumber(place.row);
-        if (block.isValid()) {
-            QTextCursor cursor(block);
-            cursor.movePosition(QTextCursor::Right, QTextCursor::MoveAnchor,
-                                std::max(0, place.position));
-            Register->setTextCursor(cursor);
-        }
-    } else if (auto *grid = qobject_cast<StringGrid *>(target)) {
-        if (place.row >= 1 && place.row < grid->rowCount()) {
-            grid->setCurrentIndex(grid->model()->index(place.row - 1, std::max(0, place.column)));
-        }
+    const std::pair<RecordField, QWidget *> controls[] = {
+        {RecordField::fbnr, fbnr},
+        {RecordField::instkenn, instkenn},
+        {RecordField::abkenn, abkenn},
+        {RecordField::laufnr, laufnr},
+        {RecordField::drittmittel, drittmittel},
+        {RecordField::Name, Name},
+        {RecordField::rtftext, rtftext},
+        {RecordField::Register, Register},
+        {RecordField::wissenschaftler, wissenschaftler},
+        {RecordField::veroeffentlichungen, veroeffentlichungen},
+    };
+    for (const auto &[field, control] : controls) {
+        if (field == *place.field)
+            showPlace(PageControl1, control, place);
     }
 }
 

@@ -27,10 +27,6 @@ class DescriptionEdit;
 class RecentFiles;
 class StringGrid;
 
-// Loads Qt's own German texts (dialog buttons, file dialog) whatever language the
-// environment asks for: the program speaks German only.
-void installGermanTranslations(QApplication &app);
-
 // Whether the main window builds its pages all in its constructor, or the pages that are not
 // shown at first only after the first paint (or earlier, as soon as anything needs them). The
 // program itself defers, to be on screen sooner; the result is the same window either way.

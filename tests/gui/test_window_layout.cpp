@@ -5,6 +5,7 @@
 
 #include "ui/descriptionedit.h"
 #include "ui/infof.h"
+#include "ui/startup.h"
 #include "ui/stringgrid.h"
 
 #include <QApplication>

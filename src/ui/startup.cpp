@@ -1,0 +1,60 @@
+#include "ui/startup.h"
+
+#include "document/entrydocument.h"
+#include "document/recovery.h"
+#include "ui/dialogs.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
+
+namespace luve {
+
+void installGermanTranslations(QApplication &app)
+{
+    // The translator lives as long as the application.
+    auto *translator = new QTranslator(&app);
+    if (translator->load(QLocale(QLocale::German, QLocale::Germany), QStringLiteral("qtbase"),
+                         QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(translator);
+    else
+        delete translator;
+}
+
+bool offerRecoveryCopies(QWidget *parent, EntryDocument &document,
+                         const std::function<void(const RecoveredEntry &)> &restore)
+{
+    for (OrphanCopy &copy : document.findOrphans()) {
+        Result<RecoveredEntry> entry = copy.read();
+        if (!entry) {
+            Result<QString> aside = copy.moveAside();
+            QString message = entry.error();
+            message += aside ? QStringLiteral("\nSie wurde als „%1“ beiseitegelegt.")
+                                   .arg(QDir::toNativeSeparators(aside.value()))
+                             : QStringLiteral("\n") + aside.error();
+            dialogs::showError(parent, message);
+            continue;
+        }
+        const QString file = entry->fileName.isEmpty() ? QStringLiteral("unbenannt")
+                                                       : QDir::toNativeSeparators(entry->fileName);
+        const QString when = QLocale().toString(entry->writtenAt, QLocale::ShortFormat);
+        const QString question =
+            QStringLiteral("Lumaverbund wurde nicht ordnungsgemäß beendet. Es gibt eine "
+                           "Wiederherstellungskopie des Eintrags „%1“ vom %2.\n\n"
+                           "Soll sie wiederhergestellt werden? Bei „Nein“ wird sie gelöscht.")
+                .arg(file, when);
+        if (dialogs::askYesNo(parent, question) != dialogs::Answer::Ok) {
+            copy.discard();
+            continue;
+        }
+        // The restored entry is kept under the document's own copy before the old one goes.
+        restore(entry.value());
+        copy.discard();
+        return true;
+    }
+    return false;
+}
+
+} // namespace luve
