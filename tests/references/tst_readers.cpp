@@ -2,6 +2,8 @@
 // cells its row must show; and pandoc as a second reader of the BibLaTeX fixtures.
 
 #include "cases.h"
+#include "document/grid.h"
+#include "references/gridimport.h"
 #include "references/readers.h"
 
 #include <QDir>
@@ -186,6 +188,32 @@ private slots:
         Result<QList<Reference>> missing = readReferenceFile(dir.filePath(QStringLiteral("x.bib")));
         QVERIFY(!missing.ok());
         QVERIFY(missing.error().contains(QStringLiteral("kann nicht geöffnet werden")));
+    }
+
+    // An import skips what the grid has, compared as `check` compares publications.
+    void importPlan()
+    {
+        Grid grid(2, 6);
+        QVERIFY(grid.setCell(0, 2, QStringLiteral("Müller, H.")));
+        QVERIFY(grid.setCell(1, 2, QStringLiteral("Straße")));
+        QCOMPARE(firstImportRow(grid), 3);
+        QCOMPARE(firstImportRow(Grid(2, 3)), 1);
+        Result<QList<Reference>> read =
+            readBibtex(QStringLiteral("@misc{a, author = {Mueller, Hans}, title = {Strasse}}\n"
+                                      "@misc{b, author = {Ott, Uwe}, title = {Neu}}\n"
+                                      "@misc{c, author = {Ott, U.}, title = {neu.}}\n"
+                                      "@misc{d, year = 2000}\n"
+                                      "@misc{e, author = {Weber, Anna}, title = {Auch neu}}\n"));
+        QVERIFY(read.ok());
+        const PublicationImport import = planPublicationImport(grid, read.value());
+        QCOMPARE(import.rows,
+                 QList<QStringList>({{QStringLiteral("Ott, U."), QStringLiteral("Neu")},
+                                     {QStringLiteral("Weber, A."), QStringLiteral("Auch neu")}}));
+        QCOMPARE(import.skipped, 2);
+        QCOMPARE(import.empty, 1);
+        QCOMPARE(import.summary(),
+                 QStringLiteral("2 Veröffentlichungen übernommen, 2 schon vorhandene "
+                                "übersprungen, 1 Angabe ohne Autor und Titel übersprungen."));
     }
 
     // The README shows the patterns the code has.

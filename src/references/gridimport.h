@@ -1,0 +1,31 @@
+#pragma once
+
+#include "references/reference.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace luve {
+
+class Grid;
+
+// What an import adds to the publications grid: the rows of the references not in it yet.
+struct PublicationImport
+{
+    QList<QStringList> rows; // authors, title
+    int skipped = 0;         // already in the grid, or twice in the import
+    int empty = 0;           // neither authors nor a title
+    // "3 Veröffentlichungen übernommen, 1 schon vorhandene übersprungen."
+    QString summary() const;
+};
+
+// A reference is already there when a row has the same authors and title, compared as `check`
+// compares publications (normalizedText).
+PublicationImport planPublicationImport(const Grid &publications,
+                                        const QList<Reference> &references);
+
+// Where the rows go: after the last row that holds a character (row 1 for an empty grid).
+int firstImportRow(const Grid &publications);
+
+} // namespace luve
