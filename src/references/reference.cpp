@@ -217,7 +217,8 @@ QStringList referenceRow(const Reference &reference)
         text += QString::fromUtf16(piece.shape).arg(value);
         pending = QString();
     }
-    return {authorsCell(reference), text};
+    // A grid cell holds one line: nothing a reader let through may break it.
+    return {authorsCell(reference).simplified(), text.simplified()};
 }
 
 QStringList rowPatternTable()

@@ -3,6 +3,7 @@
 #include "document/caption.h"
 
 #include <QFileDialog>
+#include <QInputDialog>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -16,6 +17,7 @@ struct Seam
 {
     std::optional<Answer> nextAnswer;
     std::optional<QString> nextFileName; // armed with "" means the dialog is cancelled
+    std::optional<QString> nextText;     // the same for getText
     bool capture = false;
     QStringList questions;
     QStringList messages;
@@ -44,7 +46,7 @@ std::optional<Answer> cannedAnswer(const QString &text)
     return std::nullopt;
 }
 
-void showFailure(QWidget *parent, QMessageBox::Icon icon, const QString &text)
+void showMessage(QWidget *parent, QMessageBox::Icon icon, const QString &text)
 {
     seam().messages.append(text);
     if (seam().capture)
@@ -133,12 +135,43 @@ void setNextAnswer(Answer answer)
 
 void showError(QWidget *parent, const QString &text)
 {
-    showFailure(parent, QMessageBox::Critical, text);
+    showMessage(parent, QMessageBox::Critical, text);
 }
 
 void showWarning(QWidget *parent, const QString &text)
 {
-    showFailure(parent, QMessageBox::Warning, text);
+    showMessage(parent, QMessageBox::Warning, text);
+}
+
+void showInformation(QWidget *parent, const QString &text)
+{
+    showMessage(parent, QMessageBox::Information, text);
+}
+
+QString getText(QWidget *parent, const QString &label)
+{
+    Seam &s = seam();
+    s.questions.append(label);
+    if (s.nextText) {
+        QString answer = *s.nextText;
+        s.nextText.reset();
+        return answer;
+    }
+    if (s.capture)
+        return {};
+    QInputDialog dialog(parent);
+    dialog.setWindowTitle(kTitle);
+    dialog.setLabelText(label);
+    dialog.setInputMode(QInputDialog::TextInput);
+    dialog.setCancelButtonText(QStringLiteral("Abbrechen"));
+    if (dialog.exec() != QDialog::Accepted)
+        return {};
+    return dialog.textValue().trimmed();
+}
+
+void setNextText(const QString &text)
+{
+    seam().nextText = text;
 }
 
 void setCaptureMessages(bool on)
@@ -195,6 +228,7 @@ void resetRecord()
     Seam &s = seam();
     s.nextAnswer.reset();
     s.nextFileName.reset();
+    s.nextText.reset();
     s.questions.clear();
     s.messages.clear();
     s.proposedName.clear();

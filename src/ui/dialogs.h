@@ -25,6 +25,14 @@ void showError(QWidget *parent, const QString &text);
 // Something the user must know although the command went through: caption "Lumaverbund",
 // a warning icon, OK.
 void showWarning(QWidget *parent, const QString &text);
+// What a command did, when it is worth a word: caption "Lumaverbund", an information icon, OK.
+// Recorded among messages() like errors and warnings.
+void showInformation(QWidget *parent, const QString &text);
+
+// A line of text asked for (caption "Lumaverbund", OK and Abbrechen). Empty is Cancel.
+// Recorded among questions(); setNextText answers the next call once.
+QString getText(QWidget *parent, const QString &label);
+void setNextText(const QString &text); // empty string: the next question is cancelled
 
 // A refusal that offers a way out: caption "Lumaverbund", a warning icon, a button with
 // acceptText and "Abbrechen" (Esc and the close box). Ok means the way out was chosen.
