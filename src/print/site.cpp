@@ -9,8 +9,12 @@
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QStandardPaths>
+#include <QTemporaryFile>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 
 namespace luve {
 
@@ -377,27 +381,27 @@ QString searchPage(const Site &site)
     return page(site, kSearchPage, QStringLiteral("Suche"), body, head);
 }
 
-// Writes one file of the site. Whatever stands under its name and is no regular file (a link
-// above all, which would carry the bytes out of the folder) is removed first.
+// Writes one file of the site: into a new file beside it, then renamed over the name. A rename
+// replaces what stands there, a link included, and never follows it out of the folder. Unlike
+// QSaveFile this does not wait for the disk after each of a thousand pages: a site cut short
+// is written again, not repaired.
 Result<void> writeSiteFile(const QDir &folder, const QString &name, const QByteArray &bytes)
 {
     Q_ASSERT(isOwnName(name));
     const QString path = folder.filePath(name);
-    const QFileInfo existing(path);
-    if (existing.isSymLink() || (existing.exists() && !existing.isFile())) {
-        if (existing.isDir() && !existing.isSymLink()) {
-            return Error{QStringLiteral("„%1“ ist ein Ordner; dort soll eine Seite stehen.")
-                             .arg(nativePath(path))};
-        }
-        if (!QFile::remove(path)) {
-            return Error{QStringLiteral("„%1“ lässt sich nicht ersetzen.").arg(nativePath(path))};
-        }
-    }
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+    QTemporaryFile file(folder.filePath(QStringLiteral(".neu-XXXXXX")));
+    if (!file.open() || file.write(bytes) != bytes.size() || !file.flush()) {
         return Error{QStringLiteral("Die Seite „%1“ konnte nicht geschrieben werden: %2")
                          .arg(nativePath(path), file.errorString())};
     }
+    file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+    if (std::rename(QFile::encodeName(file.fileName()).constData(),
+                    QFile::encodeName(path).constData()) != 0) {
+        const int error = errno;
+        return Error{QStringLiteral("Die Seite „%1“ konnte nicht angelegt werden: %2")
+                         .arg(nativePath(path), QString::fromLocal8Bit(std::strerror(error)))};
+    }
+    file.setAutoRemove(false);
     return {};
 }
 
