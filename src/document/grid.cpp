@@ -15,6 +15,21 @@ QStringList emptyRow(int columns)
 }
 } // namespace
 
+RowChange RowChange::inverse() const
+{
+    switch (kind) {
+    case Kind::None:
+        return *this;
+    case Kind::Insert:
+        return {Kind::Remove, row, cells, {}};
+    case Kind::Remove:
+        return {Kind::Insert, row, cells, {}};
+    case Kind::Replace:
+        return {Kind::Replace, row, previous, cells};
+    }
+    return *this;
+}
+
 Grid::Grid(int columns, int rowCount) : m_columns(std::max(columns, 1))
 {
     setRowCount(rowCount);
@@ -78,7 +93,7 @@ bool Grid::hasData() const
 
 void Grid::addRow()
 {
-    m_rows.append(emptyRow(m_columns));
+    apply(addition());
 }
 
 // Shifting every row from `top` down by one and emptying `top` is the same as
@@ -90,7 +105,7 @@ int Grid::insertionRow(int top) const
 
 void Grid::insertRow(int top)
 {
-    m_rows.insert(insertionRow(top) - 1, emptyRow(m_columns));
+    apply(insertion(top));
 }
 
 // Moving every row below `top` up by one and dropping the last is the same as removing
@@ -104,16 +119,7 @@ Grid::Deletion Grid::deletionAt(int top) const
 
 void Grid::deleteRow(int top)
 {
-    switch (deletionAt(top)) {
-    case Deletion::None:
-        break;
-    case Deletion::EmptyOnlyRow:
-        m_rows[0] = emptyRow(m_columns);
-        break;
-    case Deletion::RemoveRow:
-        m_rows.removeAt(top - 1);
-        break;
-    }
+    apply(deletion(top));
 }
 
 // Entering the last row while it holds text appends an empty row.
@@ -124,10 +130,70 @@ bool Grid::growsOnSelect(int row) const
 
 bool Grid::growOnSelect(int row)
 {
-    if (!growsOnSelect(row))
-        return false;
-    addRow();
-    return true;
+    const RowChange change = growth(row);
+    apply(change);
+    return change.kind != RowChange::Kind::None;
+}
+
+RowChange Grid::addition() const
+{
+    return {RowChange::Kind::Insert, rowCount(), emptyRow(m_columns), {}};
+}
+
+RowChange Grid::insertion(int top) const
+{
+    return {RowChange::Kind::Insert, insertionRow(top), emptyRow(m_columns), {}};
+}
+
+RowChange Grid::deletion(int top) const
+{
+    switch (deletionAt(top)) {
+    case Deletion::None:
+        break;
+    case Deletion::EmptyOnlyRow:
+        return {RowChange::Kind::Replace, top, emptyRow(m_columns), row(top)};
+    case Deletion::RemoveRow:
+        return {RowChange::Kind::Remove, top, row(top), {}};
+    }
+    return {};
+}
+
+RowChange Grid::growth(int row) const
+{
+    return growsOnSelect(row) ? addition() : RowChange{};
+}
+
+RowChange Grid::appending(const QStringList &cells) const
+{
+    QStringList fitted = cells.mid(0, m_columns);
+    while (fitted.size() < m_columns)
+        fitted.append(QString());
+    int last = rowCount() - 1;
+    while (last >= 1 && isRowEmpty(last))
+        --last;
+    if (last + 1 < rowCount())
+        return {RowChange::Kind::Replace, last + 1, fitted, row(last + 1)};
+    return {RowChange::Kind::Insert, rowCount(), fitted, {}};
+}
+
+void Grid::apply(const RowChange &change)
+{
+    switch (change.kind) {
+    case RowChange::Kind::None:
+        break;
+    case RowChange::Kind::Insert:
+        if (change.row >= 1 && change.row <= rowCount() && change.cells.size() == m_columns)
+            m_rows.insert(change.row - 1, change.cells);
+        break;
+    case RowChange::Kind::Remove:
+        if (change.row >= 1 && change.row < rowCount())
+            m_rows.removeAt(change.row - 1);
+        break;
+    case RowChange::Kind::Replace:
+        if (change.row >= 1 && change.row < rowCount() && change.cells.size() == m_columns)
+            m_rows[change.row - 1] = change.cells;
+        break;
+    }
 }
 
 } // namespace luve

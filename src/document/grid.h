@@ -6,6 +6,21 @@
 
 namespace luve {
 
+// One change of a grid's rows, as a row command makes it, told exactly enough to make it
+// again or take it back: a row put in at `row` holding `cells`, the row at `row` taken out
+// (it held `cells`), or the cells of the row at `row` replaced (they were `previous`).
+struct RowChange
+{
+    enum class Kind { None, Insert, Remove, Replace };
+    Kind kind = Kind::None;
+    int row = 0;
+    QStringList cells;
+    QStringList previous;
+
+    RowChange inverse() const;
+    bool operator==(const RowChange &other) const = default;
+};
+
 // A string grid's data as the entry sees it. Row 0 is the header row and is not stored here;
 // data rows are 1 .. rowCount() - 1. A row the grid gains is always empty: cells of removed
 // rows are dropped for good.
@@ -39,6 +54,17 @@ public:
     void deleteRow(int top);
     bool growsOnSelect(int row) const;
     bool growOnSelect(int row);
+
+    // The same commands as changes, planned before anything happens (Kind::None where the
+    // command does nothing), for views that announce a change and for an undo history.
+    RowChange addition() const;
+    RowChange insertion(int top) const;
+    RowChange deletion(int top) const;
+    RowChange growth(int row) const;
+    // A row holding these cells (cut or padded to the grid's columns) after the last row that
+    // holds text: into the empty rows that follow it, else as a new last row.
+    RowChange appending(const QStringList &cells) const;
+    void apply(const RowChange &change);
 
     bool operator==(const Grid &other) const = default;
 

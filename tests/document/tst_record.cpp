@@ -252,6 +252,64 @@ private slots:
         QCOMPARE(grid.rowCount(), 4);
     }
 
+    // Each command's planned change does what the command does, and its inverse gives back
+    // the rows before, cells and all: what an undo history relies on.
+    void rowChangesAndTheirInverse_data() { rowCommands_data(); }
+    void rowChangesAndTheirInverse()
+    {
+        QFETCH(int, rowCount);
+        QFETCH(QString, command);
+        QFETCH(int, row);
+        Grid before(2, rowCount);
+        for (int r = 1; r < rowCount; ++r) {
+            before.setCell(0, r, QStringLiteral("r%1").arg(r));
+            before.setCell(1, r, QStringLiteral("s%1").arg(r));
+        }
+        Grid byCommand = before;
+        RowChange change;
+        if (command == u"add") {
+            change = before.addition();
+            byCommand.addRow();
+        } else if (command == u"insert") {
+            change = before.insertion(row);
+            byCommand.insertRow(row);
+        } else if (command == u"delete") {
+            change = before.deletion(row);
+            byCommand.deleteRow(row);
+        } else {
+            change = before.growth(row);
+            byCommand.growOnSelect(row);
+        }
+        Grid changed = before;
+        changed.apply(change);
+        QCOMPARE(changed, byCommand);
+        changed.apply(change.inverse());
+        QCOMPARE(changed, before);
+        QCOMPARE(change.inverse().inverse(), change);
+    }
+
+    void appendingFillsTheEmptyRowsAfterTheText()
+    {
+        Grid grid(2, 5);
+        grid.setCell(1, 2, u"b"_s);
+        const RowChange first = grid.appending({u"A"_s, u"T"_s, u"too many"_s});
+        QCOMPARE(first.kind, RowChange::Kind::Replace);
+        QCOMPARE(first.row, 3);
+        QCOMPARE(first.cells, (QStringList{u"A"_s, u"T"_s}));
+        grid.apply(first);
+        grid.apply(grid.appending({u"B"_s}));
+        QCOMPARE(grid.rowCount(), 5);
+        const RowChange third = grid.appending({u"C"_s, u"U"_s});
+        QCOMPARE(third.kind, RowChange::Kind::Insert);
+        grid.apply(third);
+        QCOMPARE(grid.rowCount(), 6);
+        QCOMPARE(grid.row(4), (QStringList{u"B"_s, QString()}));
+        QCOMPARE(grid.row(5), (QStringList{u"C"_s, u"U"_s}));
+        // An empty grid fills from its first row.
+        Grid empty(2, 5);
+        QCOMPARE(empty.appending({u"A"_s}).row, 1);
+    }
+
     // Delete followed by Add: the added row is empty.
     void deletedContentNeverReturns()
     {
