@@ -1,12 +1,16 @@
 #include "ui/stringgrid.h"
 
 #include <QAbstractTableModel>
+#include <QClipboard>
 #include <QFocusEvent>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QItemSelection>
 #include <QLineEdit>
 #include <QRect>
 #include <QStyledItemDelegate>
+#include <QUndoCommand>
+#include <QUndoStack>
 
 #include <algorithm>
 #include <limits>
@@ -44,8 +48,13 @@ public:
             return false;
         // The editor sends every keystroke; the same text again is no change.
         const QString text = value.toString();
-        if (grid.cell(index.column(), index.row() + 1) == text)
+        const QString before = grid.cell(index.column(), index.row() + 1);
+        if (before == text)
             return true;
+        if (edited) {
+            edited(index.column(), index.row() + 1, before, text);
+            return true;
+        }
         if (!grid.setCell(index.column(), index.row() + 1, text))
             return false;
         emit dataChanged(index, index, {Qt::DisplayRole, Qt::EditRole});
@@ -105,52 +114,99 @@ public:
         emit dataChanged(changed, changed, {Qt::DisplayRole, Qt::EditRole});
     }
 
-    void addRow()
+    // Announces the change to the view as it happens.
+    void apply(const RowChange &change)
     {
-        const int row = grid.rowCount() - 1;
-        beginInsertRows({}, row, row);
-        grid.addRow();
-        endInsertRows();
-    }
-
-    void insertRow(int top)
-    {
-        const int row = grid.insertionRow(top);
-        beginInsertRows({}, row - 1, row - 1);
-        grid.insertRow(top);
-        endInsertRows();
-    }
-
-    void deleteRow(int top)
-    {
-        switch (grid.deletionAt(top)) {
-        case Grid::Deletion::None:
+        switch (change.kind) {
+        case RowChange::Kind::None:
             break;
-        case Grid::Deletion::EmptyOnlyRow:
-            grid.deleteRow(top);
-            emit dataChanged(index(0, 0), index(0, grid.columnCount() - 1),
-                             {Qt::DisplayRole, Qt::EditRole});
+        case RowChange::Kind::Insert:
+            if (change.row < 1 || change.row > grid.rowCount())
+                break;
+            beginInsertRows({}, change.row - 1, change.row - 1);
+            grid.apply(change);
+            endInsertRows();
             break;
-        case Grid::Deletion::RemoveRow:
-            beginRemoveRows({}, top - 1, top - 1);
-            grid.deleteRow(top);
+        case RowChange::Kind::Remove:
+            if (change.row < 1 || change.row >= grid.rowCount())
+                break;
+            beginRemoveRows({}, change.row - 1, change.row - 1);
+            grid.apply(change);
             endRemoveRows();
+            break;
+        case RowChange::Kind::Replace:
+            grid.apply(change);
+            emit dataChanged(index(change.row - 1, 0),
+                             index(change.row - 1, grid.columnCount() - 1),
+                             {Qt::DisplayRole, Qt::EditRole});
             break;
         }
     }
 
-    void growOnSelect(int row)
-    {
-        if (!grid.growsOnSelect(row))
-            return;
-        const int added = grid.rowCount() - 1;
-        beginInsertRows({}, added, added);
-        grid.growOnSelect(row);
-        endInsertRows();
-    }
-
     Grid grid;
     QStringList headers;
+    // Where the editor's changes go instead of straight into the grid: the undo history.
+    std::function<void(int column, int row, const QString &before, const QString &after)> edited;
+};
+
+// One cell's change. The keystrokes of one open editor come one by one and merge into one
+// step; a step that ends where it began is dropped.
+class CellEditCommand : public QUndoCommand
+{
+public:
+    CellEditCommand(StringGrid *grid, int column, int row, QString before, QString after,
+                    int session)
+        : QUndoCommand(QStringLiteral("Eingabe")), m_grid(grid), m_column(column), m_row(row),
+          m_before(std::move(before)), m_after(std::move(after)), m_session(session)
+    {
+    }
+
+    int id() const override { return m_session >= 0 ? 1 : -1; }
+    void redo() override { m_grid->applyCell(m_column, m_row, m_after); }
+    void undo() override { m_grid->applyCell(m_column, m_row, m_before); }
+    bool mergeWith(const QUndoCommand *other) override
+    {
+        const auto *next = static_cast<const CellEditCommand *>(other);
+        if (next->m_session != m_session || next->m_column != m_column || next->m_row != m_row)
+            return false;
+        m_after = next->m_after;
+        setObsolete(m_after == m_before);
+        return true;
+    }
+
+private:
+    StringGrid *m_grid;
+    int m_column;
+    int m_row;
+    QString m_before;
+    QString m_after;
+    int m_session;
+};
+
+// A change of rows. The growth on entering a cell has happened when it is recorded; every
+// other change happens as it is recorded.
+class RowCommand : public QUndoCommand
+{
+public:
+    RowCommand(StringGrid *grid, RowChange change, const QString &name, bool happened = false)
+        : QUndoCommand(name), m_grid(grid), m_change(std::move(change)), m_happened(happened)
+    {
+    }
+
+    void redo() override
+    {
+        if (m_happened) {
+            m_happened = false;
+            return;
+        }
+        m_grid->applyRowChange(m_change);
+    }
+    void undo() override { m_grid->applyRowChange(m_change.inverse()); }
+
+private:
+    StringGrid *m_grid;
+    RowChange m_change;
+    bool m_happened;
 };
 
 QWidget *LiveCellDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &option,
@@ -163,6 +219,9 @@ QWidget *LiveCellDelegate::createEditor(QWidget *parent, const QStyleOptionViewI
     if (auto *line = qobject_cast<QLineEdit *>(editor)) {
         // Cells hold values of any length, as a file may bring them.
         line->setMaxLength(std::numeric_limits<int>::max());
+        // Undo and redo keys in the editor step on through the grid's history.
+        if (auto *grid = qobject_cast<StringGrid *>(parent ? parent->parentWidget() : nullptr))
+            line->installEventFilter(grid);
         auto *self = const_cast<LiveCellDelegate *>(this);
         connect(line, &QLineEdit::textChanged, self, [self, line] {
             if (line->property(kOriginal).isValid())
@@ -200,9 +259,12 @@ QString LiveCellDelegate::originalText(QWidget *editor)
 }
 
 StringGrid::StringGrid(int columns, QWidget *parent)
-    : QTableView(parent), m_model(new GridModel(columns, this))
+    : QTableView(parent), m_model(new GridModel(columns, this)), m_undo(new QUndoStack(this))
 {
     setModel(m_model);
+    m_model->edited = [this](int column, int row, const QString &before, const QString &after) {
+        recordCellEdit(column, row, before, after, m_editSession);
+    };
     setItemDelegate(new LiveCellDelegate(this));
 
     QHeaderView *rows = verticalHeader();
@@ -230,7 +292,7 @@ StringGrid::StringGrid(int columns, QWidget *parent)
 
     // Like the entry's grids, this one has a current cell from the start: the first data
     // cell. Getting there is no cell selection.
-    changeRows([] {}, false);
+    changeRows([] {});
 }
 
 const Grid &StringGrid::grid() const
@@ -240,7 +302,8 @@ const Grid &StringGrid::grid() const
 
 void StringGrid::setGrid(const Grid &grid)
 {
-    changeRows([&] { m_model->setGrid(grid); }, false);
+    changeRows([&] { m_model->setGrid(grid); });
+    clearUndoHistory();
     openEditorIfShown();
 }
 
@@ -268,7 +331,8 @@ int StringGrid::rowCount() const
 
 void StringGrid::setRowCount(int rowCount)
 {
-    changeRows([&] { m_model->setRowCount(rowCount); }, false);
+    changeRows([&] { m_model->setRowCount(rowCount); });
+    clearUndoHistory();
 }
 
 QString StringGrid::cell(int column, int row) const
@@ -278,7 +342,11 @@ QString StringGrid::cell(int column, int row) const
 
 void StringGrid::setCell(int column, int row, const QString &text)
 {
-    m_model->setCell(column, row, text);
+    const QString before = m_model->grid.cell(column, row);
+    if (row < 1 || row >= rowCount() || column < 0 || column >= m_model->columnCount() ||
+        before == text)
+        return;
+    recordCellEdit(column, row, before, text, -1);
 }
 
 int StringGrid::selectionTopRow() const
@@ -295,26 +363,264 @@ int StringGrid::selectionTopRow() const
 
 void StringGrid::addRow()
 {
-    changeRows([&] { m_model->addRow(); }, true);
-    setFocus();
-    openEditorIfShown();
+    commitOpenEditor();
+    runRowCommand(QStringLiteral("Hinzufügen"), m_model->grid.addition());
 }
 
 // The selection stays where it is: its top row is then the new empty row.
 void StringGrid::insertRowAtSelection()
 {
-    const int top = selectionTopRow();
-    changeRows([&] { m_model->insertRow(top); }, true);
-    setFocus();
-    openEditorIfShown();
+    commitOpenEditor();
+    runRowCommand(QStringLiteral("Einfügen"), m_model->grid.insertion(selectionTopRow()));
 }
 
 void StringGrid::deleteRowAtSelection()
 {
-    const int top = selectionTopRow();
-    changeRows([&] { m_model->deleteRow(top); }, true);
+    commitOpenEditor();
+    runRowCommand(QStringLiteral("Löschen"), m_model->grid.deletion(selectionTopRow()));
+}
+
+void StringGrid::runRowCommand(const QString &name, const RowChange &change)
+{
+    const bool changes =
+        change.kind != RowChange::Kind::None &&
+        !(change.kind == RowChange::Kind::Replace && change.cells == change.previous);
+    if (changes) {
+        m_undo->beginMacro(name);
+        const QModelIndex before = currentIndex();
+        m_undo->push(new RowCommand(this, change, name));
+        // The current row went away: moving to the new last row is a cell selection.
+        const QModelIndex after = currentIndex();
+        if (before.isValid() && after.isValid() && after.row() != before.row()) {
+            growOnEntering(after.row() + 1);
+            emit cellSelected(after.column(), after.row() + 1);
+        }
+        m_undo->endMacro();
+    }
     setFocus();
     openEditorIfShown();
+}
+
+void StringGrid::appendRows(const QList<QStringList> &rows, const QString &stepName)
+{
+    runAsOneStep(stepName, [&] {
+        for (const QStringList &cells : rows)
+            m_undo->push(new RowCommand(this, m_model->grid.appending(cells), stepName));
+    });
+}
+
+void StringGrid::runAsOneStep(const QString &stepName, const std::function<void()> &change)
+{
+    commitOpenEditor();
+    m_undo->beginMacro(stepName);
+    change();
+    m_undo->endMacro();
+    openEditorIfShown();
+}
+
+void StringGrid::clearUndoHistory()
+{
+    m_undo->clear();
+}
+
+void StringGrid::applyRowChange(const RowChange &change)
+{
+    changeRows([&] { m_model->apply(change); });
+}
+
+void StringGrid::applyCell(int column, int row, const QString &text)
+{
+    m_model->setCell(column, row, text);
+}
+
+void StringGrid::recordCellEdit(int column, int row, const QString &before, const QString &after,
+                                int session)
+{
+    m_undo->push(new CellEditCommand(this, column, row, before, after, session));
+}
+
+void StringGrid::growOnEntering(int row)
+{
+    const RowChange growth = m_model->grid.growth(row);
+    if (growth.kind == RowChange::Kind::None)
+        return;
+    // Made at once, as the view expects it while the current cell moves; recorded after.
+    m_model->apply(growth);
+    m_undo->push(new RowCommand(this, growth, QStringLiteral("Neue Zeile"), true));
+}
+
+QLineEdit *StringGrid::openLineEditor() const
+{
+    if (state() != QAbstractItemView::EditingState)
+        return nullptr;
+    return qobject_cast<QLineEdit *>(indexWidget(currentIndex()));
+}
+
+bool StringGrid::canUndo() const
+{
+    const QLineEdit *line = openLineEditor();
+    return (line && line->isUndoAvailable()) || m_undo->canUndo();
+}
+
+bool StringGrid::canRedo() const
+{
+    const QLineEdit *line = openLineEditor();
+    return (line && line->isRedoAvailable()) || m_undo->canRedo();
+}
+
+void StringGrid::undo()
+{
+    if (QLineEdit *line = openLineEditor(); line && line->isUndoAvailable()) {
+        line->undo();
+        return;
+    }
+    if (!m_undo->canUndo())
+        return;
+    // What the editor holds is in the cell already; the step to take back may be its own.
+    commitOpenEditor();
+    m_undo->undo();
+    openEditorIfShown();
+}
+
+void StringGrid::redo()
+{
+    if (QLineEdit *line = openLineEditor(); line && line->isRedoAvailable()) {
+        line->redo();
+        return;
+    }
+    if (!m_undo->canRedo())
+        return;
+    commitOpenEditor();
+    m_undo->redo();
+    openEditorIfShown();
+}
+
+void StringGrid::copy()
+{
+    if (QLineEdit *line = openLineEditor()) {
+        line->copy();
+        return;
+    }
+    if (currentIndex().isValid())
+        QGuiApplication::clipboard()->setText(currentIndex().data(Qt::EditRole).toString());
+}
+
+void StringGrid::cut()
+{
+    if (QLineEdit *line = openLineEditor()) {
+        line->cut();
+        return;
+    }
+    const QModelIndex current = currentIndex();
+    if (!current.isValid())
+        return;
+    copy();
+    setCell(current.column(), current.row() + 1, QString());
+}
+
+// Pasted as if typed: into the current cell's editor, over what the cell held.
+void StringGrid::paste()
+{
+    QLineEdit *line = openLineEditor();
+    if (!line && currentIndex().isValid()) {
+        edit(currentIndex());
+        line = openLineEditor();
+    }
+    if (line)
+        line->paste();
+}
+
+void StringGrid::selectAll()
+{
+    if (QLineEdit *line = openLineEditor()) {
+        line->selectAll();
+        return;
+    }
+    QTableView::selectAll();
+}
+
+StringGrid::EditKey StringGrid::editKey(const QKeyEvent *event)
+{
+    const QKeySequence key(event->keyCombination());
+    if (event->matches(QKeySequence::Undo) || key == QKeySequence(Qt::CTRL | Qt::Key_Z))
+        return EditKey::Undo;
+    if (event->matches(QKeySequence::Redo) || key == QKeySequence(Qt::CTRL | Qt::Key_Y) ||
+        key == QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z))
+        return EditKey::Redo;
+    if (event->matches(QKeySequence::Cut))
+        return EditKey::Cut;
+    if (event->matches(QKeySequence::Copy))
+        return EditKey::Copy;
+    if (event->matches(QKeySequence::Paste))
+        return EditKey::Paste;
+    if (event->matches(QKeySequence::SelectAll))
+        return EditKey::SelectAll;
+    return EditKey::None;
+}
+
+void StringGrid::runEditKey(EditKey key)
+{
+    switch (key) {
+    case EditKey::None:
+        break;
+    case EditKey::Undo:
+        undo();
+        break;
+    case EditKey::Redo:
+        redo();
+        break;
+    case EditKey::Cut:
+        cut();
+        break;
+    case EditKey::Copy:
+        copy();
+        break;
+    case EditKey::Paste:
+        paste();
+        break;
+    case EditKey::SelectAll:
+        selectAll();
+        break;
+    }
+}
+
+// The grid answers its editing keys itself, before a menu's shortcut for the same key.
+bool StringGrid::event(QEvent *event)
+{
+    if (event->type() == QEvent::ShortcutOverride &&
+        editKey(static_cast<QKeyEvent *>(event)) != EditKey::None) {
+        event->accept();
+        return true;
+    }
+    return QTableView::event(event);
+}
+
+void StringGrid::keyPressEvent(QKeyEvent *event)
+{
+    const EditKey key = editKey(event);
+    if (key == EditKey::None) {
+        QTableView::keyPressEvent(event);
+        return;
+    }
+    runEditKey(key);
+    event->accept();
+}
+
+// The cell editor keeps its own clipboard keys; undo and redo go on to the grid's history
+// once the editor has nothing of its own to take back.
+bool StringGrid::eventFilter(QObject *watched, QEvent *event)
+{
+    if ((event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress) &&
+        qobject_cast<QLineEdit *>(watched)) {
+        const EditKey key = editKey(static_cast<QKeyEvent *>(event));
+        if (key == EditKey::Undo || key == EditKey::Redo) {
+            event->accept();
+            if (event->type() == QEvent::KeyPress)
+                runEditKey(key);
+            return true;
+        }
+    }
+    return QTableView::eventFilter(watched, event);
 }
 
 void StringGrid::commitOpenEditor()
@@ -327,7 +633,7 @@ void StringGrid::commitOpenEditor()
     }
 }
 
-void StringGrid::changeRows(const std::function<void()> &change, bool selectionMoves)
+bool StringGrid::changeRows(const std::function<void()> &change)
 {
     // A half-typed cell belongs to the row it was typed in, before any row moves.
     commitOpenEditor();
@@ -347,7 +653,7 @@ void StringGrid::changeRows(const std::function<void()> &change, bool selectionM
     const int columns = m_model->columnCount();
     if (rows == 0 || columns == 0) {
         m_quiet = false;
-        return;
+        return false;
     }
     const int newRow = std::min(row, rows - 1);
     const int newColumn = std::min(column, columns - 1);
@@ -370,11 +676,7 @@ void StringGrid::changeRows(const std::function<void()> &change, bool selectionM
         selection.select(current, current);
     selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
     m_quiet = false;
-
-    if (moved && selectionMoves) {
-        m_model->growOnSelect(newRow + 1);
-        emit cellSelected(newColumn, newRow + 1);
-    }
+    return moved;
 }
 
 void StringGrid::currentChanged(const QModelIndex &current, const QModelIndex &previous)
@@ -386,7 +688,9 @@ void StringGrid::currentChanged(const QModelIndex &current, const QModelIndex &p
     m_inCurrentChanged = false;
     if (m_quiet || !current.isValid())
         return;
-    m_model->growOnSelect(current.row() + 1);
+    // Typing in another cell is another step of the history.
+    ++m_editSession;
+    growOnEntering(current.row() + 1);
     // Leaving an editor with Tab, the view opens the next one itself once the move is done.
     if (!m_inCloseEditor)
         openEditorIfShown();
@@ -409,6 +713,7 @@ void StringGrid::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint
     m_inCloseEditor = true;
     QTableView::closeEditor(editor, hint);
     m_inCloseEditor = false;
+    ++m_editSession;
     // Enter and Esc end the edit but leave the cell current: with the editor always shown it
     // opens again at once. Leaving the cell or the grid is handled where that happens.
     if (!m_inCurrentChanged && (hint == QAbstractItemDelegate::SubmitModelCache ||

@@ -8,9 +8,14 @@
 
 #include <functional>
 
+class QLineEdit;
+class QUndoStack;
+
 namespace luve {
 
 class GridModel;
+class CellEditCommand;
+class RowCommand;
 
 // A string grid holds what is typed as it is typed: the cell editor hands every change to the
 // model at once, so saving, printing and the questions see a cell whose editor is still open.
@@ -38,6 +43,11 @@ private:
 // A string grid over luve::Grid (`wissenschaftler`, `veroeffentlichungen`): the header texts
 // are row 0, the data rows are the view's rows (view row r is grid row r + 1). Tab moves from
 // cell to cell, a new current cell runs the growth rule, rows are 24 pixels and can't be resized.
+//
+// The grid keeps an undo history of its own: each time a cell's editor is open is one step,
+// each row command is one (the growth that follows it included), and a growth on entering a
+// cell is one. A deleted row comes back with its cells. Ctrl+Z in an open cell editor first
+// takes back what was typed there, then steps back through the grid's history.
 class StringGrid : public QTableView
 {
     Q_OBJECT
@@ -64,6 +74,28 @@ public:
     void deleteRowAtSelection();
     int selectionTopRow() const; // grid row (1-based), 1 when nothing is selected
 
+    // Puts rows of cells after the last row that holds text (into the empty rows there, then
+    // as new rows), as one step of the undo history.
+    void appendRows(const QList<QStringList> &rows, const QString &stepName);
+    // Runs change (setCell, addRow, appendRows, ...) as one step of the undo history.
+    void runAsOneStep(const QString &stepName, const std::function<void()> &change);
+
+    // The history (setGrid() and setRowCount() start a new one, as a new entry does). Step
+    // through it with undo() and redo(), which see to an open cell editor first.
+    QUndoStack *undoStack() const { return m_undo; }
+    void clearUndoHistory();
+    bool canUndo() const; // the open cell editor's own typing included
+    bool canRedo() const;
+
+    // What the keys do with the focus in the grid or its cell editor: the open editor's own
+    // commands, else the grid's (the current cell for the clipboard, all cells for select all).
+    void undo();
+    void redo();
+    void cut();
+    void copy();
+    void paste();
+    void selectAll() override;
+
 signals:
     void cellSelected(int column, int row); // grid row numbering, after the growth rule ran
 
@@ -73,17 +105,42 @@ protected:
     void closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint) override;
     bool edit(const QModelIndex &index, EditTrigger trigger, QEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
+    bool event(QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    friend class CellEditCommand;
+    friend class RowCommand;
+    friend class LiveCellDelegate;
+
+    enum class EditKey { None, Undo, Redo, Cut, Copy, Paste, SelectAll };
+    static EditKey editKey(const QKeyEvent *event);
+    void runEditKey(EditKey key);
+    QLineEdit *openLineEditor() const; // the open editor of the current cell, if any
+
+    // A row command as the user gives it: one step of the history, with the growth that
+    // follows when the current cell had to move.
+    void runRowCommand(const QString &name, const RowChange &change);
+    // Undo and redo: the change, with the current cell and the selection kept in place.
+    void applyRowChange(const RowChange &change);
+    void applyCell(int column, int row, const QString &text);
+    void recordCellEdit(int column, int row, const QString &before, const QString &after,
+                        int session);
+
     // Runs a change of rows with the current cell and the selection kept where they stand in
     // the grid (Qt's own bookkeeping would move them with their rows). When the current row
     // is gone, the current cell moves to the same column of the new last row, and that move
     // is a cell selection like any other.
-    void changeRows(const std::function<void()> &change, bool selectionMoves);
+    // Returns whether the current cell moved; the caller runs what a cell selection runs.
+    bool changeRows(const std::function<void()> &change);
+    void growOnEntering(int row); // the growth rule for a cell being entered, recorded
     void commitOpenEditor();
     void openEditorIfShown();
 
     GridModel *m_model;
+    QUndoStack *m_undo;
+    int m_editSession = 0; // keystrokes of one open editor merge into one step
     bool m_alwaysEditor = false;
     bool m_quiet = false; // moves of the current cell made by the grid's own bookkeeping
     bool m_inCurrentChanged = false;

@@ -1,10 +1,12 @@
 #include "ui/stringgrid.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
+#include <QUndoStack>
 #include <QVBoxLayout>
 
 using namespace luve;
@@ -91,6 +93,13 @@ private slots:
     void setGridKeepsHeadersAndDoesNotGrow();
     void typingAfterClickOnSelectedCell_data();
     void typingAfterClickOnSelectedCell();
+    void undoAndRedoRowCommands_data();
+    void undoAndRedoRowCommands();
+    void undoTypingStepsFromEditorToGrid();
+    void undoGrowthThenTyping();
+    void newContentStartsANewHistory();
+    void appendedRowsAreOneStep();
+    void clipboardOnCurrentCell();
 };
 
 void TestStringGrid::shape()
@@ -487,6 +496,235 @@ void TestStringGrid::typingAfterClickOnSelectedCell()
     QWidget *editor = grid.indexWidget(grid.currentIndex());
     QVERIFY(editor);
     QCOMPARE(QApplication::focusWidget(), editor);
+}
+
+namespace {
+
+// The key as the user presses it: to whatever has the keyboard focus.
+void pressKey(int key, Qt::KeyboardModifiers modifiers = Qt::ControlModifier)
+{
+    QWidget *focus = QApplication::focusWidget();
+    QVERIFY(focus);
+    QTest::keyClick(focus, Qt::Key(key), modifiers);
+}
+
+// The delegate closes the editor on Return once the key's handling is over.
+void pressReturn()
+{
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCoreApplication::processEvents();
+}
+
+Grid filled(int columns, int rowCount)
+{
+    Grid grid(columns, rowCount);
+    for (int row = 1; row < rowCount; ++row)
+        for (int column = 0; column < columns; ++column)
+            grid.setCell(column, row, QStringLiteral("%1%2").arg(QChar(u'a' + column)).arg(row));
+    return grid;
+}
+
+} // namespace
+
+void TestStringGrid::undoAndRedoRowCommands_data()
+{
+    QTest::addColumn<bool>("alwaysEditor");
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<int>("rowCount");
+    QTest::addColumn<QPoint>("currentCell");
+
+    for (const bool alwaysEditor : {false, true}) {
+        const char *grid = alwaysEditor ? "publications" : "scientists";
+        QTest::addRow("%s: add", grid) << alwaysEditor << u"add"_qs << 4 << QPoint(1, 2);
+        QTest::addRow("%s: insert", grid) << alwaysEditor << u"insert"_qs << 4 << QPoint(1, 2);
+        QTest::addRow("%s: delete", grid) << alwaysEditor << u"delete"_qs << 4 << QPoint(1, 2);
+        QTest::addRow("%s: delete the only row", grid)
+            << alwaysEditor << u"delete"_qs << 2 << QPoint(0, 1);
+        // The current row goes; the new last row holds text, so a row grows at once.
+        QTest::addRow("%s: delete the current last row", grid)
+            << alwaysEditor << u"delete"_qs << 4 << QPoint(1, 3);
+    }
+}
+
+// One Rückgängig takes back one command, the growth it caused included; a deleted row comes
+// back with its cells. Wiederherstellen, by either key, does it again.
+void TestStringGrid::undoAndRedoRowCommands()
+{
+    QFETCH(bool, alwaysEditor);
+    QFETCH(QString, command);
+    QFETCH(int, rowCount);
+    QFETCH(QPoint, currentCell);
+
+    Window w(2, alwaysEditor);
+    QVERIFY(QTest::qWaitForWindowActive(&w.widget));
+    StringGrid &grid = *w.grid;
+    // Made current first, so that entering the cell grows nothing.
+    makeCurrent(grid, currentCell.x(), currentCell.y());
+    const Grid before = filled(2, rowCount);
+    grid.setGrid(before);
+    grid.setFocus();
+    QCOMPARE(current(grid), currentCell);
+    if (command == u"add")
+        grid.addRow();
+    else if (command == u"insert")
+        grid.insertRowAtSelection();
+    else
+        grid.deleteRowAtSelection();
+    const Grid after = grid.grid();
+    QVERIFY(after != before);
+    QCOMPARE(grid.undoStack()->count(), 1);
+    QCOMPARE(QApplication::focusWidget() == grid.indexWidget(grid.currentIndex()), alwaysEditor);
+
+    pressKey(Qt::Key_Z);
+    QCOMPARE(grid.grid(), before);
+    pressKey(Qt::Key_Y);
+    QCOMPARE(grid.grid(), after);
+    pressKey(Qt::Key_Z);
+    QCOMPARE(grid.grid(), before);
+    pressKey(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(grid.grid(), after);
+    QVERIFY(grid.hasFocus() || grid.isAncestorOf(QApplication::focusWidget()));
+}
+
+// Ctrl+Z in an open editor takes back its typing first (the cell follows), then steps through
+// the grid's history; what one open editor typed is one step there.
+void TestStringGrid::undoTypingStepsFromEditorToGrid()
+{
+    Window w(2, true);
+    QVERIFY(QTest::qWaitForWindowActive(&w.widget));
+    StringGrid &grid = *w.grid;
+    grid.setGrid(filled(2, 3));
+    grid.setFocus();
+    makeCurrent(grid, 0, 1);
+    grid.deleteRowAtSelection(); // step 1: row 1 goes
+    QCOMPARE(grid.rowCount(), 2);
+    QCOMPARE(current(grid), QPoint(0, 1));
+    QTest::keyClicks(QApplication::focusWidget(), u"Schulz"_qs); // step 2, over "a2"
+    QCOMPARE(grid.cell(0, 1), u"Schulz"_qs);
+    pressReturn();
+    QCOMPARE(grid.undoStack()->count(), 2);
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_End);
+    QTest::keyClicks(QApplication::focusWidget(), u"!"_qs); // typed in a newly opened editor
+    QCOMPARE(grid.cell(0, 1), u"Schulz!"_qs);
+    pressKey(Qt::Key_Z); // the editor's own
+    QCOMPARE(grid.cell(0, 1), u"Schulz"_qs);
+    QCOMPARE(grid.undoStack()->count(), 2); // typed and taken back: no step
+    pressKey(Qt::Key_Z);
+    QCOMPARE(grid.cell(0, 1), u"a2"_qs);
+    pressKey(Qt::Key_Z);
+    QCOMPARE(grid.grid(), filled(2, 3));
+    QVERIFY(!grid.canUndo());
+    pressKey(Qt::Key_Y);
+    pressKey(Qt::Key_Y);
+    QCOMPARE(grid.cell(0, 1), u"Schulz"_qs);
+    QCOMPARE(grid.rowCount(), 2);
+
+    // Esc ends an edit where it began: nothing to take back.
+    QTest::keyClicks(QApplication::focusWidget(), u"xyz"_qs);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QCOMPARE(grid.cell(0, 1), u"Schulz"_qs);
+    QCOMPARE(grid.undoStack()->index(), 2);
+}
+
+void TestStringGrid::undoGrowthThenTyping()
+{
+    Window w(4);
+    QVERIFY(QTest::qWaitForWindowActive(&w.widget));
+    StringGrid &grid = *w.grid;
+    grid.setFocus();
+    makeCurrent(grid, 0, 4);
+    QWidget *editor = openEditor(grid);
+    QTest::keyClicks(editor, u"Dr."_qs);
+    pressTab(grid);
+    QCOMPARE(grid.rowCount(), 6);
+
+    pressKey(Qt::Key_Z);
+    QCOMPARE(grid.rowCount(), 5);
+    QCOMPARE(grid.cell(0, 4), u"Dr."_qs);
+    pressKey(Qt::Key_Z);
+    QCOMPARE(grid.cell(0, 4), QString());
+    QCOMPARE(grid.grid(), Grid(4));
+    pressKey(Qt::Key_Y);
+    pressKey(Qt::Key_Y);
+    QCOMPARE(grid.rowCount(), 6);
+    QCOMPARE(grid.cell(0, 4), u"Dr."_qs);
+}
+
+void TestStringGrid::newContentStartsANewHistory()
+{
+    StringGrid grid(2);
+    grid.setCell(0, 1, u"A"_qs);
+    grid.addRow();
+    QVERIFY(grid.canUndo());
+    grid.setGrid(filled(2, 3));
+    QVERIFY(!grid.canUndo());
+    grid.setCell(0, 1, u"B"_qs);
+    grid.setRowCount(4);
+    QVERIFY(!grid.canUndo());
+    grid.setCell(0, 1, u"C"_qs);
+    grid.clearUndoHistory();
+    QVERIFY(!grid.canUndo());
+    QCOMPARE(grid.cell(0, 1), u"C"_qs);
+}
+
+void TestStringGrid::appendedRowsAreOneStep()
+{
+    StringGrid grid(2);
+    grid.setCell(1, 1, u"erste"_qs);
+    const Grid before = grid.grid();
+    grid.appendRows({{u"A1"_qs, u"T1"_qs},
+                     {u"A2"_qs, u"T2"_qs},
+                     {u"A3"_qs, u"T3"_qs},
+                     {u"A4"_qs, u"T4"_qs},
+                     {u"A5"_qs}},
+                    u"Import"_qs);
+    QCOMPARE(grid.rowCount(), 7);
+    QCOMPARE(grid.grid().row(2), (QStringList{u"A1"_qs, u"T1"_qs}));
+    QCOMPARE(grid.grid().row(6), (QStringList{u"A5"_qs, QString()}));
+    QCOMPARE(grid.undoStack()->count(), 2);
+    QCOMPARE(grid.undoStack()->undoText(), u"Import"_qs);
+    grid.undo();
+    QCOMPARE(grid.grid(), before);
+    grid.runAsOneStep(u"Ersetzen"_qs, [&] {
+        grid.setCell(0, 1, u"x"_qs);
+        grid.setCell(1, 1, u"y"_qs);
+        grid.addRow();
+    });
+    grid.undo();
+    QCOMPARE(grid.grid(), before);
+}
+
+// Without an open editor the clipboard keys work on the current cell, each a step of the
+// history; paste goes through the editor, as if typed.
+void TestStringGrid::clipboardOnCurrentCell()
+{
+    Window w(2);
+    QVERIFY(QTest::qWaitForWindowActive(&w.widget));
+    StringGrid &grid = *w.grid;
+    grid.setGrid(filled(2, 3));
+    grid.setFocus();
+    makeCurrent(grid, 1, 2);
+    QVERIFY(!grid.indexWidget(grid.currentIndex()));
+
+    pressKey(Qt::Key_X);
+    QCOMPARE(QGuiApplication::clipboard()->text(), u"b2"_qs);
+    QCOMPARE(grid.cell(1, 2), QString());
+    pressKey(Qt::Key_Z);
+    QCOMPARE(grid.cell(1, 2), u"b2"_qs);
+
+    makeCurrent(grid, 0, 1);
+    pressKey(Qt::Key_C);
+    QCOMPARE(QGuiApplication::clipboard()->text(), u"a1"_qs);
+    makeCurrent(grid, 0, 2);
+    pressKey(Qt::Key_V);
+    QCOMPARE(grid.cell(0, 2), u"a1"_qs);
+    pressReturn();
+    pressKey(Qt::Key_Z);
+    QCOMPARE(grid.cell(0, 2), u"a2"_qs);
+
+    pressKey(Qt::Key_A);
+    QCOMPARE(grid.selectionModel()->selectedIndexes().size(), 2 * (grid.rowCount() - 1));
 }
 
 QTEST_MAIN(TestStringGrid)
