@@ -3,6 +3,7 @@
 #include "document/projectrecord.h"
 #include "ui/celltooltip.h"
 #include "ui/pagelayout.h"
+#include "ui/referenceimport.h"
 #include "ui/stringgrid.h"
 #include "ui/textmarks.h"
 
@@ -30,7 +31,7 @@ GridPage buildGridPage(QWidget *page, StringGrid *grid, const QRect &gridRect,
     QObject::connect(insert, &QPushButton::clicked, grid, &StringGrid::insertRowAtSelection);
     QObject::connect(remove, &QPushButton::clicked, grid, &StringGrid::deleteRowAtSelection);
     new CellToolTip(grid);
-    return {grid, add, insert, remove};
+    return {grid, add, insert, remove, nullptr};
 }
 
 } // namespace
@@ -54,8 +55,21 @@ GridPage buildPublicationPage(QWidget *page)
     grid->setAlwaysShowEditor(true);
     // The titles are prose and spell-checked; the authors are names.
     grid->setItemDelegate(new CellMarksDelegate({1}, grid));
-    return buildGridPage(page, grid, {8, 40, 732, 426}, QStringLiteral("hinzuver"),
-                         QStringLiteral("einfuever"), QStringLiteral("loeschver"));
+    GridPage built = buildGridPage(page, grid, {8, 40, 732, 426}, QStringLiteral("hinzuver"),
+                                   QStringLiteral("einfuever"), QStringLiteral("loeschver"));
+    // References from a reference manager's file or a DOI.
+    auto *anchors = new Anchors(page, kPageDesignSize);
+    QPushButton *import =
+        makeButton(page, QStringLiteral("importver"), QStringLiteral("&Importieren..."), true);
+    QPushButton *doi = makeButton(page, QStringLiteral("doiver"), QStringLiteral("&DOI..."), true);
+    anchors->place(import, {248, 8, 95, 25});
+    anchors->place(doi, {348, 8, 75, 25});
+    QWidget::setTabOrder(built.remove, import);
+    QWidget::setTabOrder(import, doi);
+    built.importer = new ReferenceImporter(grid);
+    QObject::connect(import, &QPushButton::clicked, built.importer, &ReferenceImporter::chooseFile);
+    QObject::connect(doi, &QPushButton::clicked, built.importer, &ReferenceImporter::askForDoi);
+    return built;
 }
 
 } // namespace luve

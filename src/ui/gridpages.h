@@ -5,16 +5,19 @@ class QWidget;
 
 namespace luve {
 
+class ReferenceImporter;
 class StringGrid;
 
 // The pages "Beteiligte Wissenschaftler" and "Veröffentlichungen": a grid and its row
-// commands Hinzufügen, Einfügen and Löschen, each working on the grid's selection.
+// commands Hinzufügen, Einfügen and Löschen, each working on the grid's selection; the
+// publications also Importieren... and DOI....
 struct GridPage
 {
     StringGrid *grid;
     QPushButton *add;
     QPushButton *insert;
     QPushButton *remove;
+    ReferenceImporter *importer = nullptr; // the publications page's Importieren and DOI
 };
 
 GridPage buildScientistPage(QWidget *page);

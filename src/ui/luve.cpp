@@ -19,6 +19,7 @@
 #include "ui/infof.h"
 #include "ui/projectpage.h"
 #include "ui/recentfiles.h"
+#include "ui/referenceimport.h"
 #include "ui/startup.h"
 #include "ui/stringgrid.h"
 #include "ui/textmarks.h"
@@ -144,7 +145,16 @@ TForm1::TForm1(QWidget *parent, PageBuilding building) : QMainWindow(parent)
     });
     updateFormatMenu();
 
-    new FileDrop(this, [this](const QString &path) { oeffnen(path); });
+    new FileDrop(this, [this](const QString &path) {
+        // A reference manager's file goes into the publications; anything else is opened.
+        if (ReferenceImporter::isReferenceFile(path)) {
+            ensurePagesBuilt();
+            PageControl1->setCurrentWidget(m_publicationPage);
+            m_referenceImporter->importFile(path);
+        } else {
+            oeffnen(path);
+        }
+    });
     nameControlsByTheirLabels(tab1);
     // Typing starts at once, in the first code.
     fbnr->setFocus(Qt::OtherFocusReason);
@@ -181,7 +191,9 @@ void TForm1::ensurePagesBuilt()
     drittmittel = description.drittmittel;
     Register = description.Register;
     wissenschaftler = buildScientistPage(m_scientistPage).grid;
-    veroeffentlichungen = buildPublicationPage(m_publicationPage).grid;
+    const GridPage publications = buildPublicationPage(m_publicationPage);
+    veroeffentlichungen = publications.grid;
+    m_referenceImporter = publications.importer;
 
     wissenschaftler->setAccessibleName(PageControl1->tabText(2));
     veroeffentlichungen->setAccessibleName(PageControl1->tabText(3));

@@ -25,6 +25,7 @@ class EntryDocument;
 class RecoveryStore;
 class DescriptionEdit;
 class RecentFiles;
+class ReferenceImporter;
 class StringGrid;
 
 // Whether the main window builds its pages all in its constructor, or the pages that are not
@@ -149,6 +150,7 @@ private:
     QWidget *m_descriptionPage = nullptr;
     QWidget *m_scientistPage = nullptr;
     QWidget *m_publicationPage = nullptr;
+    ReferenceImporter *m_referenceImporter = nullptr;
     QLineEdit *fbnr = nullptr;
     QLineEdit *instkenn = nullptr;
     QLineEdit *abkenn = nullptr;

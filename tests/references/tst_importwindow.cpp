@@ -1,0 +1,142 @@
+// The import in the real window: the buttons of the Veröffentlichungen page, a reference file
+// dropped on the window, the marks for characters the file can't hold, the entry modified.
+
+#include "document/projectrecord.h"
+#include "recordedserver.h"
+#include "ui/dialogs.h"
+#include "ui/luve.h"
+#include "ui/stringgrid.h"
+
+#include <QApplication>
+#include <QDropEvent>
+#include <QFile>
+#include <QMimeData>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QWindow>
+
+#include <memory>
+
+using namespace luve;
+
+class TestImportWindow : public QObject
+{
+    Q_OBJECT
+
+    RecordedServer m_server;
+    std::unique_ptr<TForm1> w;
+
+    QList<QStringList> publications() const
+    {
+        QList<QStringList> rows;
+        const Grid grid = w->record().veroeffentlichungen;
+        for (int row = 1; row < grid.rowCount(); ++row) {
+            if (!grid.isRowEmpty(row))
+                rows.append(grid.row(row));
+        }
+        return rows;
+    }
+
+    QString caption() const { return w->windowHandle() ? w->windowHandle()->title() : QString(); }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_server.isListening());
+        qputenv("LUMAVERBUND_DOI_RESOLVER", m_server.base());
+        QFile answer(QStringLiteral(LUVE_FIXTURES "/references/doi-10.1000-xyz123.json"));
+        QVERIFY(answer.open(QIODevice::ReadOnly));
+        m_server.answers.insert("/10.1000/xyz123", {200, "application/vnd.citationstyles.csl+json",
+                                                    answer.readAll(), true, false});
+    }
+
+    void init()
+    {
+        dialogs::resetRecord();
+        dialogs::setCaptureMessages(true);
+        w = std::make_unique<TForm1>();
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        auto *pages = w->findChild<QTabWidget *>();
+        QVERIFY(pages);
+        pages->setCurrentIndex(3);
+    }
+
+    void cleanup() { w.reset(); }
+
+    void buttons()
+    {
+        auto *import = w->findChild<QPushButton *>(QStringLiteral("importver"));
+        auto *doi = w->findChild<QPushButton *>(QStringLiteral("doiver"));
+        QVERIFY(import && doi);
+        QCOMPARE(import->text(), QStringLiteral("&Importieren..."));
+        QCOMPARE(doi->text(), QStringLiteral("&DOI..."));
+        QVERIFY(import->isVisible() && doi->isVisible());
+        // Both reachable with Tab after Löschen, neither over another control.
+        auto *remove = w->findChild<QPushButton *>(QStringLiteral("loeschver"));
+        QCOMPARE(remove->nextInFocusChain(), import);
+        QVERIFY(!import->geometry().intersects(remove->geometry()));
+        QVERIFY(!doi->geometry().intersects(import->geometry()));
+        QVERIFY(import->sizeHint().width() <= import->width() + 2);
+    }
+
+    void importButton()
+    {
+        QVERIFY(!caption().contains(u'*'));
+        dialogs::setNextFileName(QStringLiteral(LUVE_FIXTURES "/references/zotero.ris"));
+        w->findChild<QPushButton *>(QStringLiteral("importver"))->click();
+        const QList<QStringList> expected = {
+            {QStringLiteral("Nowak, Ł.; Weber, A."),
+             QStringLiteral("Risse in Stahlbeton. Bauphysik 41 (2019), 2, S. 77–84. "
+                            "doi:10.1000/risse")},
+            {QStringLiteral("Ott, U."),
+             QStringLiteral("Holz im Verbund. In: Lange, O. (Hrsg.): Handbuch der Werkstoffe. "
+                            "München: Hanser, 2018, S. 45–67")}};
+        QCOMPARE(publications(), expected);
+        QCOMPARE(dialogs::lastMessage(), QStringLiteral("2 Veröffentlichungen übernommen."));
+        QTRY_VERIFY(caption().contains(u'*'));
+
+        // "Ł" is no character of the project file: Speichern lists it as it lists a typed one.
+        QTemporaryDir dir;
+        dialogs::setNextFileName(dir.filePath(QStringLiteral("eintrag.txt")));
+        auto *save = w->findChild<QAction *>(QStringLiteral("Speichernunter1"));
+        QVERIFY(save);
+        save->trigger();
+        QVERIFY(!dialogs::questions().isEmpty());
+        QVERIFY2(dialogs::questions().constLast().contains(QStringLiteral("Ł")),
+                 qPrintable(dialogs::questions().constLast()));
+    }
+
+    void droppedOnTheGrid()
+    {
+        auto *grid = w->findChild<StringGrid *>(QStringLiteral("veroeffentlichungen"));
+        QVERIFY(grid);
+        const QString path = QStringLiteral(LUVE_FIXTURES "/references/biblatex.bib");
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(path)});
+        data.setText(path);
+        const QPoint at(5, 5);
+        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(grid->viewport(), &enter);
+        QVERIFY(enter.isAccepted());
+        QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(grid->viewport(), &drop);
+        QTRY_COMPARE(publications().size(), 6);
+        // Imported, not opened as an entry.
+        QVERIFY(w->currentFileName().isEmpty());
+        QCOMPARE(dialogs::lastMessage(), QStringLiteral("6 Veröffentlichungen übernommen."));
+    }
+
+    void doiButton()
+    {
+        dialogs::setNextText(QStringLiteral("https://doi.org/10.1000/xyz123"));
+        w->findChild<QPushButton *>(QStringLiteral("doiver"))->click();
+        QTRY_COMPARE(publications().size(), 1);
+        QCOMPARE(publications().first().at(0), QStringLiteral("Müller, H.-P.; van der Berg, J."));
+    }
+};
+
+QTEST_MAIN(TestImportWindow)
+#include "tst_importwindow.moc"
