@@ -111,14 +111,18 @@ int runShow(const QString &path)
         printErr(opened.error());
         return kExitFailure;
     }
-    for (const QString &warning : opened->warnings)
+    // A script that reads the JSON learns of the encoding as a person does from stderr.
+    QStringList warnings = opened->warnings;
+    if (opened->readAsUtf8)
+        warnings.prepend(opened->encodingWarning);
+    for (const QString &warning : std::as_const(warnings))
         printErr(QStringLiteral("Warnung: ") + warning);
     {
         // Printed as it is made: a long description never sits in memory a second time as JSON.
         luve::JsonWriter out(luve::JsonWriter::Layout::Indented, [](QByteArrayView piece) {
             std::fwrite(piece.data(), 1, size_t(piece.size()), stdout);
         });
-        luve::writeRecordJson(out, opened->record, opened->warnings);
+        luve::writeRecordJson(out, opened->record, warnings);
     }
     std::fflush(stdout);
     return 0;

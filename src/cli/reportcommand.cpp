@@ -57,6 +57,8 @@ int runReportCommand(int argc, char *argv[])
         printErr(opened.error());
         return kExitFailure;
     }
+    if (opened->readAsUtf8)
+        printErr(QStringLiteral("Warnung: ") + opened->encodingWarning);
     for (const QString &warning : opened->warnings)
         printErr(QStringLiteral("Warnung: ") + warning);
 

@@ -310,6 +310,10 @@ int runTableCommand(int argc, char *argv[])
             ++leftOut;
             continue;
         }
+        if (opened->readAsUtf8) {
+            printErr(
+                QStringLiteral("Warnung: %1: %2").arg(nativePath(path), opened->encodingWarning));
+        }
         for (const QString &warning : opened->warnings)
             printErr(QStringLiteral("Warnung: %1: %2").arg(nativePath(path), warning));
         addEntry(tables, path, opened->record);

@@ -400,6 +400,9 @@ Result<Compilation> Compilation::read(const QStringList &files, const CompileOpt
             outcome.leftOut.append(opened.error());
             continue;
         }
+        if (opened->readAsUtf8)
+            outcome.warnings.append(nativePath(path) + QStringLiteral(": ") +
+                                    opened->encodingWarning);
         for (const QString &warning : opened->warnings)
             outcome.warnings.append(nativePath(path) + QStringLiteral(": ") + warning);
         entries.push_back(summarize(path, opened->record, pool));

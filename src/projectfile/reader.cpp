@@ -196,7 +196,76 @@ bool joinedAlready(QByteArrayView bytes)
     return true;
 }
 
+// Where the file ends: at its end, or at a byte 0x1A.
+QByteArrayView untilEndOfFile(QByteArrayView bytes)
+{
+    const qsizetype eof = bytes.indexOf('\x1A');
+    return eof >= 0 ? bytes.first(eof) : bytes;
+}
+
+constexpr QByteArrayView kUtf8ByteOrderMark("\xEF\xBB\xBF");
+
+// The first byte from 0x80 on, or -1. Most files are ASCII for long stretches, and every file
+// is asked before it is read.
+qsizetype firstNonAscii(QByteArrayView bytes)
+{
+    const char *p = bytes.data();
+    const qsizetype n = bytes.size();
+    qsizetype i = 0;
+#ifdef __SSE2__
+    for (; n - i >= 16; i += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + i));
+        if (const int bits = _mm_movemask_epi8(v))
+            return i + std::countr_zero(unsigned(bits));
+    }
+#endif
+    for (; i < n; ++i) {
+        if (static_cast<unsigned char>(p[i]) >= 0x80)
+            return i;
+    }
+    return -1;
+}
+
+// isUtf8File for bytes already cut at 0x1A. A file in Windows-1252 fails at its first accented
+// letter, since the byte after it is not one that continues a UTF-8 sequence; only a file
+// that is UTF-8 throughout is read to its end.
+bool isUtf8Text(QByteArrayView bytes)
+{
+    if (bytes.startsWith(kUtf8ByteOrderMark))
+        return true;
+    const qsizetype high = firstNonAscii(bytes);
+    return high >= 0 && bytes.sliced(high).isValidUtf8();
+}
+
+// The file's characters, from bytes already cut at 0x1A.
+QString decodedFile(QByteArrayView bytes)
+{
+    if (!isUtf8Text(bytes))
+        return cp1252::decode(bytes);
+    if (bytes.startsWith(kUtf8ByteOrderMark))
+        bytes = bytes.sliced(kUtf8ByteOrderMark.size());
+    return QString::fromUtf8(bytes);
+}
+
+QString utf8Warning(QByteArrayView bytes)
+{
+    QString warning = QStringLiteral(
+        "Die Datei ist in UTF-8 geschrieben, nicht in Windows-1252, und wurde als UTF-8 "
+        "gelesen. Beim nächsten Speichern wird sie in Windows-1252 geschrieben.");
+    // Only a file with the byte order mark is read as UTF-8 without being valid UTF-8.
+    if (!bytes.isValidUtf8()) {
+        warning += QStringLiteral(" Bytefolgen, die in UTF-8 nicht gültig sind, stehen als "
+                                  "„\uFFFD“ im Eintrag.");
+    }
+    return warning;
+}
+
 } // namespace
+
+bool isUtf8File(QByteArrayView bytes)
+{
+    return isUtf8Text(untilEndOfFile(bytes));
+}
 
 QString stripnewlines(QStringView text)
 {
@@ -212,10 +281,8 @@ QString stripnewlines(QStringView text)
 
 QString joinedFileText(QByteArrayView bytes)
 {
-    const qsizetype eof = bytes.indexOf('\x1A');
-    if (eof >= 0)
-        bytes = bytes.first(eof);
-    QString decoded = cp1252::decode(bytes);
+    bytes = untilEndOfFile(bytes);
+    QString decoded = decodedFile(bytes);
     // A file this program wrote is already joined; copying it again would only cost time.
     if (joinedAlready(bytes))
         return decoded;
@@ -321,9 +388,13 @@ OpenedFile scanProjectText(QStringView text)
 
 OpenedFile parseProjectFile(QByteArrayView bytes)
 {
-    const qsizetype eof = bytes.indexOf('\x1A');
-    if (eof >= 0)
-        bytes = bytes.first(eof);
+    bytes = untilEndOfFile(bytes);
+    if (isUtf8Text(bytes)) {
+        OpenedFile opened = scanProjectText(joinedFileText(bytes));
+        opened.readAsUtf8 = true;
+        opened.encodingWarning = utf8Warning(bytes);
+        return opened;
+    }
     // A file this program wrote is already joined, and its bytes are read as they stand.
     if (joinedAlready(bytes))
         return scan<cp1252::MarkupSource>(bytes.data(), bytes.size());

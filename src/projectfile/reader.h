@@ -23,7 +23,18 @@ struct OpenedFile
     // How many elements of the project file the scanner found (ENDE included); none means
     // the file is something else and must not be taken for an empty entry.
     int elementCount = 0;
+    // True if the file was read as UTF-8 (see isUtf8File), not in the project file's own
+    // Windows-1252; encodingWarning then says so in German, naming the encoding, and is
+    // empty otherwise. It is not among the warnings: each reader tells it in its own way.
+    // Saving writes Windows-1252 whatever was read.
+    bool readAsUtf8 = false;
+    QString encodingWarning;
 };
+
+// A file is read as UTF-8 when it starts with a UTF-8 byte order mark, or when it is valid
+// UTF-8 and holds at least one multi-byte sequence (a file of ASCII alone reads the same
+// either way). A file in Windows-1252 with accented letters is almost never valid UTF-8.
+bool isUtf8File(QByteArrayView bytes);
 
 // "Die Datei „…“ ist keine Projektdatei von Lumaverbund." for a file without any element.
 QString notProjectFileMessage(const QString &path);
@@ -32,7 +43,8 @@ QString notProjectFileMessage(const QString &path);
 QString stripnewlines(QStringView text);
 
 // Lines end at CR (an LF right after it belongs to the line end), 0x1A ends the file, and
-// the lines are joined again with CR LF after each.
+// the lines are joined again with CR LF after each. The bytes are decoded as Windows-1252, or
+// as UTF-8 where isUtf8File says so (the byte order mark left out).
 QString joinedFileText(QByteArrayView bytes);
 
 // Runs the tag scanner over the joined text and delivers each element to its field.

@@ -180,6 +180,41 @@ private slots:
         QVERIFY(warnings.at(0).toString().contains(u"„VN“"_s));
     }
 
+    // A file written by hand in UTF-8 reads as UTF-8, with a warning on stderr; what show
+    // prints is written back in Windows-1252.
+    void utf8File_data()
+    {
+        QTest::addColumn<QStringList>("command");
+        QTest::newRow("show") << QStringList{u"show"_s};
+        QTest::newRow("report") << QStringList{u"report"_s, u"--text"_s};
+    }
+
+    void utf8File()
+    {
+        QFETCH(QStringList, command);
+        const QString file = m_dir.filePath(u"utf8.txt"_s);
+        QVERIFY(writeAll(file, "<FB>12</FB>\r\n<PRO>Gr\xC3\xB6\xC3\x9F"
+                               "e</PRO>\r\n"_ba));
+        QStringList arguments{command.first(), file};
+        arguments += command.mid(1);
+        const CliRun run = runCli(arguments);
+        QCOMPARE(run.exitCode, 0);
+        QVERIFY2(run.err.contains(u"Warnung: Die Datei ist in UTF-8 geschrieben"_s),
+                 qPrintable(run.err));
+        QVERIFY2(run.out.contains("Größe"), run.out.constData());
+        if (command.first() != u"show"_s)
+            return;
+        const QJsonArray warnings =
+            QJsonDocument::fromJson(run.out).object().value(u"warnings"_s).toArray();
+        QCOMPARE(warnings.size(), 1);
+        QVERIFY(warnings.at(0).toString().contains(u"UTF-8"_s));
+        const QString target = m_dir.filePath(u"Lu12.txt"_s);
+        const CliRun written = runCli({u"write"_s, u"-"_s, u"-o"_s, target}, run.out);
+        QVERIFY2(written.exitCode == 0, qPrintable(written.err));
+        QVERIFY(readAll(target).contains("<PRO>Gr\xF6\xDF"
+                                         "e</PRO>\r\n"));
+    }
+
     void showUnreadable_data()
     {
         QTest::addColumn<QString>("file");

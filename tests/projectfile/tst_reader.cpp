@@ -77,7 +77,13 @@ private slots:
         QTest::newRow("0x1A ends the file") << "a\r\nb\x1A\r\nc"_ba << u"a\r\nb\r\n"_s;
         QTest::newRow("0x1A first") << "\x1A<FB>1</FB>"_ba << QString();
         QTest::newRow("NUL is kept") << QByteArray("a\0b", 3) << u"a\u0000b\r\n"_s;
-        QTest::newRow("Windows-1252") << "\xE4\x80\x81"_ba << u"ä€\u0081\r\n"_s;
+        QTest::newRow("Windows-1252") << "\x80\x81\xE4"_ba << u"€\u0081ä\r\n"_s;
+        // These three bytes are also valid UTF-8, and are read as such.
+        QTest::newRow("Windows-1252 that is valid UTF-8") << "\xE4\x80\x81"_ba << u"\u4001\r\n"_s;
+        QTest::newRow("UTF-8") << "a\rGr\xC3\xB6\xC3\x9F\xE2\x82\xAC"_ba << u"a\r\nGröß€\r\n"_s;
+        QTest::newRow("UTF-8 byte order mark left out") << "\xEF\xBB\xBF"
+                                                           "a"_ba
+                                                        << u"a\r\n"_s;
     }
 
     void lines()
@@ -216,6 +222,56 @@ private slots:
         QCOMPARE(fromBytes.record, fromText.record);
         QCOMPARE(fromBytes.warnings, fromText.warnings);
         QCOMPARE(fromBytes.elementCount, fromText.elementCount);
+    }
+
+    // A file written by hand in UTF-8 is read as UTF-8, and says so; one in Windows-1252 reads
+    // as before, also where a short stretch of it would pass for UTF-8.
+    void encoding_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("expected");
+        QTest::addColumn<bool>("utf8");
+        const QByteArray ascii(40, 'x'); // longer than one vector of the byte search
+        QTest::newRow("UTF-8 umlauts") << "<PRO>Gr\xC3\xB6\xC3\x9F"
+                                          "e</PRO>\r\n<INH>Gr\xC3\xB6\xC3\x9F"
+                                          "e</INH>\r\n"_ba
+                                       << u"pro=Größe; inh"_s << true;
+        QTest::newRow("UTF-8 late in a long file, LF lines")
+            << "<FB>1</FB>\n<PRO>"_ba + ascii +
+                   "\xC5\x81\xC3\xB3"
+                   "d\xC5\xBA</PRO>\n"_ba
+            << u"fb=1; pro="_s + QString::fromLatin1(ascii) + u"Łódź"_s << true;
+        QTest::newRow("byte order mark, ASCII")
+            << "\xEF\xBB\xBF<FB>1</FB>\r\n"_ba << u"fb=1"_s << true;
+        QTest::newRow("byte order mark, not valid UTF-8")
+            << "\xEF\xBB\xBF<PRO>W\xE4rme</PRO>\r\n"_ba << u"pro=W\uFFFDrme"_s << true;
+        QTest::newRow("Windows-1252 umlauts") << "<PRO>Gr\xF6\xDF"
+                                                 "e</PRO>\r\n"_ba
+                                              << u"pro=Größe"_s << false;
+        QTest::newRow("Windows-1252 late in a long file")
+            << "<PRO>"_ba + ascii + "\xE4</PRO>\r\n"_ba
+            << u"pro="_s + QString::fromLatin1(ascii) + u"ä"_s << false;
+        QTest::newRow("UTF-8 first, then Windows-1252")
+            << "<PRO>\xC3\xB6 \xF6</PRO>\r\n"_ba << u"pro=Ã¶ ö"_s << false;
+        QTest::newRow("ASCII alone") << "<FB>1</FB>\r\n"_ba << u"fb=1"_s << false;
+        QTest::newRow("UTF-8 only behind 0x1A")
+            << "<FB>1</FB>\r\n\x1A\xC3\xB6"_ba << u"fb=1"_s << false;
+    }
+
+    void encoding()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, expected);
+        QFETCH(bool, utf8);
+        const OpenedFile opened = parseProjectFile(bytes);
+        QCOMPARE(summary(opened), expected);
+        QCOMPARE(opened.readAsUtf8, utf8);
+        QCOMPARE(isUtf8File(bytes), utf8);
+        QCOMPARE(opened.encodingWarning.contains(u"UTF-8"_s), utf8);
+        QCOMPARE(opened.encodingWarning.contains(u"\uFFFD"_s), utf8 && !bytes.isValidUtf8());
+        QVERIFY(opened.warnings.isEmpty());
+        if (utf8)
+            QCOMPARE(opened.record.rtftext, scanProjectText(joinedFileText(bytes)).record.rtftext);
     }
 
     // The description is built in room for the rest of the file; a short one before a long
