@@ -58,12 +58,4 @@ PublicationImport planPublicationImport(const Grid &publications,
     return import;
 }
 
-int firstImportRow(const Grid &publications)
-{
-    int row = publications.rowCount() - 1;
-    while (row >= 1 && publications.isRowEmpty(row))
-        --row;
-    return row + 1;
-}
-
 } // namespace luve

@@ -25,7 +25,4 @@ struct PublicationImport
 PublicationImport planPublicationImport(const Grid &publications,
                                         const QList<Reference> &references);
 
-// Where the rows go: after the last row that holds a character (row 1 for an empty grid).
-int firstImportRow(const Grid &publications);
-
 } // namespace luve

@@ -18,7 +18,9 @@ namespace luve {
 ReferenceImporter::ReferenceImporter(StringGrid *grid) : QObject(grid), m_grid(grid)
 {
     // Ctrl+V reaches the grid or the editor open over one of its cells; both are seen here.
+    // The grid's own paste (the menu's Einfügen) asks first.
     qApp->installEventFilter(this);
+    grid->setPasteHandler([this](const QString &text) { return importText(text); });
 }
 
 ReferenceImporter::~ReferenceImporter()
@@ -129,24 +131,11 @@ void ReferenceImporter::onLookupFinished()
     add({result.value()});
 }
 
-void ReferenceImporter::appendRows(const QList<QStringList> &rows)
-{
-    int row = firstImportRow(m_grid->grid());
-    const int needed = row + int(rows.size());
-    if (m_grid->rowCount() < needed)
-        m_grid->setRowCount(needed);
-    for (const QStringList &cells : rows) {
-        for (int column = 0; column < cells.size(); ++column)
-            m_grid->setCell(column, row, cells.at(column));
-        ++row;
-    }
-}
-
 void ReferenceImporter::add(const QList<Reference> &references)
 {
     const PublicationImport import = planPublicationImport(m_grid->grid(), references);
     if (!import.rows.isEmpty())
-        appendRows(import.rows);
+        m_grid->appendRows(import.rows, QStringLiteral("Importieren"));
     dialogs::showInformation(m_grid->window(), import.summary());
     if (!import.rows.isEmpty())
         emit imported();

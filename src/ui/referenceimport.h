@@ -48,7 +48,6 @@ protected:
 
 private:
     void add(const QList<Reference> &references);
-    void appendRows(const QList<QStringList> &rows);
     void onLookupFinished();
     bool pasteFromClipboard();
 

@@ -521,6 +521,8 @@ void StringGrid::cut()
 // Pasted as if typed: into the current cell's editor, over what the cell held.
 void StringGrid::paste()
 {
+    if (m_pasteHandler && m_pasteHandler(QGuiApplication::clipboard()->text()))
+        return;
     QLineEdit *line = openLineEditor();
     if (!line && currentIndex().isValid()) {
         edit(currentIndex());
@@ -528,6 +530,11 @@ void StringGrid::paste()
     }
     if (line)
         line->paste();
+}
+
+void StringGrid::setPasteHandler(std::function<bool(const QString &)> handler)
+{
+    m_pasteHandler = std::move(handler);
 }
 
 void StringGrid::selectAll()

@@ -95,6 +95,9 @@ public:
     void copy();
     void paste();
     void selectAll() override;
+    // Takes the clipboard's text before paste() puts it into a cell; returns whether it did
+    // (the publications grid imports references this way).
+    void setPasteHandler(std::function<bool(const QString &)> handler);
 
 signals:
     void cellSelected(int column, int row); // grid row numbering, after the growth rule ran
@@ -140,6 +143,7 @@ private:
 
     GridModel *m_model;
     QUndoStack *m_undo;
+    std::function<bool(const QString &)> m_pasteHandler;
     int m_editSession = 0; // keystrokes of one open editor merge into one step
     bool m_alwaysEditor = false;
     bool m_quiet = false; // moves of the current cell made by the grid's own bookkeeping

@@ -95,6 +95,16 @@ private slots:
         QCOMPARE(m_grid->cell(0, 4), QStringLiteral("Weber, A.; Lange, O. (Hrsg.)"));
         QCOMPARE(filledRows().size(), 6);
 
+        // One Rückgängig takes the whole import back; Wiederherstellen brings it again.
+        const Grid imported = m_grid->grid();
+        m_grid->undo();
+        QCOMPARE(filledRows(),
+                 QList<QStringList>({{QStringLiteral("Schmidt, K."),
+                                      QStringLiteral("Grosse Brücken in Şehirler. Berlin: "
+                                                     "Springer, 2019")}}));
+        m_grid->redo();
+        QCOMPARE(m_grid->grid(), imported);
+
         // The same file again adds nothing.
         m_importer->importFile(QStringLiteral(LUVE_FIXTURES "/references/biblatex.bib"));
         QCOMPARE(dialogs::lastMessage(),
@@ -146,8 +156,8 @@ private slots:
                     m_grid->isAncestorOf(editor));
         QApplication::clipboard()->setText(clipboard);
         QTest::keyClick(editor, Qt::Key_V, Qt::ControlModifier);
-        // The import lands in the row of the open editor, which shows the cell, not the paste.
-        QCOMPARE(editor->text(), expectedRow.isEmpty() ? editorText : expectedRow.at(0));
+        // The import lands in the row of the open editor; the paste itself goes into no cell.
+        QCOMPARE(m_grid->cell(0, 1), expectedRow.isEmpty() ? editorText : expectedRow.at(0));
         if (expectedRow.isEmpty()) {
             QVERIFY(dialogs::messages().isEmpty());
         } else {
@@ -167,6 +177,18 @@ private slots:
         QTest::keyClick(m_grid, Qt::Key_V, Qt::ControlModifier);
         const QList<QStringList> expected = {{QStringLiteral("Ott, U."), QStringLiteral("Holz")}};
         QCOMPARE(filledRows(), expected);
+    }
+
+    // The grid's own Einfügen (the menu's) imports too, and leaves other text to the cell.
+    void gridPaste()
+    {
+        m_grid->setCurrentIndex(m_grid->model()->index(0, 1));
+        QApplication::clipboard()->setText(QStringLiteral("TY  - BOOK\nTI  - Holz\nER  - \n"));
+        m_grid->paste();
+        const QList<QStringList> expected = {{QString(), QStringLiteral("Holz")}};
+        QCOMPARE(filledRows(), expected);
+        m_grid->undo();
+        QVERIFY(filledRows().isEmpty());
     }
 
     void pastedDoi()

@@ -124,6 +124,12 @@ private slots:
         QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
         QCoreApplication::sendEvent(grid->viewport(), &drop);
         QTRY_COMPARE(publications().size(), 6);
+        // One Ctrl+Z in the grid takes all six back.
+        grid->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(publications().size(), 0);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Y, Qt::ControlModifier);
+        QCOMPARE(publications().size(), 6);
         // Imported, not opened as an entry.
         QVERIFY(w->currentFileName().isEmpty());
         QCOMPARE(dialogs::lastMessage(), QStringLiteral("6 Veröffentlichungen übernommen."));

@@ -196,8 +196,6 @@ private slots:
         Grid grid(2, 6);
         QVERIFY(grid.setCell(0, 2, QStringLiteral("Müller, H.")));
         QVERIFY(grid.setCell(1, 2, QStringLiteral("Straße")));
-        QCOMPARE(firstImportRow(grid), 3);
-        QCOMPARE(firstImportRow(Grid(2, 3)), 1);
         Result<QList<Reference>> read =
             readBibtex(QStringLiteral("@misc{a, author = {Mueller, Hans}, title = {Strasse}}\n"
                                       "@misc{b, author = {Ott, Uwe}, title = {Neu}}\n"
