@@ -255,6 +255,7 @@ Result<void> writeReportPdf(const QTextDocument &report, const QString &path)
         QPdfWriter writer(&file);
         writer.setTitle(kTitle);
         writer.setCreator(kTitle);
+        writer.setResolution(72);
         writer.setPageSize(QPageSize(QPageSize::A4));
         // A PDF has no printable area of its own; these are the margins a print would leave.
         writer.setPageMargins(QMarginsF(20, 20, 20, 20), QPageLayout::Millimeter);
