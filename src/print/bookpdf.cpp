@@ -50,7 +50,7 @@ QString nativePath(const QString &path)
 // Everything is laid out in points. At the PDF's usual 1200 dots per inch a text layout
 // overflows after some 2,800 pages, which one long description reaches; in points it holds
 // more than 40,000.
-constexpr int kResolution = 72;
+constexpr int kResolution = kLayoutResolution;
 constexpr QSizeF kPaper(595.276, 841.890); // A4
 constexpr qreal kLeft = 70.87;             // 25 mm
 constexpr qreal kRight = 56.69;            // 20 mm
@@ -510,9 +510,11 @@ std::unique_ptr<QTextDocument> indexDocument(const QString &title, const QList<I
     for (const IndexLine &line : lines) {
         QStringList refs;
         for (int i : line.entries) {
+            // A reference is never broken over two lines.
             refs.append(QStringLiteral("%1 (S. %2)")
                             .arg(entries[size_t(i)].label())
-                            .arg(entryPage[size_t(i)]));
+                            .arg(entryPage[size_t(i)])
+                            .replace(u' ', QChar::Nbsp));
         }
         QTextBlockFormat format;
         format.setLeftMargin(px(14));

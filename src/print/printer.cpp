@@ -21,6 +21,8 @@ Result<void> printReport(const QTextDocument &report)
     const QString name = info.printerName();
 
     QPrinter printer(info, QPrinter::HighResolution);
+    // The same layout as the PDF, and room for as many pages (see kLayoutResolution).
+    printer.setResolution(kLayoutResolution);
     printer.setDocName(kTitle);
     printer.setCreator(kTitle);
     if (!printer.isValid()) {
@@ -29,11 +31,12 @@ Result<void> printReport(const QTextDocument &report)
                            "nicht gedruckt.")
                 .arg(name)};
     }
-    if (!paintReport(report, printer)) {
+    const Result<void> painted = paintReport(report, printer);
+    if (!painted) {
         return Error{
             QStringLiteral("Der Druckauftrag für den Drucker „%1“ konnte nicht ausgeführt "
-                           "werden. Der Bericht wurde nicht oder nicht vollständig gedruckt.")
-                .arg(name)};
+                           "werden. Der Bericht wurde nicht oder nicht vollständig gedruckt. %2")
+                .arg(name, painted.error())};
     }
     switch (printer.printerState()) {
     case QPrinter::Error:

@@ -22,6 +22,9 @@ namespace luve {
 
 namespace {
 
+// What a layout's positions can hold (26.6 fixed point), with room to spare.
+constexpr double kLayoutLimit = 0.9 * (2147483647.0 / 64.0);
+
 // Puts text on a line of its own at the end of the report. A report that is empty or ends
 // with a line break gets the text and then a break; otherwise the break comes first and no
 // break follows, which is how the line after the description merely ends its last line.
@@ -126,14 +129,38 @@ int PagePainter::paint(const QTextDocument &document)
     return paintInPlace(*pages);
 }
 
-int PagePainter::paintInPlace(QTextDocument &pages)
+Result<void> layOutForDevice(QTextDocument &pages, QPagedPaintDevice &device)
 {
     // A document without a page size is not laid out: its layout, made on first asking, is
     // then laid out once, for the device, instead of first for the screen and then again.
     pages.setPageSize(QSizeF(0, 0));
-    pages.documentLayout()->setPaintDevice(&m_device);
-    const QSizeF size = pageSize();
+    pages.documentLayout()->setPaintDevice(&device);
+    const QSizeF size(device.width(), device.height());
     pages.setPageSize(size);
+    // A layout's positions are fixed-point numbers of 26.6 bits in the device's units: beyond
+    // them the pages would wrap round and most of the text be lost without a word.
+    double height = 0;
+    for (QTextBlock block = pages.begin(); block.isValid(); block = block.next())
+        height += pages.documentLayout()->blockBoundingRect(block).height();
+    if (height > kLayoutLimit) {
+        return Error{QStringLiteral("Der Bericht ist zu lang: er füllte mehr als %1 Seiten, "
+                                    "mehr als sich setzen lässt. Bitte kürzen Sie die "
+                                    "Projektbeschreibung.")
+                         .arg(int(kLayoutLimit / size.height()))};
+    }
+    return {};
+}
+
+int PagePainter::paintInPlace(QTextDocument &pages)
+{
+    const QSizeF size = pageSize();
+    if (pages.documentLayout()->paintDevice() != &m_device || pages.pageSize() != size) {
+        Result<void> laidOut = layOutForDevice(pages, m_device);
+        if (!laidOut) {
+            m_error = laidOut.error();
+            return 0;
+        }
+    }
 
     QAbstractTextDocumentLayout::PaintContext context;
     // Paper is white whatever the desktop's colour scheme says.
@@ -142,8 +169,10 @@ int PagePainter::paintInPlace(QTextDocument &pages)
     const int first = m_pages + 1;
     const int pageCount = pages.pageCount();
     for (int page = 0; page < pageCount; ++page) {
-        if (!startPage())
+        if (!startPage()) {
+            m_error = QStringLiteral("Das Gerät hat keine neue Seite angenommen.");
             return 0;
+        }
         const qreal top = page * size.height();
         m_painter->save();
         m_painter->translate(0, -top);
@@ -179,6 +208,9 @@ std::unique_ptr<QTextDocument> buildReport(const ProjectRecord &record, const QD
     report->setMetaInformation(QTextDocument::DocumentTitle, kTitle);
     QFont font = report->defaultFont();
     font.setPointSizeF(kReportPointSize);
+    // Shaping would draw "ff" as one ligature glyph, and the PDF's text would then hold the
+    // ligature's code point: a search for "Wasserstoff" would find nothing.
+    font.setStyleStrategy(QFont::PreferNoShaping);
     report->setDefaultFont(font);
 
     QTextCursor cursor(report.get());
@@ -234,13 +266,24 @@ std::unique_ptr<QTextDocument> buildReport(const ProjectRecord &record, const QD
     return report;
 }
 
-bool paintReport(const QTextDocument &report, QPagedPaintDevice &device)
+Result<void> paintReport(const QTextDocument &report, QPagedPaintDevice &device)
 {
+    // Laid out before the device is opened: a report too long to be laid out starts no print
+    // job. The report itself stays untouched for the next print.
+    const std::unique_ptr<QTextDocument> layout(report.clone());
+    layout->setDefaultFont(report.defaultFont());
+    Result<void> laidOut = layOutForDevice(*layout, device);
+    if (!laidOut)
+        return laidOut;
     PagePainter pages(device);
     if (!pages.isActive())
-        return false;
-    const bool painted = pages.paint(report) > 0;
-    return pages.finish() && painted;
+        return Error{QStringLiteral("Auf dem Gerät lässt sich nicht zeichnen.")};
+    const bool painted = pages.paintInPlace(*layout) > 0;
+    if (!pages.finish() && painted)
+        return Error{QStringLiteral("Das Gerät meldete am Ende einen Fehler.")};
+    if (!painted)
+        return Error{pages.error()};
+    return {};
 }
 
 Result<void> writeReportPdf(const QTextDocument &report, const QString &path)
@@ -250,12 +293,14 @@ Result<void> writeReportPdf(const QTextDocument &report, const QString &path)
         return Error{QStringLiteral("Die PDF-Datei „%1“ kann nicht angelegt werden: %2")
                          .arg(pathText(path), file.errorString())};
     }
-    bool painted = false;
+    Result<void> painted;
     {
         QPdfWriter writer(&file);
         writer.setTitle(kTitle);
         writer.setCreator(kTitle);
-        writer.setResolution(72);
+        // In points a layout holds some 40,000 pages; at the usual 1200 dots per inch one long
+        // description would overflow it.
+        writer.setResolution(kLayoutResolution);
         writer.setPageSize(QPageSize(QPageSize::A4));
         // A PDF has no printable area of its own; these are the margins a print would leave.
         writer.setPageMargins(QMarginsF(20, 20, 20, 20), QPageLayout::Millimeter);
@@ -268,9 +313,10 @@ Result<void> writeReportPdf(const QTextDocument &report, const QString &path)
                 .arg(pathText(path), file.errorString())};
     }
     if (!painted) {
+        QFile::remove(path);
         return Error{
-            QStringLiteral("Der Bericht konnte nicht in die PDF-Datei „%1“ gezeichnet werden.")
-                .arg(pathText(path))};
+            QStringLiteral("Der Bericht konnte nicht in die PDF-Datei „%1“ gezeichnet werden. %2")
+                .arg(pathText(path), painted.error())};
     }
     return {};
 }

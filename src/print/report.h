@@ -35,9 +35,17 @@ QStringList reportLines(const ProjectRecord &record, const QDate &date,
 std::unique_ptr<QTextDocument> buildReport(const ProjectRecord &record, const QDate &date,
                                            const QLocale &locale = QLocale::system());
 
-// Lays the report out on the device's pages and paints them. False when the device can't
-// be painted on or refuses a new page.
-bool paintReport(const QTextDocument &report, QPagedPaintDevice &device);
+// The resolution the report is laid out in, in dots per inch: in points a layout holds some
+// 40,000 pages.
+inline constexpr int kLayoutResolution = 72;
+
+// Lays the report out on the device's pages and paints them. Fails with a German sentence when
+// the device can't be painted on or refuses a new page, or when the report is too long to be
+// laid out.
+Result<void> paintReport(const QTextDocument &report, QPagedPaintDevice &device);
+
+// Lays the document out for the device's pages. Fails when it is too long to be laid out.
+Result<void> layOutForDevice(QTextDocument &pages, QPagedPaintDevice &device);
 
 // Paints documents one after another on a paged device, each from a new page, so a long
 // document of many parts never has to exist as one. Pages are counted from 1.
@@ -63,11 +71,14 @@ public:
     int paintInPlace(QTextDocument &document);
     // Ends painting; false if the device reported a failure at the end.
     bool finish();
+    // Why paint() or paintInPlace() returned 0.
+    const QString &error() const { return m_error; }
 
 private:
     QPagedPaintDevice &m_device;
     std::unique_ptr<QPainter> m_painter;
     int m_pages = 0;
+    QString m_error;
 };
 // Writes the report as a PDF file (A4), replacing the file if it exists.
 Result<void> writeReportPdf(const QTextDocument &report, const QString &path);
