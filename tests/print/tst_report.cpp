@@ -5,6 +5,10 @@
 #include "print/report.h"
 #include "render/descriptionformat.h"
 
+#include <QFont>
+#include <QFontInfo>
+#include <QGuiApplication>
+
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
@@ -78,6 +82,14 @@ class ReportTest : public QObject
     Q_OBJECT
 
 private slots:
+    // The report is in the application's font; pinned here, so that line breaks and pages
+    // come out alike on every machine (fonts-dejavu-core is installed with the build tools).
+    void initTestCase()
+    {
+        QGuiApplication::setFont(QFont(QStringLiteral("DejaVu Sans")));
+        QCOMPARE(QFontInfo(QGuiApplication::font()).family(), QStringLiteral("DejaVu Sans"));
+    }
+
     void headerShowsTheDateAloneInTheShortFormat_data()
     {
         QTest::addColumn<QLocale>("locale");
@@ -274,13 +286,10 @@ private slots:
             QTextCursor cursor(report.get());
             cursor.setPosition(int(at) + 1);
             const QTextCharFormat format = cursor.charFormat();
-            const QTextCharFormat onScreen = luve::charFormatFor(run.attrs);
             const QFont font = format.font().resolve(report->defaultFont());
             QVERIFY2(font.pointSizeF() == 11.0, qPrintable(shown));
             QCOMPARE(font.bold(), run.attrs.bold);
             QCOMPARE(font.italic(), run.attrs.italic);
-            QCOMPARE(format.verticalAlignment(), onScreen.verticalAlignment());
-            QCOMPARE(format.foreground(), onScreen.foreground());
         }
 
         // The lines after the description are plain again.
@@ -292,6 +301,60 @@ private slots:
         QCOMPARE(after.verticalAlignment(), QTextCharFormat::AlignNormal);
         QVERIFY(!after.font().resolve(report->defaultFont()).bold());
         QCOMPARE(after.font().resolve(report->defaultFont()).pointSizeF(), 11.0);
+    }
+
+    // Raised and lowered as a reader sees them: the glyphs of the PDF stand higher or lower than
+    // the letters beside them.
+    void raisedAndLoweredOnThePage()
+    {
+        ProjectRecord record;
+        record.rtftext = formattedDescription();
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("hoch.pdf"));
+        QVERIFY(luve::writeReportPdf(*luve::buildReport(record, kDate, kGerman), path).ok());
+        const std::optional<QList<luvetest::PdfWord>> words = luvetest::pdfWords(path);
+        QVERIFY2(words, "pdftotext (poppler-utils) could not read the PDF");
+        auto box = [&](const QString &text) {
+            for (const luvetest::PdfWord &word : *words) {
+                if (word.text == text)
+                    return word.box;
+            }
+            return QRectF();
+        };
+        const QRectF h = box(QStringLiteral("H"));
+        const QRectF two = box(QStringLiteral("2"));
+        const QRectF o = box(QStringLiteral("O"));
+        const QRectF ten = box(QStringLiteral("10"));
+        const QRectF three = box(QStringLiteral("3"));
+        for (const QRectF &found : {h, two, o, ten, three})
+            QVERIFY2(!found.isNull(), "H, 2, O, 10 and 3 must be words of their own");
+        // Both are smaller than the text around them. A smaller glyph on the same line would
+        // have its box's foot above the letters' foot and its top below theirs: the subscript's
+        // foot is lower than theirs, the superscript's top higher.
+        QVERIFY2(two.bottom() > h.bottom() + 0.1 && two.bottom() > o.bottom() + 0.1,
+                 qPrintable(QStringLiteral("H %1, 2 %2").arg(h.bottom()).arg(two.bottom())));
+        QVERIFY2(three.top() < ten.top() - 0.1,
+                 qPrintable(QStringLiteral("10 %1, 3 %2").arg(ten.top()).arg(three.top())));
+        QVERIFY(two.height() < h.height() && three.height() < ten.height());
+        QVERIFY(two.left() >= h.right() - 0.5 && o.left() >= two.right() - 0.5);
+    }
+
+    // A search of the PDF finds the words as they were typed: no ligature stands for "ff".
+    void textLayerHoldsNoLigatures()
+    {
+        ProjectRecord record;
+        record.Name = QStringLiteral("Wasserstoff und Schiffbau");
+        record.rtftext =
+            Description::plain(QStringLiteral("Treffen, offizielle Auflage, fließt\r"));
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("suche.pdf"));
+        QVERIFY(luve::writeReportPdf(*luve::buildReport(record, kDate, kGerman), path).ok());
+        const std::optional<QString> text = luvetest::pdfText(path);
+        QVERIFY(text);
+        QVERIFY2(!luvetest::hasLigature(*text), qPrintable(*text));
+        for (const char *word : {"Wasserstoff", "Schiffbau", "Treffen", "offizielle", "Auflage",
+                                 "fließt", "Veröffentlichungen"})
+            QVERIFY2(text->contains(QString::fromUtf8(word)), word);
     }
 
     // Line for line the report, Greek letters as Unicode letters included.

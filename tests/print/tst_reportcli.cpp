@@ -3,6 +3,7 @@
 #include "pdftext.h"
 
 #include <QDate>
+#include <QDir>
 #include <QFile>
 #include <QLocale>
 #include <QProcess>
@@ -81,6 +82,50 @@ private slots:
         QVERIFY(pdfText->contains(QStringLiteral("Ω")));
         QCOMPARE(luvetest::nonEmptyTrimmed(luvetest::trimmedLines(*pdfText)),
                  luvetest::nonEmptyTrimmed(QString::fromUtf8(text.out).split(u'\n')));
+    }
+
+    // A description of 170,000 lines: laid out at the PDF's resolution of old it
+    // would have overflowed after some 2,800 pages and given a one-page report with exit 0.
+    // Report and book must hold it whole, to its last line.
+    void longEntryPrintsWhole()
+    {
+        constexpr int kLines = 170000;
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        QByteArray file = "<FB>07</FB>\r\n<IN>ab</IN>\r\n<AB>cd</AB>\r\n<IND>98</IND>\r\n"
+                          "<PRO>Viele Zeilen</PRO>\r\n<INH>";
+        for (int i = 1; i <= kLines; ++i)
+            file += "Zeile " + QByteArray::number(i) + (i < kLines ? "<p>\r\n" : "");
+        file += "</INH>\r\n<SR>Zeilen</SR>\r\n<ENDE>\r\n";
+        QDir(dir.path()).mkdir(QStringLiteral("in"));
+        QFile project(dir.filePath(QStringLiteral("in/Lu07abcd98.txt")));
+        QVERIFY(project.open(QIODevice::WriteOnly));
+        project.write(file);
+        project.close();
+
+        auto lastPages = [](const QString &pdf, int pages) {
+            return luvetest::pdfText(pdf, {QStringLiteral("-f"), QString::number(pages - 3)})
+                .value_or(QString());
+        };
+        const QString report = dir.filePath(QStringLiteral("bericht.pdf"));
+        Run run =
+            runCli({QStringLiteral("report"), project.fileName(), QStringLiteral("-o"), report});
+        QCOMPARE(run.exitCode, 0);
+        int pages = luvetest::pdfPageCount(report);
+        QVERIFY2(pages > kLines / 100, qPrintable(QString::number(pages)));
+        QString end = lastPages(report, pages);
+        QVERIFY2(end.contains(QStringLiteral("Zeile %1<p>").arg(kLines - 1)), qPrintable(end));
+        QVERIFY2(end.contains(QStringLiteral("Ende der Projektangaben.")), qPrintable(end));
+
+        const QString book = dir.filePath(QStringLiteral("buch.pdf"));
+        run = runCli({QStringLiteral("compile"), dir.filePath(QStringLiteral("in")),
+                      QStringLiteral("-o"), book});
+        QCOMPARE(run.exitCode, 0);
+        pages = luvetest::pdfPageCount(book);
+        QVERIFY2(pages > kLines / 100, qPrintable(QString::number(pages)));
+        end = lastPages(book, pages);
+        QVERIFY2(end.contains(QStringLiteral("Zeile %1\n").arg(kLines)), qPrintable(end));
+        QVERIFY2(end.contains(QStringLiteral("Stichwortverzeichnis")), qPrintable(end));
     }
 
     void failures_data()
