@@ -587,7 +587,7 @@ private:
         for (const ContentsLine &line : lines) {
             const QFont &font = line.strong ? m_strong : m_font;
             const qreal indent = line.level * 14;
-            QTextLayout layout(line.text, font, m_device);
+            QTextLayout layout(printable(line.text), font, m_device);
             QTextOption option;
             option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
             layout.setTextOption(option);
@@ -801,8 +801,8 @@ Result<void> finishPdf(const QString &written, const QString &out, int frontPage
                 close();
             Open &parent = open.back();
             QPDFObjectHandle entry = pdf.makeIndirectObject(QPDFObjectHandle::newDictionary());
-            entry.replaceKey("/Title",
-                             QPDFObjectHandle::newUnicodeString(item.title.toStdString()));
+            entry.replaceKey(
+                "/Title", QPDFObjectHandle::newUnicodeString(printable(item.title).toStdString()));
             entry.replaceKey("/Parent", parent.item);
             QPDFObjectHandle destination = QPDFObjectHandle::newArray();
             destination.appendItem(pages[size_t(item.place.page) - 1]);

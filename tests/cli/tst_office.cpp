@@ -3,6 +3,7 @@
 
 #include "../print/pdftext.h"
 
+#include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -32,11 +33,13 @@ struct CliRun
     QString err;
 };
 
-CliRun runCli(const QStringList &arguments, const QString &workingDirectory = QString())
+CliRun runCli(const QStringList &arguments, const QString &workingDirectory = QString(),
+              const QString &locale = u"de_DE.UTF-8"_s)
 {
     QProcess process;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(u"LC_ALL"_s, u"de_DE.UTF-8"_s);
+    env.insert(u"LC_ALL"_s, locale);
+    env.insert(u"LANG"_s, locale);
     process.setProcessEnvironment(env);
     if (!workingDirectory.isEmpty())
         process.setWorkingDirectory(workingDirectory);
@@ -118,7 +121,7 @@ const QStringList kCompiledOrder = {u"Lange Nummer"_s,
                                     u"Strömung in Kanälen"_s,
                                     u"Kopie"_s,
                                     u"Grenzflächen"_s,
-                                    u"Projektnummer: 01"_s /* 09 aa aa 01 has no name */,
+                                    u"09 aa aa 01"_s /* no name: its codes alone */,
                                     u"Zeilen"_s,
                                     u"Name"_s,
                                     u"Offen"_s,
@@ -130,6 +133,131 @@ QString pageText(const QString &pdf, int page)
     const QString number = QString::number(page);
     return luvetest::pdfText(pdf, {u"-layout"_s, u"-f"_s, number, u"-l"_s, number})
         .value_or(QString());
+}
+
+// The book's pages as pdftotext lays them out, one text each.
+QStringList bookPages(const QString &pdf)
+{
+    QStringList pages = luvetest::pdfText(pdf, {u"-layout"_s}).value_or(QString()).split(u'\f');
+    if (!pages.isEmpty() && pages.last().trimmed().isEmpty())
+        pages.removeLast();
+    return pages;
+}
+
+// A page's text with every run of blanks, line breaks included, made one blank.
+QString flat(const QString &text)
+{
+    return QString(text).replace(QChar::Nbsp, u' ').simplified();
+}
+
+// A page's lines that hold anything, trimmed, blanks inside made single.
+QStringList pageLines(const QString &page)
+{
+    QStringList lines;
+    for (const QString &line : page.split(u'\n')) {
+        if (!line.trimmed().isEmpty())
+            lines.append(flat(line));
+    }
+    return lines;
+}
+
+// Every page after the title page holds text, begins with the running head (the title and
+// what the page holds) and ends with its own number. Empty when that holds, else what not.
+QString pagesNumberedAndHeaded(const QStringList &pages, const QString &title)
+{
+    for (qsizetype p = 0; p < pages.size(); ++p) {
+        const QStringList lines = pageLines(pages.at(p));
+        if (lines.size() < (p == 0 ? 1 : 3))
+            return u"Seite %1 ist (fast) leer: %2"_s.arg(p + 1).arg(pages.at(p));
+        if (p == 0)
+            continue;
+        if (!lines.first().startsWith(title + u' '))
+            return u"Seite %1 ohne Kolumnentitel: %2"_s.arg(p + 1).arg(lines.first());
+        if (lines.last() != QString::number(p + 1))
+            return u"Seite %1 trägt die Nummer „%2“"_s.arg(p + 1).arg(lines.last());
+    }
+    return QString();
+}
+
+// One line of the contents: its title and the page it names.
+struct ContentsLine
+{
+    QString title;
+    int page = 0;
+};
+
+// The contents, read from the pages whose running head says "Inhalt". A title that wraps is
+// joined again.
+QList<ContentsLine> contentsOf(const QStringList &pages)
+{
+    static const QRegularExpression numbered(u"^(.*\\S)\\s+(\\d+)$"_s);
+    QList<ContentsLine> contents;
+    QString pending;
+    for (qsizetype p = 1; p < pages.size(); ++p) {
+        const QStringList lines = pageLines(pages.at(p));
+        if (lines.isEmpty() || !lines.first().endsWith(u" Inhalt"_s))
+            break;
+        for (qsizetype i = 1; i + 1 < lines.size(); ++i) {
+            if (lines.at(i) == u"Inhalt"_s)
+                continue;
+            const QRegularExpressionMatch match = numbered.match(lines.at(i));
+            if (!match.hasMatch()) {
+                pending += lines.at(i) + u' ';
+                continue;
+            }
+            contents.append({pending + match.captured(1), match.captured(2).toInt()});
+            pending.clear();
+        }
+    }
+    return contents;
+}
+
+// Each line of the contents leads to a page that shows its title. Empty when that holds.
+QString contentsLeadToTheirPages(const QStringList &pages, const QList<ContentsLine> &contents)
+{
+    for (const ContentsLine &line : contents) {
+        if (line.page < 2 || line.page > pages.size())
+            return u"„%1“ nennt Seite %2"_s.arg(line.title).arg(line.page);
+        const QStringList lines = pageLines(pages.at(line.page - 1));
+        // Below the running head, which may name the same Fachbereich.
+        if (!flat(lines.mid(1).join(u' ')).contains(line.title))
+            return u"„%1“ steht nicht auf Seite %2"_s.arg(line.title).arg(line.page);
+    }
+    return QString();
+}
+
+// One item of the PDF's outline: its title, the page it leads to and how deep it stands.
+struct OutlineLine
+{
+    QString title;
+    int page = 0;
+    int level = 0;
+};
+
+void collectOutline(std::vector<QPDFOutlineObjectHelper> items,
+                    const std::vector<QPDFPageObjectHelper> &pages, int level,
+                    QList<OutlineLine> &out)
+{
+    for (QPDFOutlineObjectHelper &item : items) {
+        const QPDFObjGen target = item.getDestPage().getObjGen();
+        int page = 0;
+        for (size_t p = 0; p < pages.size(); ++p) {
+            if (pages[p].getObjectHandle().getObjGen() == target)
+                page = int(p) + 1;
+        }
+        out.append({QString::fromStdString(item.getTitle()), page, level});
+        collectOutline(item.getKids(), pages, level + 1, out);
+    }
+}
+
+// The outline in reading order, each item with its depth.
+QList<OutlineLine> outlineOf(QPDF &pdf)
+{
+    QPDFOutlineDocumentHelper outline(pdf);
+    QList<OutlineLine> lines;
+    collectOutline(outline.getTopLevelOutlines(), QPDFPageDocumentHelper(pdf).getAllPages(), 0,
+                   lines);
+    return lines;
 }
 
 // Runs a python3 script from Debian's own interpreter (python3-openpyxl lives there).
@@ -160,6 +288,8 @@ private slots:
     void inputFiles();
 
     void compilePdf();
+    void compileBook();
+    void compileKeepsHeadingsWithTheirText();
     void compileHtmlShowsHostileTextAndRunsNothing();
     void compileUsage_data();
     void compileUsage();
@@ -328,67 +458,75 @@ void TestOffice::compilePdf()
              qPrintable(run.err));
     QVERIFY(QFile::exists(pdf));
 
-    const QString title = pageText(pdf, 1);
-    QVERIFY2(title.contains(u"Forschungsbericht"_s), qPrintable(title));
-    QVERIFY2(title.contains(u"10 Einträge"_s), qPrintable(title));
+    const QStringList pages = bookPages(pdf);
+    QVERIFY(pages.size() >= 4);
+    QVERIFY2(pages.first().contains(u"Forschungsbericht"_s), qPrintable(pages.first()));
+    QVERIFY2(pages.first().contains(u"10 Einträge"_s), qPrintable(pages.first()));
+    const QString headed = pagesNumberedAndHeaded(pages, u"Forschungsbericht"_s);
+    QVERIFY2(headed.isEmpty(), qPrintable(headed));
 
-    // Contents: one line per entry in the order of the codes, with the page it starts on.
-    const QStringList contents = luvetest::nonEmptyTrimmed(pageText(pdf, 2).split(u'\n'));
-    QCOMPARE(contents.value(0), u"Inhalt"_s);
-    QCOMPARE(contents.size(), 1 + 10 + 2);
-    static const QRegularExpression pageNumber(u"\\s(\\d+)$"_s);
-    for (int i = 0; i < 10; ++i) {
-        const QString line = contents.at(1 + i);
-        const QRegularExpressionMatch match = pageNumber.match(line);
-        QVERIFY2(match.hasMatch(), qPrintable(line));
-        const QString page = pageText(pdf, match.captured(1).toInt());
-        // Each entry begins on its page with the printed report's lines.
-        QVERIFY2(page.contains(u"Projektbezeichnung:"_s) && page.contains(kCompiledOrder.at(i)),
-                 qPrintable(line + u"\n"_s + page));
-        if (i != 5)
-            QVERIFY2(line.contains(kCompiledOrder.at(i)), qPrintable(line));
+    // The contents: each Fachbereich, then its entries in the order of their codes, then the
+    // indexes; each line leads to the page it names.
+    const QList<ContentsLine> contents = contentsOf(pages);
+    QStringList entries;
+    for (const ContentsLine &line : contents) {
+        if (!line.title.startsWith(u"Fachbereich "_s) && !line.title.endsWith(u"verzeichnis"_s))
+            entries.append(line.title);
     }
-    const QString persons = pageText(pdf, pageNumber.match(contents.at(11)).captured(1).toInt());
-    QVERIFY2(persons.contains(u"Personenverzeichnis"_s), qPrintable(persons));
-    // Spelling variants share one line; both entries are named.
-    QVERIFY2(persons.contains(
-                 u"Müller, Hans: 07 ab cd 12 (S. 4); 07 ab cd 13 (S. 5); 08 ef gh 01 (S. 7)"_s),
-             qPrintable(persons));
-    const QString keywords = pageText(pdf, pageNumber.match(contents.at(12)).captured(1).toInt());
-    QVERIFY2(keywords.contains(u"Katalyse: 07 ab cd 12 (S. 4); 07 ab cd 13 (S. 5)"_s),
-             qPrintable(keywords));
+    QCOMPARE(entries.size(), kCompiledOrder.size());
+    for (qsizetype i = 0; i < entries.size(); ++i)
+        QVERIFY2(entries.at(i).contains(kCompiledOrder.at(i)), qPrintable(entries.at(i)));
+    QCOMPARE(contents.first().title, u"Fachbereich 07"_s);
+    QCOMPARE(contents.at(contents.size() - 2).title, u"Personenverzeichnis"_s);
+    QCOMPARE(contents.last().title, u"Stichwortverzeichnis"_s);
+    const QString led = contentsLeadToTheirPages(pages, contents);
+    QVERIFY2(led.isEmpty(), qPrintable(led));
 
-    // The outline, read by another PDF library: contents, each entry, both indices, each
-    // pointing at the page the contents name.
+    // The indexes cite the pages the entries are printed on. Spelling variants of one person
+    // share a line; both entries are named.
+    auto pageOf = [&contents](const QString &label) {
+        for (const ContentsLine &line : contents) {
+            if (line.title.startsWith(label))
+                return line.page;
+        }
+        return 0;
+    };
+    const QString persons = flat(pages.at(pageOf(u"Personenverzeichnis"_s) - 1));
+    const QString muller =
+        u"Müller, Hans: 07 ab cd 12 (S. %1); 07 ab cd 13 (S. %2); 08 ef gh 01 (S. %3)"_s
+            .arg(pageOf(u"07 ab cd 12"_s))
+            .arg(pageOf(u"07 ab cd 13 – Strömung"_s))
+            .arg(pageOf(u"08 ef gh 01"_s));
+    QVERIFY2(persons.contains(muller), qPrintable(muller + u"\n"_s + persons));
+    const QString keywords = flat(pages.at(pageOf(u"Stichwortverzeichnis"_s) - 1));
+    const QString katalyse =
+        u"Katalyse: 07 ab cd 12 (S. %1); 07 ab cd 13 (S. %2)"_s.arg(pageOf(u"07 ab cd 12"_s))
+            .arg(pageOf(u"07 ab cd 13 – Strömung"_s));
+    QVERIFY2(keywords.contains(katalyse), qPrintable(katalyse + u"\n"_s + keywords));
+
+    // The outline, read by another PDF library: the contents, then the same lines as the
+    // contents, entries below their Fachbereich, each pointing at the page the contents name.
     QPDF reader;
     reader.processFile(QFile::encodeName(pdf).constData());
-    QPDFOutlineDocumentHelper outline(reader);
-    QVERIFY(outline.hasOutlines());
-    const std::vector<QPDFPageObjectHelper> pages = QPDFPageDocumentHelper(reader).getAllPages();
-    QStringList items;
-    for (QPDFOutlineObjectHelper &item : outline.getTopLevelOutlines()) {
-        const QPDFObjGen target = item.getDestPage().getObjGen();
-        int page = 0;
-        for (size_t p = 0; p < pages.size(); ++p) {
-            if (pages[p].getObjectHandle().getObjGen() == target)
-                page = int(p) + 1;
-        }
-        items.append(QString::fromStdString(item.getTitle()) + u' ' + QString::number(page));
+    const QList<OutlineLine> outline = outlineOf(reader);
+    QCOMPARE(outline.size(), contents.size() + 1);
+    QCOMPARE(outline.first().title, u"Inhalt"_s);
+    QCOMPARE(outline.first().page, 2);
+    for (qsizetype i = 0; i < contents.size(); ++i) {
+        const OutlineLine &item = outline.at(i + 1);
+        QCOMPARE(item.title, contents.at(i).title);
+        QCOMPARE(item.page, contents.at(i).page);
+        const bool top =
+            item.title.startsWith(u"Fachbereich "_s) || item.title.endsWith(u"verzeichnis"_s);
+        QCOMPARE(item.level, top ? 0 : 1);
     }
-    QCOMPARE(items.size(), 13);
-    QCOMPARE(items.first(), u"Inhalt 2"_s);
-    for (int i = 1; i < 13; ++i) {
-        // The contents line without the dots pdftotext may make of the gap.
-        const QString line = contents.at(i).simplified();
-        QCOMPARE(items.at(i).section(u' ', -1), line.section(u' ', -1));
-        QVERIFY2(line.startsWith(items.at(i).section(u' ', 0, 2)), qPrintable(items.at(i)));
-    }
+    const std::vector<QPDFPageObjectHelper> pdfPages = QPDFPageDocumentHelper(reader).getAllPages();
 
     // The pages share their resources and paper through the page tree: every font, graphics
     // state and colour space a page's content names is there, as a reader resolves it.
     static const QRegularExpression named(u"/(\\w+)\\s+(?:[-\\d.]+\\s+(Tf)|(gs)|(cs|CS))\\b"_s);
-    for (size_t p = 0; p < pages.size(); ++p) {
-        QPDFPageObjectHelper page = pages[p];
+    for (size_t p = 0; p < pdfPages.size(); ++p) {
+        QPDFPageObjectHelper page = pdfPages[p];
         QPDFObjectHandle resources = page.getAttribute("/Resources", false);
         QVERIFY2(resources.isDictionary(), qPrintable(u"Seite %1"_s.arg(p + 1)));
         // A4 in points; a page without paper of its own or inherited would come out as Letter.
@@ -412,6 +550,176 @@ void TestOffice::compilePdf()
                          QString::fromStdString(category), QString::fromStdString(name))));
         }
     }
+}
+
+// The book of a small folder, read as its reader reads it, on a machine set to English.
+void TestOffice::compileBook()
+{
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(u"buch.pdf"_s);
+    const QDate today = QDate::currentDate();
+    const CliRun run =
+        runCli({u"compile"_s, QStringLiteral(LUVE_FIXTURES "/print/buch"), u"-o"_s, pdf,
+                u"--title"_s, u"Jahresbericht 2026"_s, u"--subtitle"_s, u"Universität Nordstadt"_s,
+                u"--names"_s, QStringLiteral(LUVE_FIXTURES "/print/buch-namen.csv")},
+               QString(), u"en_US.UTF-8"_s);
+    QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+
+    QPDF reader;
+    reader.processFile(QFile::encodeName(pdf).constData());
+    QPDFObjectHandle info = reader.getTrailer().getKey("/Info");
+    QCOMPARE(QString::fromStdString(info.getKey("/Title").getUTF8Value()), u"Jahresbericht 2026"_s);
+    QCOMPARE(QString::fromStdString(info.getKey("/Creator").getUTF8Value()), u"Lumaverbund"_s);
+
+    const QStringList pages = bookPages(pdf);
+    static const char *const months[] = {"Januar",    "Februar", "März",     "April",
+                                         "Mai",       "Juni",    "Juli",     "August",
+                                         "September", "Oktober", "November", "Dezember"};
+    const QString date = u"%1. %2 %3"_s.arg(today.day())
+                             .arg(QString::fromUtf8(months[today.month() - 1]))
+                             .arg(today.year());
+    const QString title = flat(pages.value(0));
+    for (const QString &shown :
+         {u"Jahresbericht 2026"_s, u"Universität Nordstadt"_s, date, u"3 Einträge"_s})
+        QVERIFY2(title.contains(shown), qPrintable(shown + u" / "_s + title));
+    const QString headed = pagesNumberedAndHeaded(pages, u"Jahresbericht 2026"_s);
+    QVERIFY2(headed.isEmpty(), qPrintable(headed));
+
+    const QList<ContentsLine> contents = contentsOf(pages);
+    QStringList titles;
+    for (const ContentsLine &line : contents)
+        titles.append(line.title);
+    QCOMPARE(titles,
+             (QStringList{u"Fachbereich 07 – Chemie"_s, u"Institut für Anorganische Chemie"_s,
+                          u"07 ab cd 01 – Wasserstoff im Kristall"_s,
+                          u"7 ef gh 02 – Offizielle Treffen"_s, u"Fachbereich 08"_s,
+                          u"08 ij kl 03 – Strömung"_s, u"Personenverzeichnis"_s,
+                          u"Stichwortverzeichnis"_s}));
+    const QString led = contentsLeadToTheirPages(pages, contents);
+    QVERIFY2(led.isEmpty(), qPrintable(led));
+    QList<int> levels;
+    for (const OutlineLine &item : outlineOf(reader))
+        levels.append(item.level);
+    QCOMPARE(levels, (QList<int>{0, 0, 1, 2, 1, 0, 1, 0, 0}));
+
+    // The running head names the Fachbereich of its page.
+    const int first = contents.at(0).page;
+    const int second = contents.at(4).page;
+    QVERIFY(second > first);
+    QVERIFY(pageLines(pages.at(first - 1)).first().endsWith(u" Fachbereich 07 – Chemie"_s));
+    QVERIFY(pageLines(pages.at(second - 1)).first().endsWith(u" Fachbereich 08"_s));
+
+    // The entry: its description in paragraphs without the mark, the lists without the empty
+    // rows. The text layer holds the words as typed, no ligatures.
+    const QStringList entry = pageLines(pages.at(first - 1));
+    const qsizetype description =
+        entry.indexOf(u"Erster Absatz mit fett und kursiv über H2O bei 103 und α-Strahlung."_s);
+    QVERIFY2(description > 0, qPrintable(entry.join(u'\n')));
+    QCOMPARE(entry.value(description + 1), u"Zweiter Absatz über Auflösung und Schiffbau."_s);
+    const qsizetype scientists = entry.indexOf(u"Beteiligte Wissenschaftler"_s);
+    QCOMPARE(entry.mid(scientists + 1, 3),
+             (QStringList{u"Prof. Dr. Anna Gärtner"_s, u"Dr. Bernd Ährenfeld"_s,
+                          u"Veröffentlichungen"_s}));
+    QVERIFY(entry.at(entry.indexOf(u"Veröffentlichungen"_s) + 1)
+                .startsWith(u"Gärtner, A.; Ährenfeld, B.: Wasserstoff in Kristallen"_s));
+    const QString all = pages.join(u'\n');
+    QVERIFY(!luvetest::hasLigature(all));
+    QVERIFY(!all.contains(u"<p>"_s));
+    for (const QString &word : {u"Wasserstoff"_s, u"Offizielle"_s, u"Treffen"_s, u"Schiffbau"_s})
+        QVERIFY2(all.contains(word), qPrintable(word));
+
+    // As a reader sees it: raised and lowered, and the publications with a hanging indent.
+    const std::optional<QList<luvetest::PdfWord>> words =
+        luvetest::pdfWords(pdf, {u"-f"_s, QString::number(first), u"-l"_s, QString::number(first)});
+    QVERIFY(words);
+    auto box = [&words](const QString &text, int nth = 0) {
+        for (const luvetest::PdfWord &word : *words) {
+            if (word.text == text && nth-- == 0)
+                return word.box;
+        }
+        return QRectF();
+    };
+    const QRectF h = box(u"H"_s), two = box(u"2"_s), ten = box(u"10"_s), three = box(u"3"_s);
+    for (const QRectF &found : {h, two, ten, three})
+        QVERIFY(!found.isNull());
+    QVERIFY2(two.bottom() > h.bottom() + 0.1 && two.height() < h.height(),
+             qPrintable(u"H %1, 2 %2"_s.arg(h.bottom()).arg(two.bottom())));
+    // A smaller glyph on the line would have its middle below the text's middle.
+    QVERIFY2(three.center().y() < ten.center().y() - 0.5 && three.height() < ten.height(),
+             qPrintable(u"10 %1, 3 %2"_s.arg(ten.center().y()).arg(three.center().y())));
+    const QRectF authors = box(u"Gärtner,"_s);
+    const QRectF wrapped = box(u"man"_s);
+    QVERIFY(!authors.isNull() && !wrapped.isNull());
+    QVERIFY2(wrapped.top() > authors.top() + 5 && wrapped.left() > authors.left() + 5,
+             "the publication's second line stands in");
+
+    // The indexes in German order, citing the printed pages.
+    const int persons = contents.at(6).page;
+    const QStringList index = pageLines(pages.at(persons - 1));
+    const int p1 = contents.at(2).page;
+    const int p2 = contents.at(3).page;
+    const int p3 = contents.at(5).page;
+    QCOMPARE(index.mid(2, 6), (QStringList{u"Ährenfeld, Bernd: 07 ab cd 01 (S. %1)"_s.arg(p1),
+                                           u"Gärtner, Anna: 07 ab cd 01 (S. %1)"_s.arg(p1),
+                                           u"Person2, Eva: 7 ef gh 02 (S. %1)"_s.arg(p2),
+                                           u"Person10, Eva: 7 ef gh 02 (S. %1)"_s.arg(p2),
+                                           u"Schäfer, Jan: 08 ij kl 03 (S. %1)"_s.arg(p3),
+                                           u"Schmidt, Jan: 08 ij kl 03 (S. %1)"_s.arg(p3)}));
+}
+
+// Entries of every length, one after another: no heading ends a page, no page is blank, and
+// every entry is found where the contents say. Each Fachbereich begins a page; in each, a first
+// entry of a few lines more or less brings the second one's heading, or a list's, to a
+// different place at the foot of the page.
+void TestOffice::compileKeepsHeadingsWithTheirText()
+{
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkdir(u"in"_s));
+    int departments = 0;
+    auto entry = [&dir](int department, int number, int paragraphs, int keywords) {
+        QByteArray file = "<FB>" + QByteArray::number(department) +
+                          "</FB>\r\n<IN>ab</IN>\r\n<AB>cd</AB>\r\n<IND>" +
+                          QByteArray::number(number) + "</IND>\r\n<PRO>Eintrag " +
+                          QByteArray::number(number) + "</PRO>\r\n<INH>";
+        for (int line = 1; line <= paragraphs; ++line)
+            file += "Absatz " + QByteArray::number(line) + " des Eintrags.<p>\r\n";
+        file += "</INH>\r\n";
+        for (int k = 1; k <= keywords; ++k)
+            file += "<SR>Wort " + QByteArray::number(k) + "</SR>\r\n";
+        file += "<BWV>A</BWV>\r\n<BWN>B</BWN>\r\n<VN>C</VN>\r\n<VT>D</VT>\r\n<ENDE>\r\n";
+        QFile out(dir.filePath(u"in/Lu%1%2.txt"_s.arg(department).arg(number)));
+        return out.open(QIODevice::WriteOnly) && out.write(file) == file.size();
+    };
+    for (int paragraphs = 36; paragraphs <= 48; ++paragraphs) {
+        for (int keywords = 0; keywords <= 3; ++keywords) {
+            const int department = 10 + departments++;
+            QVERIFY(entry(department, 11, paragraphs, keywords));
+            QVERIFY(entry(department, 12, 2, 1));
+        }
+    }
+    const QString pdf = dir.filePath(u"buch.pdf"_s);
+    const CliRun run = runCli({u"compile"_s, dir.filePath(u"in"_s), u"-o"_s, pdf});
+    QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+    const QStringList pages = bookPages(pdf);
+    const QString headed = pagesNumberedAndHeaded(pages, u"Forschungsbericht"_s);
+    QVERIFY2(headed.isEmpty(), qPrintable(headed));
+    const QList<ContentsLine> contents = contentsOf(pages);
+    QCOMPARE(contents.size(), 3 * departments + 2);
+    const QString led = contentsLeadToTheirPages(pages, contents);
+    QVERIFY2(led.isEmpty(), qPrintable(led));
+
+    static const QRegularExpression heading(
+        u"^(Fachbereich \\d+|\\d+ ab cd \\d+ – Eintrag \\d+|Stichworte|Beteiligte "
+        "Wissenschaftler|Veröffentlichungen)$"_s);
+    int feet = 0;
+    for (qsizetype p = 1; p < pages.size(); ++p) {
+        const QStringList lines = pageLines(pages.at(p));
+        const QString foot = lines.value(lines.size() - 2);
+        QVERIFY2(!heading.match(foot).hasMatch(),
+                 qPrintable(u"Seite %1 endet mit „%2“"_s.arg(p + 1).arg(foot)));
+        feet += foot.startsWith(u"Absatz"_s);
+    }
+    QVERIFY(feet > 0); // entries do break over pages
 }
 
 void TestOffice::compileHtmlShowsHostileTextAndRunsNothing()

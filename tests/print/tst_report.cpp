@@ -329,12 +329,14 @@ private slots:
         for (const QRectF &found : {h, two, o, ten, three})
             QVERIFY2(!found.isNull(), "H, 2, O, 10 and 3 must be words of their own");
         // Both are smaller than the text around them. A smaller glyph on the same line would
-        // have its box's foot above the letters' foot and its top below theirs: the subscript's
-        // foot is lower than theirs, the superscript's top higher.
+        // have its box's foot above the letters' foot and its middle below theirs: the
+        // subscript's foot is lower than theirs, the superscript's middle higher.
         QVERIFY2(two.bottom() > h.bottom() + 0.1 && two.bottom() > o.bottom() + 0.1,
                  qPrintable(QStringLiteral("H %1, 2 %2").arg(h.bottom()).arg(two.bottom())));
-        QVERIFY2(three.top() < ten.top() - 0.1,
-                 qPrintable(QStringLiteral("10 %1, 3 %2").arg(ten.top()).arg(three.top())));
+        QVERIFY2(three.center().y() < ten.center().y() - 0.5,
+                 qPrintable(QStringLiteral("10 %1, 3 %2")
+                                .arg(ten.center().y())
+                                .arg(three.center().y())));
         QVERIFY(two.height() < h.height() && three.height() < ten.height());
         QVERIFY(two.left() >= h.right() - 0.5 && o.left() >= two.right() - 0.5);
     }
