@@ -1,6 +1,6 @@
 // How fast the report office's commands run over a folder, against what the office would run
-// without them: one `show` (for check) or one `report` (for compile) process per file. Also how
-// time and memory grow from 200 to 1,000 entries.
+// without them: one `show` (for check) or one `report` (for compile, the book and the site
+// alike) process per file. Also how time and memory grow from 200 to 1,000 entries.
 //
 //   lumaverbund-office-bench [--repetitions N]
 //
@@ -123,9 +123,9 @@ bool makeFolder(const QString &folder, int count)
         for (int row = 1; row < r.veroeffentlichungen.rowCount(); ++row) {
             if (r.veroeffentlichungen.isRowEmpty(row))
                 continue;
-            r.veroeffentlichungen.setCell(0, row,
-                                          QStringLiteral("%1, J.; %2, K.")
-                                              .arg(rng.pick(surnames()), rng.pick(surnames())));
+            r.veroeffentlichungen.setCell(
+                0, row,
+                QStringLiteral("%1, J.; %2, K.").arg(rng.pick(surnames()), rng.pick(surnames())));
             r.veroeffentlichungen.setCell(
                 1, row,
                 QStringLiteral("%1 der %2, Phys. Z. %3, %4")
@@ -205,6 +205,7 @@ int main(int argc, char *argv[])
         double check = 0;
         double compile = 0;
         double compilePeakMb = 0;
+        double site = 0;
     };
     std::array<Folder, 2> folders = {{{200, small}, {1000, large}}};
     const QString pdf = dir.filePath(QStringLiteral("bericht.pdf"));
@@ -212,6 +213,7 @@ int main(int argc, char *argv[])
         std::vector<double> check;
         std::vector<double> compile;
         std::vector<double> peak;
+        std::vector<double> site;
         for (int r = 0; r < repetitions; ++r) {
             const ChildRun c = runProcess({cli, QStringLiteral("check"), folder.path});
             check.push_back(c.ms);
@@ -223,10 +225,22 @@ int main(int argc, char *argv[])
             }
             compile.push_back(p.ms);
             peak.push_back(p.peakMb);
+            // A new folder each time, as the office publishes one; Pagefind's index included
+            // when it is installed.
+            const QString web =
+                dir.filePath(QStringLiteral("site-%1-%2/").arg(folder.count).arg(r));
+            const ChildRun w = runProcess(
+                {cli, QStringLiteral("compile"), folder.path, QStringLiteral("-o"), web});
+            if (w.exitCode != 0) {
+                out() << "compile (site) endete mit " << w.exitCode << "\n";
+                return 2;
+            }
+            site.push_back(w.ms);
         }
         folder.check = median(check);
         folder.compile = median(compile);
         folder.compilePeakMb = median(peak);
+        folder.site = median(site);
     }
 
     const std::vector<Figure> figures = {
@@ -238,9 +252,15 @@ int main(int argc, char *argv[])
          QStringLiteral("ms")},
         {QStringLiteral("compile 1000 / 1000 × report"), folders[1].compile, 1000 * reportMs, 0.25,
          QStringLiteral("ms")},
+        {QStringLiteral("site 200 / 200 × report"), folders[0].site, 200 * reportMs, 0.25,
+         QStringLiteral("ms")},
+        {QStringLiteral("site 1000 / 1000 × report"), folders[1].site, 1000 * reportMs, 0.25,
+         QStringLiteral("ms")},
         {QStringLiteral("growth check 1000/200"), folders[1].check, folders[0].check, 5.5,
          QStringLiteral("ms")},
         {QStringLiteral("growth compile 1000/200"), folders[1].compile, folders[0].compile, 5.5,
+         QStringLiteral("ms")},
+        {QStringLiteral("growth site 1000/200"), folders[1].site, folders[0].site, 5.5,
          QStringLiteral("ms")},
         {QStringLiteral("memory compile 1000/200"), folders[1].compilePeakMb,
          folders[0].compilePeakMb, 1.5, QStringLiteral("MB")},
