@@ -124,6 +124,7 @@ dl.register dd { margin-left: 1.5em; }
   body { font-size: 11pt; color: #000000; }
   a, a:visited { color: #000000; text-decoration: none; }
   .kopf { border: 0; padding: 0; }
+  .fuss { padding: 0.5em 0 0; }
   main { max-width: none; padding: 0; }
   h1, h2, h3, h4 { break-after: avoid; }
   li, dd, dt { break-inside: avoid; }
