@@ -50,7 +50,7 @@ int runCheckCommand(int argc, char *argv[])
         }
         OpenedFile opened = parseProjectFile(bytes.value());
         const CheckedEntry entry{path, std::move(opened.record), std::move(opened.warnings),
-                                 opened.elementCount};
+                                 opened.elementCount, opened.encodingWarning};
         findings += checkEntry(entry, int(paths.size()));
         keys.push_back(entryKeys(entry));
         paths.append(path);

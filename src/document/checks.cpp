@@ -76,6 +76,12 @@ void elementLeftOpen(const CheckedEntry &entry, Sink &sink)
         sink.add({}, warning);
 }
 
+void otherEncoding(const CheckedEntry &entry, Sink &sink)
+{
+    if (!entry.encodingWarning.isEmpty())
+        sink.add({}, entry.encodingWarning);
+}
+
 void codes(const CheckedEntry &entry, Sink &sink)
 {
     for (const auto &[field, value] : codeFields(entry.record)) {
@@ -437,9 +443,10 @@ struct Rule
     bool endsCheck = false; // a finding leaves the later single-file rules nothing to look at
 };
 
-const std::array<Rule, 15> kRules = {{
+const std::array<Rule, 16> kRules = {{
     {QLatin1StringView("keine-projektdatei"), notProjectFile, nullptr, true},
     {QLatin1StringView("element-offen"), elementLeftOpen},
+    {QLatin1StringView("kodierung"), otherEncoding},
     {QLatin1StringView("kennung"), codes},
     {QLatin1StringView("kennung-form"), codeForm},
     {QLatin1StringView("dateiname"), fileName},

@@ -38,6 +38,9 @@ struct CheckedEntry
     ProjectRecord record;
     QStringList readerWarnings; // what the reader had to leave out
     int elementCount = -1;      // elements the reader found; -1 when not read from a file
+    // Why the file was read in another encoding than the project file's Windows-1252 (a
+    // file written in UTF-8); empty when it was not.
+    QString encodingWarning;
 };
 
 // The few values of an entry the rules across files compare; small enough to keep for a

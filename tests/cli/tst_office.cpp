@@ -287,6 +287,8 @@ private slots:
     void inputFiles_data();
     void inputFiles();
 
+    void checkTellsAFileReadAsUtf8();
+
     void compilePdf();
     void compileBook();
     void compileKeepsHeadingsWithTheirText();
@@ -445,6 +447,24 @@ void TestOffice::inputFiles()
     QVERIFY(table.exitCode == 0 || table.exitCode == 1);
     QVERIFY2(table.err.contains(errors.first().section(u'.', 0, 0)) || exitCode == 0,
              qPrintable(table.err));
+}
+
+void TestOffice::checkTellsAFileReadAsUtf8()
+{
+    // Written by hand in UTF-8: read as such, and a finding of its own.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"Lu07abcd12.txt"_s);
+    QFile fixture(office(u"Lu07abcd12.txt"_s));
+    QVERIFY(fixture.open(QIODevice::ReadOnly));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(QString::fromLatin1(fixture.readAll()).toUtf8());
+    file.close();
+    const CliRun run = runCli({u"check"_s, path});
+    QCOMPARE(run.exitCode, 1);
+    QCOMPARE(run.out, path + u": Datei: Die Datei ist in UTF-8 geschrieben, nicht in "
+                             "Windows-1252, und wurde als UTF-8 gelesen. Beim nächsten Speichern "
+                             "wird sie in Windows-1252 geschrieben.\n"_s);
 }
 
 void TestOffice::compilePdf()

@@ -158,6 +158,8 @@ void TestChecks::singleEntryRules_data()
                        "beim Eintippen annimmt."_s,
                        u"kennung-form Die Kennung „a1“ besteht nicht nur aus Buchstaben."_s,
                        u"kennung-form Die Kennung „../“ besteht nicht nur aus Buchstaben."_s};
+    QTest::newRow("read as UTF-8")
+        << good << QStringList() << QStringList{u"kodierung In UTF-8 gelesen."_s};
     QTest::newRow("keyword twice")
         << good << QStringList{u"Katalyse"_s, u"Oberfläche"_s, u""_s, u" katalyse"_s, u"Katalyse"_s}
         << QStringList{u"stichwort-doppelt Das Stichwort „katalyse“ steht schon in Zeile 1."_s,
@@ -177,6 +179,8 @@ void TestChecks::singleEntryRules()
     entry.record.Name = u"Projekt"_s;
     entry.record.rtftext = Description::plain(u"Text"_s);
     entry.record.Register = keywords;
+    if (QByteArrayView(QTest::currentDataTag()) == "read as UTF-8")
+        entry.encodingWarning = u"In UTF-8 gelesen."_s;
     QStringList got;
     for (const Finding &f : checkEntry(entry))
         got.append(f.rule + u' ' + f.message);
