@@ -225,14 +225,18 @@ int main(int argc, char *argv[])
             }
             compile.push_back(p.ms);
             peak.push_back(p.peakMb);
-            // A new folder each time, as the office publishes one; Pagefind's index included
-            // when it is installed.
+            // A new folder each time, as the office publishes one; Pagefind's index included,
+            // so a machine without it measures nothing (tools/install-deps.sh installs it).
             const QString web =
                 dir.filePath(QStringLiteral("site-%1-%2/").arg(folder.count).arg(r));
             const ChildRun w = runProcess(
                 {cli, QStringLiteral("compile"), folder.path, QStringLiteral("-o"), web});
             if (w.exitCode != 0) {
                 out() << "compile (site) endete mit " << w.exitCode << "\n";
+                return 2;
+            }
+            if (!QFile::exists(web + QStringLiteral("pagefind/pagefind-entry.json"))) {
+                out() << "compile (site) schrieb keinen Suchindex: Pagefind fehlt.\n";
                 return 2;
             }
             site.push_back(w.ms);
