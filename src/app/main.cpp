@@ -31,10 +31,6 @@ int main(int argc, char *argv[])
 
     // Only the first page is built before the window is on screen; the others follow at once.
     luve::TForm1 window(nullptr, luve::PageBuilding::WhenNeeded);
-    window.show();
-    // A restored entry is unsaved work: a file named on the command line must not replace it.
-    const bool restored = window.offerRecovery();
-    if (!restored && !parser.positionalArguments().isEmpty())
-        window.laden(parser.positionalArguments().constFirst());
+    luve::openAtStart(window, parser.positionalArguments());
     return app.exec();
 }

@@ -68,11 +68,13 @@ void EntryDocument::setModified(bool modified)
 
 bool EntryDocument::hasUnsavedChanges() const
 {
-    return m_changed && !sameContent(m_access.entry(), m_saved);
+    return m_restored || (m_changed && !sameContent(m_access.entry(), m_saved));
 }
 
 bool EntryDocument::discardLosesData() const
 {
+    if (m_restored)
+        return true;
     // The contains-data test first: it looks at the controls and is cheap for an empty entry.
     return m_changed && m_access.containsData() &&
            luve::discardLosesData(m_access.entry(), m_saved);
@@ -91,24 +93,28 @@ void EntryDocument::confirmModified()
 {
     if (!m_changed)
         return;
-    // Reading a long description costs a noticeable moment, so the marker relies on the
-    // description's own hint, which undo brings back to untouched. Edited and taken back
-    // otherwise, the description is compared exactly when a question is due.
-    if (m_access.descriptionTouched()) {
+    // A restored entry differs from every file, whatever it holds.
+    if (m_restored) {
         setModified(true);
         return;
     }
+    // The cheap fields first; the description, whose conversion costs a moment when it is
+    // long, only when its widget says it was touched and everything else is as saved.
     ProjectRecord current = m_access.entryWithoutDescription();
     current.rtftext = m_saved.rtftext;
-    if (sameContent(current, m_saved)) {
-        // Typed and taken back: nothing is unsaved after all.
-        m_changed = false;
-        setModified(false);
-        m_recoveryTimer->stop();
-        m_recovery->remove();
+    if (!sameContent(current, m_saved)) {
+        setModified(true);
         return;
     }
-    setModified(true);
+    if (m_access.descriptionTouched() && !(m_access.entry().rtftext == m_saved.rtftext)) {
+        setModified(true);
+        return;
+    }
+    // Typed and taken back: nothing is unsaved after all.
+    m_changed = false;
+    setModified(false);
+    m_recoveryTimer->stop();
+    m_recovery->remove();
 }
 
 void EntryDocument::markSaved(const ProjectRecord &saved)
@@ -152,7 +158,7 @@ void EntryDocument::writeRecoveryCopy()
     if (!m_changed)
         return;
     const ProjectRecord current = m_access.entry();
-    if (sameContent(current, m_saved)) {
+    if (!m_restored && sameContent(current, m_saved)) {
         confirmModified();
         return;
     }
@@ -173,7 +179,7 @@ void EntryDocument::writeRecoveryCopyInBackground()
         return;
     }
     const ProjectRecord current = m_access.entry();
-    if (sameContent(current, m_saved)) {
+    if (!m_restored && sameContent(current, m_saved)) {
         m_recoveryWriting->store(false);
         confirmModified();
         return;

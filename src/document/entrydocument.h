@@ -65,8 +65,8 @@ public:
 
     const ProjectRecord &saved() const { return m_saved; }
 
-    // The caption's marker: set at once by a change, taken back once a comparison finds the
-    // entry equal to the saved one again.
+    // The caption's marker: set at once by a change, taken back once the comparison after a
+    // pause finds the entry equal to the saved one again.
     bool isModified() const { return m_modified; }
     // Whether the entry differs from what was last opened, saved or emptied. Compares the
     // entry only when a control reported a change.
@@ -82,8 +82,9 @@ public:
     // The controls of pages built late hold the empty entry, which is what is saved for them;
     // the codes, which may have been typed meanwhile, stay a change against the saved codes.
     void adoptPages(const ProjectRecord &built);
-    // An entry restored from a recovery copy: it differs from every file, so it counts as
-    // changed until saved or discarded, and is kept safe at once under this document's copy.
+    // An entry restored from a recovery copy: it differs from every file, so it stays unsaved
+    // (whatever is typed or taken back) until it is saved or the user agrees to discard it
+    // (markSaved), and is kept safe at once under this document's copy.
     void markRestored(const QString &fileName);
     // Compares the entry with the saved one now, as the pause after typing does.
     void confirmModified();
@@ -103,7 +104,9 @@ public:
     // lose.
     bool changedOnDisk(const QString &path) const;
 
-    static constexpr std::chrono::milliseconds kRecoveryDelay{10000};
+    // Short enough that the copy, written on a worker thread, is on disk within ten seconds
+    // of a change.
+    static constexpr std::chrono::milliseconds kRecoveryDelay{8000};
     static constexpr std::chrono::milliseconds kModifiedCheckDelay{400};
 
 signals:

@@ -32,12 +32,12 @@ namespace {
 const QStringList &fundingBodies()
 {
     static const QStringList items{
-        QStringLiteral("Deutsche Forschungsgesellschaft"),
+        QStringLiteral("Deutsche Forschungsgemeinschaft"),
         QStringLiteral("Volkswagen-Stiftung"),
         QStringLiteral("Alexander von Humboldt-Stiftung"),
         QStringLiteral("Gesellschaft zur Förderung der Talbrunner-Universität"),
         QStringLiteral("Ministerium für Wissenschaft und Forschung des Landes "
-                       "Nordrhein Westfalen"),
+                       "Nordrhein-Westfalen"),
         QStringLiteral("Bundesminister für Bildung, Forschung und Technologie"),
         QStringLiteral("Bundesminister für Forschung und Technologie"),
         QStringLiteral("NATO"),

@@ -16,6 +16,7 @@ namespace {
 struct Seam
 {
     std::optional<Answer> nextAnswer;
+    std::optional<int> nextChoice;
     std::optional<QString> nextFileName; // armed with "" means the dialog is cancelled
     std::optional<QString> nextText;     // the same for getText
     bool capture = false;
@@ -128,6 +129,42 @@ Answer askYesNo(QWidget *parent, const QString &text)
     return box.exec() == QMessageBox::Yes ? Answer::Ok : Answer::Cancel;
 }
 
+int choose(QWidget *parent, const QString &text, const QStringList &buttons, int escapeIndex)
+{
+    Seam &s = seam();
+    s.questions.append(text);
+    if (s.nextChoice) {
+        const int choice = *s.nextChoice;
+        s.nextChoice.reset();
+        return choice;
+    }
+    if (s.capture)
+        return escapeIndex;
+
+    QMessageBox box(QMessageBox::Question, kTitle, text, QMessageBox::NoButton, parent);
+    QList<QPushButton *> made;
+    for (const QString &caption : buttons)
+        made.append(box.addButton(caption, QMessageBox::AcceptRole));
+    if (!made.isEmpty())
+        box.setDefaultButton(made.constFirst());
+    if (escapeIndex >= 0 && escapeIndex < made.size()) {
+        box.setEscapeButton(made.at(escapeIndex));
+    } else {
+        // Esc and the close box need a button to stand for; this one is never shown.
+        QPushButton *nothing = box.addButton(QMessageBox::Cancel);
+        nothing->hide();
+        box.setEscapeButton(nothing);
+    }
+    box.exec();
+    const int chosen = int(made.indexOf(qobject_cast<QPushButton *>(box.clickedButton())));
+    return chosen >= 0 ? chosen : escapeIndex;
+}
+
+void setNextChoice(int index)
+{
+    seam().nextChoice = index;
+}
+
 void setNextAnswer(Answer answer)
 {
     seam().nextAnswer = answer;
@@ -227,6 +264,7 @@ void resetRecord()
 {
     Seam &s = seam();
     s.nextAnswer.reset();
+    s.nextChoice.reset();
     s.nextFileName.reset();
     s.nextText.reset();
     s.questions.clear();

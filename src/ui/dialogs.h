@@ -20,6 +20,13 @@ void setNextAnswer(Answer answer);
 // No, Esc and the close box are Answer::Cancel. Answered through setNextAnswer as well.
 Answer askYesNo(QWidget *parent, const QString &text);
 
+// A question with buttons of its own (caption "Lumaverbund", a question icon), the first the
+// default. Returns the index of the button chosen. Esc and the close box choose escapeIndex;
+// with -1 they decide nothing and -1 is returned. Recorded among questions(); answered by
+// setNextChoice, and unanswered while capturing as Esc is.
+int choose(QWidget *parent, const QString &text, const QStringList &buttons, int escapeIndex = -1);
+void setNextChoice(int index);
+
 // A failure: caption "Lumaverbund", an error icon, OK.
 void showError(QWidget *parent, const QString &text);
 // Something the user must know although the command went through: caption "Lumaverbund",

@@ -39,6 +39,9 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QPrinterInfo>
 #include <QSessionManager>
 #include <QTabBar>
 #include <QTabWidget>
@@ -65,6 +68,8 @@ const QString kReplaceHint = QStringLiteral(
     "\n\n„Ersetzen“ setzt dafür die nächstliegenden Zeichen ein (etwa L für Ł, <= für ≤) "
     "und speichert dann.");
 const QString kReplaceButton = QStringLiteral("&Ersetzen");
+const QString kChangedOnDisk =
+    QStringLiteral("Die Datei wurde seit dem Öffnen von einem anderen Programm geändert.");
 
 // "[*]" is the modified marker's placeholder in a caption; a path may hold it literally.
 QString captionText(const QString &text)
@@ -83,6 +88,18 @@ QStringList memoLines(const QPlainTextEdit *memo)
         return {};
     text.replace(QChar::LineSeparator, QChar::ParagraphSeparator);
     return text.split(QChar::ParagraphSeparator);
+}
+
+// The key the README promises on every platform, then the platform's own where it has one
+// (an empty list under a platform or desktop that defines none).
+QList<QKeySequence> withPlatformKeys(const QKeySequence &ours, QKeySequence::StandardKey key)
+{
+    QList<QKeySequence> keys{ours};
+    for (const QKeySequence &platform : QKeySequence::keyBindings(key)) {
+        if (!keys.contains(platform))
+            keys.append(platform);
+    }
+    return keys;
 }
 
 } // namespace
@@ -366,12 +383,17 @@ void TForm1::buildMenu()
     item(datei, "Speichern1", QStringLiteral("&Speichern"), &TForm1::Speichern1Click,
          QKeySequence::Save);
     item(datei, "Speichernunter1", QStringLiteral("Speichern &unter..."),
-         &TForm1::Speichernunter1Click, QKeySequence::SaveAs);
+         &TForm1::Speichernunter1Click)
+        ->setShortcuts(
+            withPlatformKeys(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), QKeySequence::SaveAs));
     item(datei, "Drucken1", QStringLiteral("&Drucken"), &TForm1::Drucken1Click,
          QKeySequence::Print);
+    item(datei, "Druckvorschau1", QStringLiteral("Druck&vorschau..."),
+         &TForm1::Druckvorschau1Click);
     item(datei, "AlsPdf1", QStringLiteral("Als &PDF speichern..."), &TForm1::AlsPdf1Click);
     item(datei, "Pruefen1", QStringLiteral("&Prüfen..."), &TForm1::Pruefen1Click);
-    item(datei, "Beenden1", QStringLiteral("&Beenden"), &TForm1::Beenden1Click, QKeySequence::Quit);
+    item(datei, "Beenden1", QStringLiteral("&Beenden"), &TForm1::Beenden1Click)
+        ->setShortcuts(withPlatformKeys(QKeySequence(Qt::CTRL | Qt::Key_Q), QKeySequence::Quit));
 
     // The formatting commands of the buttons above the description, with their shortcuts;
     // filled where the buttons are made.
@@ -572,6 +594,20 @@ void TForm1::saveall(int ask)
         m_document->setFileName(QString());
         return;
     }
+    // Another program's change is not written over without a word; a save under another name
+    // is always a way out.
+    if (ask == 0 && m_document->changedOnDisk(currentFileName())) {
+        enum { Overwrite, SaveAs, Cancel };
+        const int choice =
+            dialogs::choose(this, kChangedOnDisk,
+                            {QStringLiteral("&Überschreiben"),
+                             QStringLiteral("Speichern &unter..."), QStringLiteral("Abbrechen")},
+                            Cancel);
+        if (choice == SaveAs)
+            Speichernunter1Click();
+        if (choice != Overwrite)
+            return;
+    }
     // Refused before anything is written, all at once; Ersetzen mends them and saves.
     if (const QList<UnsavableCharacter> unsavable = unsavableCharacters(record());
         !unsavable.isEmpty()) {
@@ -609,6 +645,27 @@ void TForm1::Drucken1Click()
     const Result<void> printed = printReport(*report);
     if (!printed)
         dialogs::showError(this, printed.error());
+}
+
+void TForm1::Druckvorschau1Click()
+{
+    // The report as it stands when the preview opens, laid out for the printer Drucken uses.
+    auto report = std::shared_ptr<QTextDocument>(buildReport(record(), QDate::currentDate()));
+    auto printer =
+        std::make_shared<QPrinter>(QPrinterInfo::defaultPrinter(), QPrinter::HighResolution);
+    printer->setDocName(kTitle);
+    printer->setCreator(kTitle);
+    auto *preview = new QPrintPreviewDialog(printer.get(), this);
+    preview->setObjectName(QStringLiteral("Druckvorschau"));
+    preview->setAttribute(Qt::WA_DeleteOnClose);
+    // The printer lives as long as the connection, which ends after the dialog's destructor.
+    connect(preview, &QPrintPreviewDialog::paintRequested, preview,
+            [this, report, printer](QPrinter *target) {
+                if (!paintReport(*report, *target))
+                    dialogs::showError(
+                        this, QStringLiteral("Der Bericht konnte nicht dargestellt werden."));
+            });
+    preview->open();
 }
 
 void TForm1::AlsPdf1Click()

@@ -95,6 +95,7 @@ public slots:
     void Speichern1Click();
     void Speichernunter1Click();
     void Drucken1Click();
+    void Druckvorschau1Click();
     void AlsPdf1Click();
     void Pruefen1Click();
     void Beenden1Click();

@@ -3,6 +3,7 @@
 #include "document/entrydocument.h"
 #include "document/recovery.h"
 #include "ui/dialogs.h"
+#include "ui/luve.h"
 
 #include <QApplication>
 #include <QDir>
@@ -11,6 +12,15 @@
 #include <QTranslator>
 
 namespace luve {
+
+namespace {
+
+const QString kRestore = QStringLiteral("&Wiederherstellen");
+const QString kDiscard = QStringLiteral("&Verwerfen");
+constexpr int kRestoreChoice = 0;
+constexpr int kDiscardChoice = 1;
+
+} // namespace
 
 void installGermanTranslations(QApplication &app)
 {
@@ -43,18 +53,30 @@ bool offerRecoveryCopies(QWidget *parent, EntryDocument &document,
         const QString question =
             QStringLiteral("Lumaverbund wurde nicht ordnungsgemäß beendet. Es gibt eine "
                            "Wiederherstellungskopie des Eintrags „%1“ vom %2.\n\n"
-                           "Soll sie wiederhergestellt werden? Bei „Nein“ wird sie gelöscht.")
+                           "„Wiederherstellen“ holt den Eintrag zurück, „Verwerfen“ löscht die "
+                           "Kopie. Ohne Entscheidung bleibt sie für den nächsten Start erhalten.")
                 .arg(file, when);
-        if (dialogs::askYesNo(parent, question) != dialogs::Answer::Ok) {
+        const int choice = dialogs::choose(parent, question, {kRestore, kDiscard});
+        if (choice == kDiscardChoice)
             copy.discard();
+        // Esc or the close box decides nothing: the copy stays and comes again next time.
+        if (choice != kRestoreChoice)
             continue;
-        }
         // The restored entry is kept under the document's own copy before the old one goes.
         restore(entry.value());
         copy.discard();
         return true;
     }
     return false;
+}
+
+void openAtStart(TForm1 &window, const QStringList &files)
+{
+    window.show();
+    // A restored entry is unsaved work: a file named on the command line must not replace it.
+    const bool restored = window.offerRecovery();
+    if (!restored && !files.isEmpty())
+        window.laden(files.constFirst());
 }
 
 } // namespace luve

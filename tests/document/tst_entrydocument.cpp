@@ -98,6 +98,21 @@ private slots:
         QVERIFY(!doc->discardLosesData());
     }
 
+    // The description's hint only says where to look: a touched description that equals
+    // the saved one is no change, one that differs is.
+    void touchedDescriptionIsCompared()
+    {
+        controls->descriptionTouched = true;
+        doc->entryChanged();
+        doc->confirmModified();
+        QVERIFY(!doc->isModified());
+
+        controls->entry.rtftext = Description::plain(QStringLiteral("neu"));
+        doc->entryChanged();
+        doc->confirmModified();
+        QVERIFY(doc->isModified());
+    }
+
     // An empty row added to a grid holds nothing: no change to lose.
     void emptyRowIsNoChange()
     {
@@ -147,7 +162,8 @@ private slots:
         QCOMPARE(doc->saved().fbnr, QString());
     }
 
-    // A restored entry is unsaved under the name it had, and kept safe at once.
+    // A restored entry is unsaved under the name it had, kept safe at once, and stays unsaved
+    // until it is saved.
     void restoredEntryIsUnsaved()
     {
         QSignalSpy names(doc.get(), &EntryDocument::fileNameChanged);
@@ -158,6 +174,17 @@ private slots:
         QVERIFY(doc->isModified());
         QVERIFY(doc->hasUnsavedChanges());
         QVERIFY(doc->recoveryStore().hasCopy());
+
+        // Whatever is typed and taken back, only a save ends it.
+        doc->entryChanged();
+        doc->confirmModified();
+        QVERIFY(doc->isModified());
+        QVERIFY(doc->discardLosesData());
+        QVERIFY(doc->recoveryStore().hasCopy());
+        doc->markSaved(controls->entry);
+        QVERIFY(!doc->isModified());
+        QVERIFY(!doc->hasUnsavedChanges());
+        QVERIFY(!doc->recoveryStore().hasCopy());
     }
 
     // The stamp tells another writer's change from none; our own write, noted, is none.

@@ -4,7 +4,9 @@
 
 #include "test_window_helpers.h"
 
+#include "document/entrydocument.h"
 #include "document/recovery.h"
+#include "ui/startup.h"
 #include "ui/stringgrid.h"
 
 #include <QComboBox>
@@ -17,8 +19,10 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTextEdit>
+#include <QWindow>
 
 #include <csignal>
+#include <cstdio>
 #include <memory>
 
 using luve::TForm1;
@@ -34,6 +38,10 @@ const QString kExit = QStringLiteral("Sind Sie sicher? Eventuell geänderte Date
 
 // The test binary started with this argument is the window that gets killed.
 const char *const kChildArgument = "--recovery-child";
+
+// The buttons of the recovery question.
+constexpr int kRestore = 0;
+constexpr int kDiscardCopy = 1;
 
 } // namespace
 
@@ -72,6 +80,16 @@ private:
         if (editor)
             QTest::keyClicks(editor, text);
         return editor;
+    }
+
+    // A copy whose window is gone: written and left without its lock.
+    void leaveOrphanCopy(const QString &name, const QString &fileName)
+    {
+        luve::ProjectRecord record;
+        luve::resetall(record);
+        record.Name = name;
+        luve::RecoveryStore store;
+        QVERIFY(store.write(record, fileName));
     }
 
     void saveAs(const QString &path)
@@ -300,6 +318,28 @@ private slots:
         QVERIFY(dialogs::questions().isEmpty());
     }
 
+    // Typed and deleted again, the description equals the saved one: the caption's "*" goes,
+    // as the comparison decides, although the text's own undo history is not at its start.
+    void descriptionTypedBackIsUnchanged()
+    {
+        FIND(rtftext, QTextEdit, w.get(), "rtftext");
+        typeInto("Name", QStringLiteral("P"));
+        const QString path = temp("zurueck.txt");
+        saveAs(path);
+        const QString saved = QStringLiteral("Lumaverbund - ") + path;
+        QCOMPARE(w->windowHandle()->title(), saved);
+        rtftext->setFocus();
+        QTest::keyClicks(rtftext, QStringLiteral("Text"));
+        QCOMPARE(w->windowHandle()->title(), saved + u'*');
+        for (int i = 0; i < 4; ++i)
+            QTest::keyClick(rtftext, Qt::Key_Backspace);
+        QVERIFY(rtftext->document()->isModified());
+        QTRY_COMPARE(w->windowHandle()->title(), saved);
+        QVERIFY(!w->recoveryStore().hasCopy());
+        TRIGGER(w.get(), "Neu1");
+        QVERIFY(dialogs::questions().isEmpty());
+    }
+
     // An OK to a session end lets its close through once, and not after the end was
     // cancelled: neither once its time is over nor once the entry changed.
     void sessionEndAgreementDoesNotOutliveIt_data()
@@ -349,17 +389,18 @@ private slots:
         QVERIFY(!w->recoveryStore().hasCopy());
     }
 
-    // A window killed outright leaves its copy; the next window offers it.
+    // A window killed outright leaves its copy within ten seconds of a change; the next window
+    // offers it. Only Verwerfen deletes it.
     void recoveryAfterKill_data()
     {
-        QTest::addColumn<int>("answer");
-        QTest::newRow("Yes restores") << int(Answer::Ok);
-        QTest::newRow("No deletes") << int(Answer::Cancel);
+        QTest::addColumn<int>("choice");
+        QTest::newRow("Wiederherstellen") << kRestore;
+        QTest::newRow("Verwerfen") << kDiscardCopy;
     }
 
     void recoveryAfterKill()
     {
-        QFETCH(int, answer);
+        QFETCH(int, choice);
         QProcess child;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("XDG_DATA_HOME"), dataHome.path());
@@ -368,9 +409,12 @@ private slots:
         child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         child.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(kChildArgument)});
         QVERIFY(child.waitForStarted());
+        // The child says when it has typed; from then on the copy has ten seconds.
+        QTRY_VERIFY_WITH_TIMEOUT(child.canReadLine(), 60000);
+        QCOMPARE(child.readLine().trimmed(), QByteArray("getippt"));
         QDir folder(recoveryFolder());
         QTRY_VERIFY_WITH_TIMEOUT(
-            !folder.entryList({QStringLiteral("*.json")}, QDir::Files).isEmpty(), 30000);
+            !folder.entryList({QStringLiteral("*.json")}, QDir::Files).isEmpty(), 10000);
         // While the child runs, its copy is not offered.
         QVERIFY(!w->offerRecovery());
         QVERIFY(dialogs::questions().isEmpty());
@@ -379,12 +423,12 @@ private slots:
         QVERIFY(child.waitForFinished());
 
         std::unique_ptr<TForm1> next = std::make_unique<TForm1>();
-        dialogs::setNextAnswer(Answer(answer));
+        dialogs::setNextChoice(choice);
         const bool restored = next->offerRecovery();
         QCOMPARE(dialogs::questions().size(), 1);
         const QString question = dialogs::questions().constFirst();
         QVERIFY2(question.contains(QStringLiteral("„unbenannt“")), qPrintable(question));
-        QCOMPARE(restored, answer == int(Answer::Ok));
+        QCOMPARE(restored, choice == kRestore);
         if (restored) {
             QCOMPARE(next->record().Name, QStringLiteral("Ψ-Zustand ≠ 0"));
             QCOMPARE(next->record().veroeffentlichungen.cell(0, 1), QStringLiteral("Meier"));
@@ -399,6 +443,103 @@ private slots:
         QVERIFY(dialogs::questions().isEmpty());
         next.reset(); // closes normally: its own copy goes too
         QVERIFY(folder.entryList({QStringLiteral("*.json")}, QDir::Files).isEmpty());
+    }
+
+    // Esc or the close box on the question decides nothing: the copy stays, unrestored, and is
+    // offered again at the next start.
+    void recoveryQuestionUnansweredKeepsCopy()
+    {
+        leaveOrphanCopy(QStringLiteral("Katalyse"), QString());
+        dialogs::setNextChoice(-1);
+        QVERIFY(!w->offerRecovery());
+        QCOMPARE(dialogs::questions().size(), 1);
+        QCOMPARE(w->record().Name, QString());
+        QVERIFY(!w->isWindowModified());
+        dialogs::resetRecord(); // unanswered while capturing: as Esc
+        std::unique_ptr<TForm1> next = std::make_unique<TForm1>();
+        QVERIFY(!next->offerRecovery());
+        QCOMPARE(dialogs::questions().size(), 1);
+        dialogs::setNextChoice(kRestore);
+        QVERIFY(next->offerRecovery());
+        QCOMPARE(next->record().Name, QStringLiteral("Katalyse"));
+    }
+
+    // A restored entry stays unsaved until it is saved or discarded with consent, whatever
+    // changes that add nothing come after it.
+    void restoredEntryStaysUnsaved_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::newRow("empty row added") << QStringLiteral("Hinzufuegen");
+        QTest::newRow("empty field cleared") << QStringLiteral("clear");
+        QTest::newRow("typed and taken back") << QStringLiteral("back");
+    }
+
+    void restoredEntryStaysUnsaved()
+    {
+        QFETCH(QString, change);
+        leaveOrphanCopy(QStringLiteral("Katalyse"), QString());
+        dialogs::setNextChoice(kRestore);
+        QVERIFY(w->offerRecovery());
+        QVERIFY(w->isWindowModified());
+        if (change == QStringLiteral("Hinzufuegen")) {
+            FIND(add, QPushButton, w.get(), "Hinzufuegen");
+            add->click();
+        } else if (change == QStringLiteral("clear")) {
+            FIND(register_, QPlainTextEdit, w.get(), "Register");
+            register_->clear();
+            register_->setPlainText(QString());
+        } else {
+            typeInto("Name", QStringLiteral("x"));
+            FIND(name, QLineEdit, w.get(), "Name");
+            QTest::keyClick(name, Qt::Key_Backspace);
+        }
+        // Longer than the pause after which the entry is compared.
+        QTest::qWait(int(luve::EntryDocument::kModifiedCheckDelay.count()) + 300);
+        QVERIFY(w->isWindowModified());
+        QVERIFY(w->hasUnsavedChanges());
+        QVERIFY(w->recoveryStore().hasCopy());
+        dialogs::setNextAnswer(Answer::Cancel);
+        TRIGGER(w.get(), "Neu1");
+        QCOMPARE(dialogs::questions().size(), 2);
+        QCOMPARE(w->record().Name, QStringLiteral("Katalyse"));
+        // Discarded with consent: nothing is left to keep.
+        dialogs::setNextAnswer(Answer::Ok);
+        TRIGGER(w.get(), "Neu1");
+        QVERIFY(!w->isWindowModified());
+        QVERIFY(!w->recoveryStore().hasCopy());
+    }
+
+    // The start as the program makes it: a copy is offered before the file named on the
+    // command line, and a restored copy is not replaced by that file.
+    void startOffersCopyBeforeFile_data()
+    {
+        QTest::addColumn<int>("choice");
+        QTest::addColumn<bool>("fileOpened");
+        QTest::newRow("Wiederherstellen") << kRestore << false;
+        QTest::newRow("Verwerfen") << kDiscardCopy << true;
+        QTest::newRow("unanswered") << -1 << true;
+    }
+
+    void startOffersCopyBeforeFile()
+    {
+        QFETCH(int, choice);
+        QFETCH(bool, fileOpened);
+        const QString file = temp("Lu01.txt");
+        QFile out(file);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write("<PRO>aus der Datei</PRO>\r\n");
+        out.close();
+        leaveOrphanCopy(QStringLiteral("aus der Kopie"), QString());
+        w.reset();
+        TForm1 window(nullptr, luve::PageBuilding::WhenNeeded);
+        dialogs::setNextChoice(choice);
+        luve::openAtStart(window, {file});
+        QVERIFY(window.isVisible());
+        QCOMPARE(dialogs::questions().size(), 1);
+        QCOMPARE(window.record().Name,
+                 fileOpened ? QStringLiteral("aus der Datei") : QStringLiteral("aus der Kopie"));
+        QCOMPARE(window.currentFileName(), fileOpened ? file : QString());
+        QCOMPARE(window.isWindowModified(), !fileOpened);
     }
 
     // A copy that can't be read is reported and put aside, never deleted.
@@ -435,6 +576,8 @@ static int runRecoveryChild(int argc, char *argv[])
     grid->setFocus();
     grid->edit(grid->currentIndex());
     QTest::keyClicks(grid->indexWidget(grid->currentIndex()), QStringLiteral("Meier"));
+    std::fputs("getippt\n", stdout);
+    std::fflush(stdout);
     // The copy comes from the window's own timer.
     return app.exec();
 }

@@ -18,6 +18,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTabWidget>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -141,6 +142,37 @@ private slots:
         QVERIFY2(button->toolTip().contains(shortcut.toString(QKeySequence::NativeText)),
                  qPrintable(button->toolTip()));
         QVERIFY(button->shortcut().toString().startsWith(u"Alt+"_s));
+    }
+
+    // The file commands have the keys the README names on every platform, whatever the
+    // platform adds, and a press of the key runs the command.
+    void fileKeys_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("key");
+        QTest::newRow("Neu") << u"Neu1"_s << u"Ctrl+N"_s;
+        QTest::newRow("Öffnen") << u"Laden1"_s << u"Ctrl+O"_s;
+        QTest::newRow("Speichern") << u"Speichern1"_s << u"Ctrl+S"_s;
+        QTest::newRow("Speichern unter") << u"Speichernunter1"_s << u"Ctrl+Shift+S"_s;
+        QTest::newRow("Drucken") << u"Drucken1"_s << u"Ctrl+P"_s;
+        QTest::newRow("Beenden") << u"Beenden1"_s << u"Ctrl+Q"_s;
+    }
+
+    void fileKeys()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, key);
+        FIND(action, QAction, w.get(), name);
+        const QKeySequence sequence = QKeySequence::fromString(key, QKeySequence::PortableText);
+        QCOMPARE(sequence.count(), 1);
+        QVERIFY2(action->shortcuts().contains(sequence),
+                 qPrintable(QKeySequence::listToString(action->shortcuts())));
+        // The command itself is unhooked: a press must reach it, not run it here.
+        QVERIFY(QObject::disconnect(action, &QAction::triggered, w.get(), nullptr));
+        QSignalSpy triggered(action, &QAction::triggered);
+        QTest::keyClick(QApplication::focusWidget(), sequence[0].key(),
+                        sequence[0].keyboardModifiers());
+        QCOMPARE(triggered.size(), 1);
     }
 
     // No two commands share a key, and no shortcut takes an Alt letter of a caption.

@@ -3,6 +3,7 @@
 
 #include "test_window_helpers.h"
 
+#include "../print/pdftext.h"
 #include "ui/descriptionedit.h"
 
 #include <QComboBox>
@@ -10,6 +11,9 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QUrl>
@@ -243,20 +247,131 @@ private slots:
         }
     }
 
-    // The misspelt funding body of older files is shown and saved as it was.
+    // The funding bodies of older files, misspelt or named as the list once had them, are
+    // shown and saved as they were; the list itself names them rightly.
+    void olderFundingBodyKept_data()
+    {
+        QTest::addColumn<QString>("value");
+        QTest::newRow("misspelt") << u"Gesellschadft zur Förderung der Talbrunner-Universität"_s;
+        QTest::newRow("old name") << u"Deutsche Forschungsgesellschaft"_s;
+        QTest::newRow("without hyphen")
+            << u"Ministerium für Wissenschaft und Forschung des Landes Nordrhein Westfalen"_s;
+    }
+
     void olderFundingBodyKept()
     {
-        const QString old = fixture("oldfunding.txt");
+        QFETCH(QString, value);
+        const QString old = m_dir->filePath(u"alt.txt"_s);
+        QFile file(old);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("<PRO>Alt</PRO><FR>" + value.toLatin1() + "</FR>\r\n");
+        file.close();
         w->laden(old);
         FIND(combo, QComboBox, w.get(), "drittmittel");
-        const QString misspelt = u"Gesellschadft zur Förderung der Talbrunner-Universität"_s;
-        QCOMPARE(combo->currentText(), misspelt);
-        QCOMPARE(combo->findText(misspelt), -1);
-        QCOMPARE(w->record().drittmittel, misspelt);
+        QCOMPARE(combo->currentText(), value);
+        QCOMPARE(combo->findText(value), -1);
+        QVERIFY(combo->findText(u"Deutsche Forschungsgemeinschaft"_s) >= 0);
+        QVERIFY(combo->findText(u"Ministerium für Wissenschaft und Forschung des Landes "
+                                u"Nordrhein-Westfalen"_s) >= 0);
+        QCOMPARE(w->record().drittmittel, value);
+        QVERIFY(!w->isWindowModified());
         const QString copy = m_dir->filePath(u"kopie.txt"_s);
         dialogs::setNextFileName(copy);
         TRIGGER(w.get(), "Speichernunter1");
-        QVERIFY(fileBytes(copy).contains("<FR>" + misspelt.toLatin1() + "</FR>\r\n"));
+        QVERIFY(fileBytes(copy).contains("<FR>" + value.toLatin1() + "</FR>\r\n"));
+    }
+
+    // Speichern compares the file with what this window last read or wrote; another
+    // program's change is only written over when the user says so.
+    void otherWritersChangeIsNotOverwritten_data()
+    {
+        QTest::addColumn<QByteArray>("other"); // what the other program writes; empty: nothing
+        QTest::addColumn<int>("choice");       // 0 Überschreiben, 1 Speichern unter, 2 Abbrechen
+        QTest::addColumn<bool>("asked");
+        QTest::addColumn<QByteArray>("fileHolds"); // the file afterwards, in part
+        QTest::newRow("untouched") << QByteArray() << -1 << false << QByteArray("<PRO>neu</PRO>");
+        QTest::newRow("touched, same bytes")
+            << QByteArray("same") << -1 << false << QByteArray("<PRO>neu</PRO>");
+        QTest::newRow("same size, Abbrechen")
+            << QByteArray("<PRO>FREMD</PRO>") << 2 << true << QByteArray("<PRO>FREMD</PRO>");
+        QTest::newRow("longer, Überschreiben")
+            << QByteArray("<PRO>fremd und lang</PRO>") << 0 << true << QByteArray("<PRO>neu</PRO>");
+        QTest::newRow("Speichern unter")
+            << QByteArray("<PRO>fremd</PRO>") << 1 << true << QByteArray("<PRO>fremd</PRO>");
+    }
+
+    void otherWritersChangeIsNotOverwritten()
+    {
+        QFETCH(QByteArray, other);
+        QFETCH(int, choice);
+        QFETCH(bool, asked);
+        QFETCH(QByteArray, fileHolds);
+        const QString path = m_dir->filePath(u"Lu01.txt"_s);
+        {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("<PRO>alte</PRO>\r\n");
+        }
+        QVERIFY(w->laden(path));
+        if (!other.isEmpty()) {
+            QTest::qWait(20); // a time the file system can tell apart
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(other == "same" ? QByteArray("<PRO>alte</PRO>\r\n") : other + "\r\n");
+        }
+        FIND(name, QLineEdit, w.get(), "Name");
+        name->setText(u"neu"_s);
+        const QString elsewhere = m_dir->filePath(u"anders.txt"_s);
+        dialogs::setNextChoice(choice);
+        dialogs::setNextFileName(elsewhere);
+        TRIGGER(w.get(), "Speichern1");
+        const QString question =
+            u"Die Datei wurde seit dem Öffnen von einem anderen Programm geändert."_s;
+        QCOMPARE(dialogs::questions(), asked ? QStringList{question} : QStringList{});
+        QVERIFY2(fileBytes(path).contains(fileHolds), fileBytes(path).constData());
+        QCOMPARE(w->currentFileName(), choice == 1 ? elsewhere : path);
+        if (choice == 1)
+            QVERIFY(fileBytes(elsewhere).contains("<PRO>neu</PRO>"));
+        QCOMPARE(w->isWindowModified(), choice == 2);
+
+        // After our own write, the next Speichern asks nothing.
+        dialogs::resetRecord();
+        name->setText(u"neuer"_s);
+        TRIGGER(w.get(), "Speichern1");
+        QVERIFY2(dialogs::questions().isEmpty() || choice == 2,
+                 qPrintable(dialogs::questions().join(u'|')));
+    }
+
+    // Druckvorschau shows the report Drucken prints: its pages, printed from the preview,
+    // read as the report Als PDF writes, laid out for the printer.
+    void printPreviewShowsTheReport()
+    {
+        QVERIFY(w->laden(projectFile(u"Vorschau"_s)));
+        TRIGGER(w.get(), "Druckvorschau1");
+        FIND(dialog, QPrintPreviewDialog, w.get(), u"Druckvorschau"_s);
+        QTRY_VERIFY(dialog->isVisible());
+        auto *preview = dialog->findChild<QPrintPreviewWidget *>();
+        QVERIFY(preview);
+        QTRY_VERIFY(preview->pageCount() > 0);
+
+        const QString shown = m_dir->filePath(u"vorschau.pdf"_s);
+        dialog->printer()->setOutputFormat(QPrinter::PdfFormat);
+        dialog->printer()->setOutputFileName(shown);
+        preview->print();
+        const QString report = m_dir->filePath(u"bericht.pdf"_s);
+        dialogs::setNextFileName(report);
+        TRIGGER(w.get(), "AlsPdf1");
+        QVERIFY2(dialogs::messages().isEmpty(), qPrintable(dialogs::messages().join(u'|')));
+
+        const std::optional<QString> shownText = pdfText(shown);
+        const std::optional<QString> reportText = pdfText(report);
+        QVERIFY(shownText && reportText);
+        QVERIFY(shownText->contains(u"Vorschau"_s));
+        // The printer's page may be narrower than the PDF's: the words are the same, the lines
+        // may break elsewhere.
+        QCOMPARE(shownText->simplified(), reportText->simplified());
+        QCOMPARE(int(shownText->count(u'\f')), preview->pageCount());
+        dialog->close();
     }
 };
 

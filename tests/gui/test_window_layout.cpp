@@ -145,17 +145,20 @@ private slots:
         QCOMPARE(items, (QStringList{QStringLiteral("Neu1"), QStringLiteral("Laden1"),
                                      QStringLiteral("Zuletzt1"), QStringLiteral("Speichern1"),
                                      QStringLiteral("Speichernunter1"), QStringLiteral("Drucken1"),
-                                     QStringLiteral("AlsPdf1"), QStringLiteral("Pruefen1"),
-                                     QStringLiteral("Beenden1")}));
-        QCOMPARE(shortcuts, (QList<QKeySequence>{QKeySequence::New,
-                                                 QKeySequence::Open,
+                                     QStringLiteral("Druckvorschau1"), QStringLiteral("AlsPdf1"),
+                                     QStringLiteral("Pruefen1"), QStringLiteral("Beenden1")}));
+        // The keys the README names, whatever the desktop defines (test_window_editing
+        // presses them).
+        QCOMPARE(shortcuts, (QList<QKeySequence>{QKeySequence(QStringLiteral("Ctrl+N")),
+                                                 QKeySequence(QStringLiteral("Ctrl+O")),
                                                  {},
-                                                 QKeySequence::Save,
-                                                 QKeySequence::SaveAs,
-                                                 QKeySequence::Print,
+                                                 QKeySequence(QStringLiteral("Ctrl+S")),
+                                                 QKeySequence(QStringLiteral("Ctrl+Shift+S")),
+                                                 QKeySequence(QStringLiteral("Ctrl+P")),
                                                  {},
                                                  {},
-                                                 QKeySequence::Quit}));
+                                                 {},
+                                                 QKeySequence(QStringLiteral("Ctrl+Q"))}));
     }
 
     void gridsHaveHeadersFromFirstShow()
