@@ -10,7 +10,7 @@ set -eu
 cd "$(dirname "$0")/.."
 BUILD="${LUVE_FUZZ_BUILD:-build-fuzz}"
 SECONDS_PER_TARGET="${LUVE_FUZZ_SECONDS:-60}"
-TARGETS="fuzz_reader fuzz_markup_import fuzz_markup_roundtrip"
+TARGETS="fuzz_reader fuzz_markup_import fuzz_markup_roundtrip fuzz_references"
 
 cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
   -DLUVE_BUILD_FUZZ=ON -DLUVE_BUILD_TESTS=OFF -DLUVE_BUILD_BENCH=OFF
