@@ -1,8 +1,8 @@
 #!/bin/sh
-# Builds the Debian package and installs it the way a user would, in a fresh minimal Debian 12
-# root made with debootstrap: dpkg -i, then apt-get -f install for what it depends on. Then
-# `lumaverbund-cli --version` must answer and the window must start headless and stay up.
-# Whatever fails ends the run with a message saying what.
+# Builds the Debian package, has lintian check it (any error fails), and installs it the way a
+# user would, in a fresh minimal Debian 12 root made with debootstrap: dpkg -i, then apt-get -f
+# install for what it depends on. Then `lumaverbund-cli --version` must answer and the window
+# must start headless and stay up. Whatever fails ends the run with a message saying what.
 #
 #   LUVE_PACKAGE_BUILD   build folder (default build, as tools/test.sh leaves it; made if missing)
 #   LUVE_DEBIAN_MIRROR   Debian mirror for the root (default: the one apt on this machine uses)
@@ -50,13 +50,26 @@ contents=$(dpkg-deb --contents "$DEB")
 for file in ./usr/bin/lumaverbund ./usr/bin/lumaverbund-cli \
   ./usr/share/applications/lumaverbund.desktop \
   ./usr/share/icons/hicolor/scalable/apps/lumaverbund.svg \
-  ./usr/share/icons/hicolor/128x128/apps/lumaverbund.png; do
+  ./usr/share/icons/hicolor/128x128/apps/lumaverbund.png \
+  ./usr/share/man/man1/lumaverbund.1.gz ./usr/share/man/man1/lumaverbund-cli.1.gz \
+  ./usr/share/mime/packages/lumaverbund.xml \
+  ./usr/share/doc/lumaverbund/copyright ./usr/share/doc/lumaverbund/changelog.gz; do
   printf '%s\n' "$contents" | grep -q " $file\$" || fail "the package lacks $file"
 done
+dpkg-deb --fsys-tarfile "$DEB" | tar -xO ./usr/share/applications/lumaverbund.desktop |
+  grep -qx 'MimeType=application/x-lumaverbund;' || fail "the .desktop file does not name application/x-lumaverbund"
 depends=$(dpkg-deb --field "$DEB" Depends)
 for lib in libqt6core6 libqt6gui6 libqt6widgets6 libqt6printsupport6 libc6; do
   printf '%s\n' "$depends" | grep -q "$lib" || fail "Depends lacks $lib: $depends"
 done
+
+echo "== lintian ($(date +%T))"
+if ! command -v lintian >/dev/null 2>&1; then
+  $SUDO apt-get update -q
+  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -q --no-install-recommends lintian
+fi
+# Errors fail; warnings are shown. lintian's note about running as root is no finding.
+lintian --fail-on error --tag-display-limit 0 "$DEB" || fail "lintian reports errors in $DEB"
 
 ROOT=$(mktemp -d /tmp/lumaverbund-root.XXXXXX)
 cleanup() {
