@@ -13,6 +13,7 @@
 #include "ui/descriptionedit.h"
 #include "ui/descriptionpage.h"
 #include "ui/dialogs.h"
+#include "ui/editmenu.h"
 #include "ui/filedrop.h"
 #include "ui/findingplace.h"
 #include "ui/gridpages.h"
@@ -23,6 +24,7 @@
 #include "ui/startup.h"
 #include "ui/stringgrid.h"
 #include "ui/textmarks.h"
+#include "ui/wheelguard.h"
 
 #include <QAction>
 #include <QApplication>
@@ -224,6 +226,7 @@ void TForm1::ensurePagesBuilt()
             }
         }
     }
+    guardWheelIn(m_descriptionPage);
     if (m_initDone)
         init();
     updateFormatMenu();
@@ -394,6 +397,8 @@ void TForm1::buildMenu()
     item(datei, "Pruefen1", QStringLiteral("&Prüfen..."), &TForm1::Pruefen1Click);
     item(datei, "Beenden1", QStringLiteral("&Beenden"), &TForm1::Beenden1Click)
         ->setShortcuts(withPlatformKeys(QKeySequence(Qt::CTRL | Qt::Key_Q), QKeySequence::Quit));
+
+    addEditMenu(menuBar, this);
 
     // The formatting commands of the buttons above the description, with their shortcuts;
     // filled where the buttons are made.
