@@ -620,7 +620,9 @@ bool StringGrid::eventFilter(QObject *watched, QEvent *event)
     if ((event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress) &&
         qobject_cast<QLineEdit *>(watched)) {
         const EditKey key = editKey(static_cast<QKeyEvent *>(event));
-        if (key == EditKey::Undo || key == EditKey::Redo) {
+        // With a paste handler, Ctrl+V in the editor asks it first, as the menu's Einfügen does.
+        if (key == EditKey::Undo || key == EditKey::Redo ||
+            (key == EditKey::Paste && m_pasteHandler)) {
             event->accept();
             if (event->type() == QEvent::KeyPress)
                 runEditKey(key);
