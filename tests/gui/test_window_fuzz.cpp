@@ -79,6 +79,7 @@ QString escaped(const QString &text)
 }
 
 QString asReadBack(const Description &description);
+QStringList keywordsAsWritten(QStringList lines);
 
 QString describeDifference(const ProjectRecord &shown, const ProjectRecord &saved)
 {
@@ -95,8 +96,8 @@ QString describeDifference(const ProjectRecord &shown, const ProjectRecord &save
     add(shown.Name == saved.Name, "Name", shown.Name, saved.Name);
     add(shown.drittmittel == saved.drittmittel, "drittmittel", shown.drittmittel,
         saved.drittmittel);
-    add(shown.Register == saved.Register, "Register", shown.Register.join(u'|'),
-        saved.Register.join(u'|'));
+    add(keywordsAsWritten(shown.Register) == keywordsAsWritten(saved.Register), "Register",
+        shown.Register.join(u'|'), saved.Register.join(u'|'));
     add(asReadBack(shown.rtftext) == asReadBack(saved.rtftext), "rtftext", rtf2html(shown.rtftext),
         rtf2html(saved.rtftext));
     const auto rows = [](const Grid &g) {
@@ -131,10 +132,19 @@ QString asReadBack(const Description &description)
     return rtf2html(html2rtf(rtf2html(description)));
 }
 
+// Empty keyword lines are not written.
+QStringList keywordsAsWritten(QStringList lines)
+{
+    lines.removeAll(QString());
+    return lines;
+}
+
 bool sameEntry(ProjectRecord a, ProjectRecord b)
 {
     if (asReadBack(a.rtftext) != asReadBack(b.rtftext))
         return false;
+    a.Register = keywordsAsWritten(a.Register);
+    b.Register = keywordsAsWritten(b.Register);
     a.rtftext = b.rtftext;
     return sameContent(a, b);
 }
