@@ -66,7 +66,11 @@ bool ReferenceImporter::importText(const QString &text)
         lookUpDoi(doi);
         return true;
     }
-    if (detectReferenceFormat(text) == ReferenceFormat::None)
+    const ReferenceFormat format = detectReferenceFormat(text);
+    if (format == ReferenceFormat::None)
+        return false;
+    // Text in brackets is CSL-JSON only when it reads as such; else it is a cell's text.
+    if (format == ReferenceFormat::CslJson && !readCslJson(text.toUtf8()).ok())
         return false;
     Result<QList<Reference>> read = readReferences(text, QStringLiteral("Der eingefügte Text"));
     if (!read)
@@ -169,8 +173,8 @@ bool ReferenceImporter::eventFilter(QObject *watched, QEvent *event)
         event->accept();
         return true;
     }
-    pasteFromClipboard();
-    return true;
+    // Text that only looked like references goes on to the cell as usual.
+    return pasteFromClipboard();
 }
 
 } // namespace luve

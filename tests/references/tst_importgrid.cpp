@@ -141,6 +141,8 @@ private slots:
                    "[{\"type\": \"book\", \"title\": \"Stahl\", \"author\": [{\"family\": \"Ott\", "
                    "\"given\": \"Uwe\"}]}]")
             << QStringList{QStringLiteral("Ott, U."), QStringLiteral("Stahl")} << QString();
+        QTest::newRow("brackets that are no JSON go into the cell")
+            << QStringLiteral("[{Anmerkung}]") << QStringList() << QStringLiteral("[{Anmerkung}]");
         QTest::newRow("ordinary text goes into the cell")
             << QStringLiteral("Müller, H.") << QStringList() << QStringLiteral("Müller, H.");
     }
