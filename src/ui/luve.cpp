@@ -564,8 +564,12 @@ bool TForm1::laden(const QString &chosen)
     markSaved(record());
     m_document->noteDiskState(path, bytes.value());
     m_recentFiles->add(path);
-    if (!opened.warnings.isEmpty())
-        dialogs::showWarning(this, opened.warnings.join(QLatin1Char('\n')));
+    // A file read as UTF-8 is told first: the next save changes its encoding.
+    QStringList warnings = opened.warnings;
+    if (opened.readAsUtf8)
+        warnings.prepend(opened.encodingWarning);
+    if (!warnings.isEmpty())
+        dialogs::showWarning(this, warnings.join(QLatin1Char('\n')));
     return true;
 }
 

@@ -342,6 +342,40 @@ private slots:
                  qPrintable(dialogs::questions().join(u'|')));
     }
 
+    // A file written in UTF-8 shows its letters as written, and the window says it was read
+    // as UTF-8; the project file's own Windows-1252 is read without a word.
+    void utf8FileIsToldAndRead_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("told");
+        QTest::newRow("UTF-8") << QByteArray("<PRO>Gr\xc3\xb6\xc3\x9f"
+                                             "e</PRO>\r\n")
+                               << true;
+        QTest::newRow("UTF-8 with BOM") << QByteArray("\xef\xbb\xbf<PRO>Gr\xc3\xb6\xc3\x9f"
+                                                      "e</PRO>\r\n")
+                                        << true;
+        QTest::newRow("Windows-1252") << QByteArray("<PRO>Gr\xf6\xdf"
+                                                    "e</PRO>\r\n")
+                                      << false;
+    }
+
+    void utf8FileIsToldAndRead()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, told);
+        const QString path = m_dir->filePath(u"Lu01.txt"_s);
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        file.close();
+        QVERIFY(w->laden(path));
+        QCOMPARE(w->record().Name, u"Größe"_s);
+        QCOMPARE(dialogs::messages().size(), told ? 1 : 0);
+        if (told)
+            QVERIFY2(dialogs::lastMessage().contains(u"UTF-8"_s),
+                     qPrintable(dialogs::lastMessage()));
+    }
+
     // Druckvorschau shows the report Drucken prints: its pages, printed from the preview,
     // read as the report Als PDF writes, laid out for the printer.
     void printPreviewShowsTheReport()
