@@ -334,9 +334,8 @@ private slots:
         QVERIFY2(two.bottom() > h.bottom() + 0.1 && two.bottom() > o.bottom() + 0.1,
                  qPrintable(QStringLiteral("H %1, 2 %2").arg(h.bottom()).arg(two.bottom())));
         QVERIFY2(three.center().y() < ten.center().y() - 0.5,
-                 qPrintable(QStringLiteral("10 %1, 3 %2")
-                                .arg(ten.center().y())
-                                .arg(three.center().y())));
+                 qPrintable(
+                     QStringLiteral("10 %1, 3 %2").arg(ten.center().y()).arg(three.center().y())));
         QVERIFY(two.height() < h.height() && three.height() < ten.height());
         QVERIFY(two.left() >= h.right() - 0.5 && o.left() >= two.right() - 0.5);
     }
