@@ -135,6 +135,17 @@ QString pageText(const QString &pdf, int page)
         .value_or(QString());
 }
 
+// "15. Dezember 2026".
+QString germanDate(const QDate &date)
+{
+    static const char *const months[] = {"Januar",    "Februar", "März",     "April",
+                                         "Mai",       "Juni",    "Juli",     "August",
+                                         "September", "Oktober", "November", "Dezember"};
+    return u"%1. %2 %3"_s.arg(date.day())
+        .arg(QString::fromUtf8(months[date.month() - 1]))
+        .arg(date.year());
+}
+
 // The book's pages as pdftotext lays them out, one text each.
 QStringList bookPages(const QString &pdf)
 {
@@ -592,12 +603,7 @@ void TestOffice::compileBook()
     QCOMPARE(QString::fromStdString(info.getKey("/Creator").getUTF8Value()), u"Lumaverbund"_s);
 
     const QStringList pages = bookPages(pdf);
-    static const char *const months[] = {"Januar",    "Februar", "März",     "April",
-                                         "Mai",       "Juni",    "Juli",     "August",
-                                         "September", "Oktober", "November", "Dezember"};
-    const QString date = u"%1. %2 %3"_s.arg(today.day())
-                             .arg(QString::fromUtf8(months[today.month() - 1]))
-                             .arg(today.year());
+    const QString date = germanDate(today);
     const QString title = flat(pages.value(0));
     for (const QString &shown :
          {u"Jahresbericht 2026"_s, u"Universität Nordstadt"_s, date, u"3 Einträge"_s})
@@ -852,13 +858,17 @@ void TestOffice::compileNamesAndTitle()
               "Chemie, \"\"Nord\"\"\"\r\n\r\n09,Physik\n");
     csv.close();
     const QString html = dir.filePath(u"bericht.html"_s);
+    // On a machine set to English, the page is German all the same.
     const CliRun run =
         runCli({u"compile"_s, officeFolder(), u"-o"_s, html, u"--title"_s, u"Jahresbericht"_s,
-                u"--subtitle"_s, u"Universität Nordstadt 2026"_s, u"--names"_s, names});
+                u"--subtitle"_s, u"Universität Nordstadt 2026"_s, u"--names"_s, names},
+               QString(), u"en_US.UTF-8"_s);
     QCOMPARE(run.exitCode, 1); // the note is left out
     QFile file(html);
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QString text = QString::fromUtf8(file.readAll());
+    QVERIFY2(text.contains(u"<p>%1</p>"_s.arg(germanDate(QDate::currentDate()))),
+             qPrintable(germanDate(QDate::currentDate())));
     for (const QString &shown :
          {u"<title>Jahresbericht</title>"_s, u"<h1>Jahresbericht</h1>"_s,
           u"Universität Nordstadt 2026"_s, u"Fachbereich 07 – Chemie"_s,
