@@ -337,7 +337,6 @@ QTextBlockFormat paragraphFormat(qreal bottom = 3)
 {
     QTextBlockFormat format;
     format.setBottomMargin(px(bottom));
-    format.setAlignment(Qt::AlignJustify);
     return format;
 }
 
@@ -433,6 +432,9 @@ EntryDocument entryDocument(const ProjectRecord &r, const EntrySummary &summary,
     EntryDocument made;
     made.document = newDocument();
     QTextCursor cursor(made.document.get());
+    // One edit block: outside one, the cursor lays out each paragraph it writes to, for the
+    // screen, only to have it laid out again for the page.
+    cursor.beginEditBlock();
     int blocks = 1; // the spacer
     if (department) {
         addBlock(cursor, headingFormat(0, 10), printable(department->heading()), styles.department);
@@ -495,6 +497,7 @@ EntryDocument entryDocument(const ProjectRecord &r, const EntrySummary &summary,
             cursor.insertText(QStringLiteral(": "), styles.body);
         cursor.insertText(printable(title), styles.body);
     }
+    cursor.endEditBlock();
     return made;
 }
 
@@ -506,6 +509,7 @@ std::unique_ptr<QTextDocument> indexDocument(const QString &title, const QList<I
 {
     auto document = newDocument();
     QTextCursor cursor(document.get());
+    cursor.beginEditBlock();
     addBlock(cursor, headingFormat(0, 10), title, styles.department);
     for (const IndexLine &line : lines) {
         QStringList refs;
@@ -525,6 +529,7 @@ std::unique_ptr<QTextDocument> indexDocument(const QString &title, const QList<I
                               refs.join(QStringLiteral("; ")),
                           styles.body);
     }
+    cursor.endEditBlock();
     return document;
 }
 
@@ -835,6 +840,9 @@ Result<void> finishPdf(const QString &written, const QString &out, int frontPage
         // Objects are copied as they stand; packing them into object streams would keep
         // them all in memory at once.
         writer.setObjectStreamMode(qpdf_o_disable);
+        // The page streams are compressed already: copied as they are, not unpacked and packed
+        // again, which took a quarter of the whole run.
+        writer.setDecodeLevel(qpdf_dl_none);
         writer.write();
     } catch (const std::exception &e) {
         return Error{QStringLiteral("Die PDF-Datei „%1“ konnte nicht fertiggestellt werden: %2")
