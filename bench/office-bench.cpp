@@ -2,7 +2,7 @@
 // without them: one `show` (for check) or one `report` (for compile, the book and the site
 // alike) process per file. Also how time and memory grow from 200 to 1,000 entries.
 //
-//   lumaverbund-office-bench [--repetitions N]
+//   lumaverbund-office-bench [--repetitions N] [--clock wall|cpu]
 //
 // The folders are generated from a fixed seed: entries of about 20 KB, with a formatted
 // description, keywords, scientists and publications. Every figure is the median of N runs;
@@ -55,10 +55,14 @@ double median(std::vector<double> values)
 
 struct ChildRun
 {
-    double ms = 0;
+    double ms = 0;     // on the clock chosen (see clockTime)
     double peakMb = 0; // the child's own peak resident set
     int exitCode = -1;
 };
+
+// What a run's time is: wall-clock time, or the processor time the child and the children it
+// waited for spent (user and system), which a machine shared with other work leaves alone.
+bool g_processorTime = false;
 
 // Starts the command line as a child and waits for it; wait4 gives that child's peak memory
 // alone, which QProcess can't.
@@ -84,7 +88,11 @@ ChildRun runProcess(const QStringList &arguments)
         int status = 0;
         rusage usage{};
         if (wait4(pid, &status, 0, &usage) == pid) {
-            run.ms = double(timer.nsecsElapsed()) / 1e6;
+            const auto ms = [](const timeval &t) {
+                return double(t.tv_sec) * 1e3 + double(t.tv_usec) / 1e3;
+            };
+            run.ms = g_processorTime ? ms(usage.ru_utime) + ms(usage.ru_stime)
+                                     : double(timer.nsecsElapsed()) / 1e6;
             run.peakMb = double(usage.ru_maxrss) / 1024.0;
             run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
         }
@@ -160,10 +168,17 @@ int main(int argc, char *argv[])
     const QCommandLineOption repetitionsOption(QStringLiteral("repetitions"),
                                                QStringLiteral("Runs per figure (median)."),
                                                QStringLiteral("N"), QStringLiteral("3"));
+    const QCommandLineOption clockOption(
+        QStringLiteral("clock"),
+        QStringLiteral("wall (default) or cpu: the processor time of each run, for a machine "
+                       "busy with other work."),
+        QStringLiteral("CLOCK"), QStringLiteral("wall"));
     parser.addOption(repetitionsOption);
+    parser.addOption(clockOption);
     parser.addHelpOption();
     parser.process(app);
     const int repetitions = std::max(1, parser.value(repetitionsOption).toInt());
+    g_processorTime = parser.value(clockOption) == QStringLiteral("cpu");
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
 
@@ -180,7 +195,8 @@ int main(int argc, char *argv[])
     for (const QString &f : files)
         bytes += QFileInfo(QDir(small).filePath(f)).size();
     out() << "Report office benchmark: seed " << kSeed << ", median of " << repetitions
-          << " runs, entries of " << bytes / files.size() / 1024 << " KB on average\n";
+          << " runs, entries of " << bytes / files.size() / 1024 << " KB on average, "
+          << (g_processorTime ? "processor time" : "wall-clock time") << "\n";
     out().flush();
 
     // Per-file baseline: what the office runs today, one process per file, on a spread of files.
