@@ -565,30 +565,12 @@ Description importMarkup(const typename Source::Unit *s, qsizetype n, StopAt sto
         *stoppedAt = -1;
 
     Caret<Source> caret(n + 1);
-    // An entity that began with "&" and has not ended yet. It is not always one stretch of the
-    // markup (tags and the export's breaks can stand inside it), so it is collected. It is
-    // emptied with resize(0), which keeps its capacity: a markup made of nothing but "&" must
-    // not cost an allocation per character.
-    QString pendingEntity;
 
-    auto flushEntity = [&] {
-        if (!pendingEntity.isEmpty()) {
-            caret.insert(pendingEntity);
-            pendingEntity.resize(0);
-        }
-    };
     auto insertMeaning = [&](entities::EntityMeaning meaning) {
         if (meaning.greek)
             caret.insertGreek(QChar(meaning.character));
         else
             caret.insert(QChar(meaning.character));
-    };
-    auto insertEntity = [&](QStringView entity) {
-        const entities::EntityMeaning meaning = entities::meaningOfEntity(entity);
-        if (meaning.character)
-            insertMeaning(meaning);
-        else
-            caret.insert(entity);
     };
     auto insertEntityUnits = [&](const Unit *p, qsizetype len) {
         const entities::EntityMeaning meaning = entities::meaningOfEntity(p, len);
@@ -637,7 +619,7 @@ Description importMarkup(const typename Source::Unit *s, qsizetype n, StopAt sto
     for (qsizetype i = 0; i < n; ++i) {
 #ifdef __SSE2__
         if constexpr (path == Path::Fast) {
-            if (i >= fastFrom && pendingEntity.isEmpty()) {
+            if (i >= fastFrom) {
                 const qsizetype from = i;
                 i = caret.insertFast(s, i, n, lineStart);
                 if (i - from < Caret<Source>::kFastMargin)
@@ -650,14 +632,12 @@ Description importMarkup(const typename Source::Unit *s, qsizetype n, StopAt sto
         if (c == Unit('\r') || c == Unit('\n')) {
             const bool pair = c == Unit('\r') && i + 1 < n && s[i + 1] == Unit('\n');
             if (pair && i > 0 && s[i - 1] == Unit(' ') && i - lineStart > kWrapLimit) {
-                // The export's own break: for the description it is not there, so nothing is
-                // flushed. The space has ended any tag; an entity still pending goes on
-                // collecting, as it did in the text the export walked.
+                // The export's own break: for the description it is not there. The space in
+                // front of it has ended any tag or entity.
                 ++i;
                 lineStart = i + 1;
                 continue;
             }
-            flushEntity();
             // A lone CR or LF is a line break too, and line breaks in a description are CR LF.
             caret.insert(QStringView(u"\r\n"));
             if (pair)
@@ -672,8 +652,7 @@ Description importMarkup(const typename Source::Unit *s, qsizetype n, StopAt sto
                 break;
             }
             // A tag runs up to '>' or a space, which belong to it. A line break, the next '<'
-            // or the end of the markup cuts it off short, and it goes in as text. Neither
-            // touches an entity that is pending.
+            // or the end of the markup cuts it off short, and it goes in as text.
             const qsizetype end = findEnd<kEndsTag, Source>(s, i + 1, n);
             if (end < n && (s[end] == Unit('>') || s[end] == Unit(' '))) {
                 if (!caret.applyTag(s + i, end + 1 - i))
@@ -692,43 +671,31 @@ Description importMarkup(const typename Source::Unit *s, qsizetype n, StopAt sto
         }
 
         if (c == Unit('&')) {
-            flushEntity();
+            // An entity ends at ';' or a space. Anything else that ends it first (another '&',
+            // a '<' or '>', a line break or the end of the markup) can be no part of an entity,
+            // so what has come so far is text, inserted where it stands with the attributes in
+            // force there, before the tag or character that ended it.
             const qsizetype end = findEnd<kEndsEntityText, Source>(s, i + 1, n);
             if (end < n && (s[end] == Unit(';') || s[end] == Unit(' '))) {
-                // The common case: the entity ends before anything else happens.
                 insertEntityUnits(s + i, end + 1 - i);
                 i = end;
             } else {
-                pendingEntity += decoded<Source>(s + i, end - i); // empty: flushed above
+                caret.insertUnits(s + i, end - i);
                 i = end - 1;
             }
             continue;
         }
 
-        if (c == Unit(';') || (c == Unit(' ') && !pendingEntity.isEmpty())) {
-            if (pendingEntity.isEmpty()) {
-                caret.insert(QChar(u';'));
-                continue;
-            }
-            pendingEntity += QChar(char16_t(c));
-            insertEntity(pendingEntity);
-            pendingEntity.resize(0);
+        if (c == Unit(';')) {
+            caret.insert(QChar(u';'));
             continue;
         }
 
         // Plain text up to the next character that any rule above looks at goes in as one
-        // piece; a space only matters here while an entity is pending.
-        const bool inEntity = !pendingEntity.isEmpty();
-        if (inEntity) {
-            const qsizetype end = findEnd<kEndsEntityText, Source>(s, i + 1, n);
-            pendingEntity += decoded<Source>(s + i, end - i);
-            i = end - 1;
-        } else {
-            i = caret.template insertPlain<kEndsPlainText>(s, i, n) - 1;
-        }
+        // piece.
+        i = caret.template insertPlain<kEndsPlainText>(s, i, n) - 1;
     }
 
-    flushEntity();
     return caret.finish();
 }
 

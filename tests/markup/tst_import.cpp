@@ -108,18 +108,29 @@ void TestImport::markup_data()
     QTest::newRow("Greek letter keeps style and colour")
         << u"<sup><b>&beta;</b>x"_s
         << desc({{u"b"_s, fmt("b^G")}, {u"x"_s, fmt("^T")}, {kEnd, fmt()}});
-    QTest::newRow("bold tag inside a pending entity")
-        << u"&al<b>pha;x"_s << desc({{u"a"_s, fmt("bG")}, {u"x"_s, fmt("bT")}, {kEnd, fmt()}});
-    QTest::newRow("> while an entity is pending goes first")
-        << u"&x>y;"_s << desc({{u">&xy;\r"_s, fmt()}});
     QTest::newRow("line break ends a pending entity")
         << u"&alpha\r\nx"_s << desc({{u"&alpha\r\nx\r"_s, fmt()}});
+
+    // A tag, '<' or '>' ends a pending entity as a line break does: what came before it is
+    // text, in the attributes in force where it stands.
+    QTest::newRow("bold tag inside a pending entity")
+        << u"&al<b>pha;x"_s << desc({{u"&al"_s, fmt()}, {u"pha;x"_s, fmt("b")}, {kEnd, fmt()}});
+    QTest::newRow("superscript &")
+        << u"6<sup>&</sup>x"_s
+        << desc({{u"6"_s, fmt()}, {u"&"_s, fmt("^")}, {u"x"_s, fmt("k")}, {kEnd, fmt()}});
+    QTest::newRow("bold &") << u"<b>&</b> und"_s
+                            << desc({{u"&"_s, fmt("b")}, {u" und"_s, fmt()}, {kEnd, fmt()}});
+    QTest::newRow("& before text that is no tag")
+        << u"Tom&<Jerry> & Co"_s << desc({{u"Tom&<Jerry> & Co\r"_s, fmt()}});
+    QTest::newRow("& before a '<' cut by a line break")
+        << u"A&<x\r\nB"_s << desc({{u"A&<x\r\nB\r"_s, fmt()}});
+    QTest::newRow("> ends a pending entity") << u"&x>y;"_s << desc({{u"&x>y;\r"_s, fmt()}});
 
     // Ending in the middle: the tag first, then the entity.
     QTest::newRow("ends inside an entity") << u"Firma A&B"_s << desc({{u"Firma A&B\r"_s, fmt()}});
     QTest::newRow("ends inside a tag") << u"x<su"_s << desc({{u"x<su\r"_s, fmt()}});
-    QTest::newRow("ends inside a tag inside an entity")
-        << u"x&y<b"_s << desc({{u"x<b&y\r"_s, fmt()}});
+    QTest::newRow("ends inside a tag after an entity")
+        << u"x&y<b"_s << desc({{u"x&y<b\r"_s, fmt()}});
 
     // Line breaks in the description are CR LF, whatever the markup had.
     QTest::newRow("CR LF") << u"a\r\nb"_s << desc({{u"a\r\nb\r"_s, fmt()}});
@@ -185,6 +196,8 @@ void TestImport::fastLoopKeepsTheRules_data()
     QTest::newRow("unknown entities") << u"&nbsp; &Alphaa; &al; &;"_s;
     QTest::newRow("entity cut by a tag") << u"&al<b>pha; &au</b>ml;"_s;
     QTest::newRow("entity cut by a line break") << u"&al\r\npha; "_s;
+    QTest::newRow("formatted &") << u"6<sup>&</sup>x <b>&</b> &<i>&&</i>; &<&&>&>"_s;
+    QTest::newRow("& before no tag") << u"Tom&<Jerry> & Co A&<x\r\nB &x>y; &<&auml;>"_s;
     QTest::newRow("ampersands") << u"a & b && c &&& d&"_s;
     QTest::newRow("no tags") << u"<B> <b <b/> <sup <bold> </> <> a<b c>d"_s;
     QTest::newRow("tag cut by a line break") << u"<su\r\np> <b\r\n>"_s;

@@ -94,17 +94,16 @@ Description simpleDescription(QRandomGenerator &rng)
     return d;
 }
 
-// Texts with "<", ">", "&", ";", line breaks, umlauts and spaces anywhere. Two things are left
-// out because the markup cannot carry them: text that reads as one of the eight tags, and an
-// "&" whose would-be entity is cut by a tag, a "<" or a ">" before its ";", space, "&" or
-// line break (the import holds such text back and inserts it after the tag).
+// Texts with "<", ">", "&", ";", line breaks, umlauts and spaces anywhere, an "&" also right
+// before a change of format. Text that reads as one of the eight tags is left out, because
+// the markup cannot carry it.
 Description richDescription(QRandomGenerator &rng)
 {
     static const QString word = u"xyzXYZ0äöüßé"_s; // no letter of a tag name
     static const QString greek = u"αβϑϕφςϖΩ"_s;
     static const QString names[] = {QString(), u"x"_s,     u"amp"_s,      u"auml"_s,
                                     u"AUML"_s, u"alpha"_s, u"thetasym"_s, u"omegaquer"_s};
-    static const QString ends[] = {u";"_s, u" "_s, u"\r\n"_s};
+    static const QString ends[] = {u";"_s, u" "_s, u"\r\n"_s, QString()};
 
     Description d;
     const int tokens = rng.bounded(60);
@@ -135,7 +134,7 @@ Description richDescription(QRandomGenerator &rng)
             text = u'&' + names[rng.bounded(8)];
             const bool last = t == tokens - 1;
             if (!last || rng.bounded(2))
-                text += ends[rng.bounded(3)];
+                text += ends[rng.bounded(4)];
             break;
         }
         }
@@ -157,6 +156,8 @@ private slots:
     void wrapBreakSurvivesCycles();
     void charactersAndConventionsComeBack();
     void markupStableFromFirstSave();
+    void formattedAmpersand_data();
+    void formattedAmpersand();
     void oneTimeChanges_data();
     void oneTimeChanges();
 };
@@ -231,6 +232,38 @@ void TestRoundTrip::markupStableFromFirstSave()
     }
     // The generator must reach the wrap rule, or the mend is not being exercised.
     QVERIFY2(wrapped > 300, qPrintable(QString::number(wrapped)));
+}
+
+// An "&" in a format of its own is written in front of the tag that ends the format, and must
+// come back in that format: export, import and export give the same bytes.
+void TestRoundTrip::formattedAmpersand_data()
+{
+    QTest::addColumn<Description>("description");
+    QTest::addColumn<QString>("markup");
+    QTest::newRow("superscript &")
+        << desc({{u"6"_s, fmt()}, {u"&"_s, fmt("^")}, {u"x"_s, fmt()}}) << u"6<sup>&</sup>x"_s;
+    QTest::newRow("bold &") << desc({{u"&"_s, fmt("b")}, {u" und"_s, fmt()}}) << u"<b>&</b> und"_s;
+    QTest::newRow("italic &x, subscript & after it")
+        << desc({{u"&x"_s, fmt("i")}, {u"&"_s, fmt("_")}}) << u"<i>&x<sub></i>&"_s;
+    QTest::newRow("& before a Greek letter")
+        << desc({{u"&"_s, fmt()}, {u"a"_s, fmt("G")}}) << u"&&alpha;"_s;
+}
+
+void TestRoundTrip::formattedAmpersand()
+{
+    QFETCH(Description, description);
+    QFETCH(QString, markup);
+    QCOMPARE(visible(rtf2html(description)), visible(markup));
+    const Description back = html2rtf(markup);
+    auto after = positions(back);
+    after.pop_back(); // the import's final CR
+    const auto before = positions(description);
+    QCOMPARE(after.size(), before.size());
+    for (std::size_t i = 0; i < before.size(); ++i) {
+        QCOMPARE(after[i].c, before[i].c);
+        QCOMPARE(carried(after[i].attrs), carried(before[i].attrs));
+    }
+    QCOMPARE(visible(rtf2html(back)), visible(markup));
 }
 
 void TestRoundTrip::oneTimeChanges_data()
