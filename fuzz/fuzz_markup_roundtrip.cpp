@@ -1,13 +1,15 @@
 // Description to markup and back. The input bytes are read as a description the markup must
-// carry: characters (no '<', '&' or line break) with bold, italic, a colour, a face and Greek
-// letters. Opening the markup gives back the same characters and meaning, and saving again
-// gives the same markup.
+// carry: characters (no line break) with bold, italic, a colour, a face and Greek letters. Text
+// that spells a tag or an entity is what the file can't carry as typed: the finder must find
+// it, and the description is tried as the replacement leaves it. Opening the markup gives back
+// the same characters and meaning, and saving again gives the same markup.
 
 #include "carried.h"
 #include "fuzzcheck.h"
 
 #include "markup/export.h"
 #include "markup/import.h"
+#include "projectfile/unsavable.h"
 
 #include <array>
 #include <cstddef>
@@ -20,10 +22,10 @@ namespace {
 // Two bytes make a character: which one, and its attributes.
 Description descriptionFrom(const std::uint8_t *data, std::size_t size)
 {
-    static const QString chars = QStringLiteral(
-        "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789          "
-        ".,:;!?()-+=/\"'>\t|~^`@#$%*[]{}_\\äöüÄÖÜßéçñ€„“”…‰™\u0081\u008D\u00A0"
-        "αβγδΩΔϑϕςϖθφ");
+    static const QString chars =
+        QStringLiteral("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789          "
+                       ".,:;!?()-+=/\"'>\t|~^`@#$%*[]{}_\\äöüÄÖÜßéçñ€„“”…‰™\u0081\u008D\u00A0<&<&"
+                       "αβγδΩΔϑϕςϖθφ");
     static const std::array<Color, 4> colors = {Color{}, clRed, clGreen, Color::rgb(0, 0, 255)};
     static const std::array<QString, 4> faces = {QString(), QStringLiteral("Arial"), kPlainFace,
                                                  QStringLiteral("symbol")};
@@ -49,14 +51,19 @@ Description descriptionFrom(const std::uint8_t *data, std::size_t size)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
-    const Description written = descriptionFrom(data, size);
+    Description written = descriptionFrom(data, size);
+    if (!misreadSpans(written).isEmpty()) {
+        written = replaceUnsavable(written);
+        fuzz::check(misreadSpans(written).isEmpty(),
+                    "the replacement left text that the markup reads differently");
+    }
     const QString markup = rtf2html(written);
     const Description read = html2rtf(markup);
     const QString difference = carried::difference(written, read);
     if (!difference.isEmpty())
         fuzz::fail(difference + QStringLiteral("\nmarkup: ") + markup);
     if (rtf2html(read) != markup)
-        fuzz::fail(QStringLiteral("saving again changed the markup:\n") + markup + QStringLiteral("\n---\n")
-                   + rtf2html(read));
+        fuzz::fail(QStringLiteral("saving again changed the markup:\n") + markup +
+                   QStringLiteral("\n---\n") + rtf2html(read));
     return 0;
 }

@@ -3,6 +3,7 @@
 #include "fuzzcheck.h"
 
 #include "projectfile/reader.h"
+#include "projectfile/unsavable.h"
 #include "projectfile/writer.h"
 
 #include <QLocale>
@@ -37,10 +38,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
                     "line break or NUL left in a single-line field");
     }
 
-    // The one refusal allowed: a value that holds its own element's closing tag once the line
+    // What the save lists for replacing: characters Windows-1252 lacks only in a file read as
+    // UTF-8, and text of the description that would read back as something else (markup such
+    // as "&al<b></b>pha;" opens as the text "&alpha;"). Once replaced, the entry saves.
+    for (const UnsavableCharacter &found : unsavableCharacters(r)) {
+        if (!found.misread && !opened.readAsUtf8)
+            fuzz::fail(QStringLiteral("a Windows-1252 file opened with a character it can't "
+                                      "hold: ") +
+                       found.character);
+    }
+    // The one refusal left: a value that holds its own element's closing tag once the line
     // breaks inside it are gone ("</F", LF, "B>" reads as text, the field keeps "</FB>"). Saving
     // it would cut the value on the next open, so the writer refuses it.
-    const Result<QByteArray> saved = projectFileBytes(r, moment, german);
+    const Result<QByteArray> saved = projectFileBytes(replaceUnsavable(r), moment, german);
     if (!saved && !saved.error().startsWith(QStringLiteral("Der Text „")))
         fuzz::fail(QStringLiteral("an opened entry cannot be saved: ") + saved.error());
     return 0;

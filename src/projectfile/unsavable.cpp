@@ -1,7 +1,9 @@
 #include "projectfile/unsavable.h"
 
 #include "markup/entities.h"
+#include "markup/importengine.h"
 #include "projectfile/cp1252.h"
+#include "projectfile/elements.h"
 
 #include <QMutex>
 #include <QMutexLocker>
@@ -9,7 +11,9 @@
 #include <unicode/translit.h>
 #include <unicode/unistr.h>
 
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 namespace luve {
 
@@ -52,6 +56,8 @@ template <typename Visit> void forEachUnsavable(QStringView text, TextKind kind,
 QString quoted(const QString &character)
 {
     QString shown = QStringLiteral("„") + character + QLatin1Char('"');
+    if (character.size() > 2 || (character.size() == 2 && !character.at(0).isHighSurrogate()))
+        return shown; // a text, not one character
     const char32_t c = character.size() == 2
                            ? QChar::surrogateToUcs4(character.at(0), character.at(1))
                            : char32_t(character.at(0).unicode());
@@ -127,7 +133,200 @@ QString savableOrQuestionMark(const QString &text, TextKind kind)
     return result;
 }
 
+// ---- text the file would read differently --------------------------------------------------
+
+// The description as the export lays it into the markup, position by position: where a tag
+// stands between two characters (bold, italic or the script level change), and which
+// characters become entities. Only asked near a '<' or '&'.
+class MarkupLayout
+{
+public:
+    explicit MarkupLayout(const Description &description) : m_text(description.text())
+    {
+        const QChar *base = m_text.constData();
+        for (const Run run : description.runs()) {
+            m_runs.push_back(
+                RunInfo{run.text.data() - base, carriedKey(run.attrs), run.attrs.isGreek()});
+        }
+        // The lone CR at the end is never written.
+        m_end = m_text.endsWith(u'\r') ? m_text.size() - 1 : m_text.size();
+    }
+
+    qsizetype end() const { return m_end; }
+    QChar at(qsizetype i) const { return m_text.at(i); }
+
+    // True if the export writes a tag between position i - 1 and i.
+    bool tagBefore(qsizetype i) const { return runAt(i - 1).key != runAt(i).key; }
+
+    // True if the character at i reaches the markup as itself, not as an entity.
+    bool asItself(qsizetype i) const
+    {
+        const QChar c = m_text.at(i);
+        if (entities::symbolLetterForUnicode(c))
+            return false;
+        if (runAt(i).greek)
+            return !entities::isSymbolLetter(c);
+        return !entities::umlautEntity(c);
+    }
+
+    // True if [from, to) reaches the markup in one piece, each character as itself.
+    bool inOnePiece(qsizetype from, qsizetype to) const
+    {
+        if (to > m_end)
+            return false;
+        for (qsizetype i = from; i < to; ++i) {
+            if (!asItself(i) || (i > from && tagBefore(i)))
+                return false;
+        }
+        return true;
+    }
+
+private:
+    struct RunInfo
+    {
+        qsizetype start;
+        int key; // what the markup carries between runs: bold, italic, script level
+        bool greek;
+    };
+
+    static int carriedKey(const CharAttrs &attrs)
+    {
+        return int(attrs.bold) | int(attrs.italic) << 1 | int(scriptLevel(attrs.color)) << 2;
+    }
+
+    const RunInfo &runAt(qsizetype i) const
+    {
+        const auto after = std::upper_bound(
+            m_runs.begin(), m_runs.end(), i,
+            [](qsizetype position, const RunInfo &run) { return position < run.start; });
+        return *(after - 1);
+    }
+
+    const QString &m_text;
+    std::vector<RunInfo> m_runs;
+    qsizetype m_end = 0;
+};
+
+bool isEntityNameUnit(QChar c)
+{
+    const char16_t u = c.unicode();
+    return (u >= u'0' && u <= u'9') || entities::isSymbolLetter(c);
+}
+
+// The length of the text at i, spelt in characters alone, that the import would read as
+// something else if it reached the markup in one piece; 0 if none starts there. For the
+// closing tag that is its name: whether it closes depends on what follows (misreadAt).
+qsizetype spelledMisreadAt(QStringView text, qsizetype i)
+{
+    const QStringView rest = text.sliced(i);
+    if (rest.startsWith(u'<')) {
+        for (const markupimport::Tag &tag : markupimport::kTags) {
+            const QLatin1StringView spelt(tag.text.data(), qsizetype(tag.text.size()));
+            if (rest.startsWith(spelt))
+                return spelt.size();
+        }
+        const QLatin1StringView closing = elementName(Element::INH);
+        if (rest.size() >= closing.size() + 2 && rest.at(1) == u'/') {
+            // The reader folds A to Z only.
+            bool same = true;
+            for (qsizetype k = 0; k < closing.size() && same; ++k) {
+                const char16_t u = rest.at(k + 2).unicode();
+                const char16_t folded = u >= u'a' && u <= u'z' ? char16_t(u - 32) : u;
+                same = folded == char16_t(closing.at(k).unicode());
+            }
+            if (same)
+                return closing.size() + 2;
+        }
+        return 0;
+    }
+    if (rest.startsWith(u'&')) {
+        qsizetype end = 1;
+        while (end < rest.size() && end <= entities::kLongestEntity &&
+               isEntityNameUnit(rest.at(end)))
+            ++end;
+        if (end < rest.size() && rest.at(end) == u';' &&
+            entities::meaningOfEntity(rest.first(end + 1)).character)
+            return end + 1;
+    }
+    return 0;
+}
+
+// The text at i that the import would read as something else, as the export lays it out.
+qsizetype misreadAt(const MarkupLayout &layout, QStringView text, qsizetype i)
+{
+    const qsizetype length = spelledMisreadAt(text, i);
+    if (length == 0 || !layout.inOnePiece(i, i + length))
+        return 0;
+    if (text.at(i) == u'&' || text.at(i + length - 1) == u'>')
+        return length;
+    // The closing tag's name ends at '>', a blank or '<': a tag written there, or the closing
+    // tag the writer puts after the last character, ends it too.
+    const qsizetype next = i + length;
+    if (next >= layout.end() || layout.tagBefore(next))
+        return length;
+    const QChar c = layout.at(next);
+    if (c == u'>')
+        return length + 1;
+    return c == u' ' || c == u'<' ? length : 0;
+}
+
 } // namespace
+
+QList<TextSpan> misreadSpans(const Description &description)
+{
+    QList<TextSpan> spans;
+    const QString &text = description.text();
+    std::optional<MarkupLayout> layout;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t u = text.at(i).unicode();
+        if (u != u'<' && u != u'&')
+            continue;
+        // Most such characters spell nothing; the runs are looked at only for those that do.
+        if (spelledMisreadAt(text, i) == 0)
+            continue;
+        if (!layout)
+            layout.emplace(description);
+        if (const qsizetype length = misreadAt(*layout, text, i)) {
+            spans.append(TextSpan{i, length});
+            i += length - 1;
+        }
+    }
+    return spans;
+}
+
+QString misreadMeaning(QStringView text)
+{
+    if (text.startsWith(u'&')) {
+        const entities::EntityMeaning meaning = entities::meaningOfEntity(text);
+        QChar shown(meaning.character);
+        if (meaning.greek) {
+            if (const auto greek = entities::unicodeGreekFor(shown))
+                shown = *greek;
+        }
+        return QStringLiteral("als „%1“").arg(shown);
+    }
+    const QLatin1StringView closing = elementName(Element::INH);
+    if (text.size() >= closing.size() + 2 && text.at(1) == u'/' &&
+        text.sliced(2, closing.size()).compare(closing, Qt::CaseInsensitive) == 0)
+        return QStringLiteral("als Ende der Projektbeschreibung");
+    return QStringLiteral("als Formatierung");
+}
+
+QString misreadReplacement(QStringView text)
+{
+    if (text.startsWith(u'<'))
+        return QChar(u'\u2039') + text.sliced(1).toString();
+    if (text.startsWith(u'&'))
+        return QStringLiteral("&\u00AD") + text.sliced(1).toString();
+    return text.toString();
+}
+
+QString misreadHint(const QString &text)
+{
+    return QStringLiteral("Der Text %1 würde beim nächsten Öffnen %2 gelesen. Beim Speichern "
+                          "kann er ersetzt werden.")
+        .arg(quoted(text), misreadMeaning(text));
+}
 
 bool isSavable(char32_t c, TextKind kind)
 {
@@ -186,6 +385,10 @@ QList<UnsavableCharacter> unsavableCharacters(const ProjectRecord &record)
     scan(RecordField::drittmittel, record.drittmittel, TextKind::Field, 0, 0);
     scan(RecordField::Name, record.Name, TextKind::Field, 0, 0);
     scan(RecordField::rtftext, record.rtftext.plainText(), TextKind::Description, 0, 0);
+    for (const TextSpan &span : misreadSpans(record.rtftext)) {
+        found.append(UnsavableCharacter{RecordField::rtftext, 0, 0, span.start,
+                                        record.rtftext.text().mid(span.start, span.length), true});
+    }
     for (int line = 0; line < record.Register.size(); ++line)
         scan(RecordField::Register, record.Register.at(line), TextKind::Field, line + 1, 0);
     const auto scanGrid = [&scan](RecordField field, const Grid &grid) {
@@ -201,7 +404,9 @@ QList<UnsavableCharacter> unsavableCharacters(const ProjectRecord &record)
     return found;
 }
 
-QString unsavableMessage(const QList<UnsavableCharacter> &characters)
+namespace {
+
+QString unsavableCharacterMessage(const QList<UnsavableCharacter> &characters)
 {
     if (characters.isEmpty())
         return {};
@@ -250,6 +455,56 @@ QString unsavableMessage(const QList<UnsavableCharacter> &characters)
     return message;
 }
 
+// Texts the file would read differently, one line per place.
+QString misreadMessage(const QList<UnsavableCharacter> &texts)
+{
+    if (texts.size() == 1) {
+        const UnsavableCharacter &only = texts.first();
+        return QStringLiteral("Der Text %1 %2 kann in der Projektdatei nicht gespeichert werden.")
+            .arg(quoted(only.character), where(only));
+    }
+    constexpr int kMaxPerLine = 8;
+    QStringList lines;
+    for (qsizetype i = 0; i < texts.size();) {
+        const UnsavableCharacter &first = texts.at(i);
+        QStringList distinct;
+        qsizetype j = i;
+        for (; j < texts.size() && texts.at(j).field == first.field && texts.at(j).row == first.row;
+             ++j) {
+            if (!distinct.contains(texts.at(j).character))
+                distinct.append(texts.at(j).character);
+        }
+        i = j;
+        QStringList shown;
+        for (int k = 0; k < distinct.size() && k < kMaxPerLine; ++k) {
+            shown.append(QStringLiteral("%1 (%2)").arg(quoted(distinct.at(k)),
+                                                       misreadMeaning(distinct.at(k))));
+        }
+        QString list = shown.join(QStringLiteral(", "));
+        if (distinct.size() > kMaxPerLine)
+            list += QStringLiteral(" und %1 weitere").arg(distinct.size() - kMaxPerLine);
+        lines.append(list + u' ' + where(first));
+    }
+    return QStringLiteral("Diese Texte können in der Projektdatei nicht gespeichert werden, weil "
+                          "sie beim nächsten Öffnen als etwas anderes gelesen würden:\n") +
+           lines.join(u'\n');
+}
+
+} // namespace
+
+QString unsavableMessage(const QList<UnsavableCharacter> &found)
+{
+    QList<UnsavableCharacter> characters;
+    QList<UnsavableCharacter> misread;
+    for (const UnsavableCharacter &item : found)
+        (item.misread ? misread : characters).append(item);
+    if (misread.isEmpty())
+        return unsavableCharacterMessage(characters);
+    if (characters.isEmpty())
+        return misreadMessage(misread);
+    return unsavableCharacterMessage(characters) + QStringLiteral("\n\n") + misreadMessage(misread);
+}
+
 QString unsavableHint(const QStringList &characters)
 {
     QStringList shown;
@@ -291,7 +546,28 @@ Description replaceUnsavable(const Description &description)
     Description replaced;
     for (const Run &run : description.runs())
         replaced.append(replaceUnsavable(run.text, TextKind::Description), run.attrs);
-    return replaced;
+    // Afterwards, since a transliteration may spell such a text.
+    const QList<TextSpan> spans = misreadSpans(replaced);
+    if (spans.isEmpty())
+        return replaced;
+    Description mended;
+    mended.reserve(replaced.length() + spans.size());
+    const QChar *base = replaced.text().constData();
+    qsizetype next = 0;
+    for (const Run &run : replaced.runs()) {
+        const qsizetype start = run.text.data() - base;
+        const qsizetype end = start + run.text.size();
+        qsizetype from = start;
+        // Only the first character changes, in its own attributes.
+        for (; next < spans.size() && spans.at(next).start < end; ++next) {
+            const qsizetype at = spans.at(next).start;
+            mended.append(QStringView(base + from, at - from), run.attrs);
+            mended.append(misreadReplacement(QStringView(base + at, 1)), run.attrs);
+            from = at + 1;
+        }
+        mended.append(QStringView(base + from, end - from), run.attrs);
+    }
+    return mended;
 }
 
 ProjectRecord replaceUnsavable(const ProjectRecord &record)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "document/projectrecord.h"
+#include "markup/description.h"
 
 #include <QList>
 #include <QString>
@@ -32,7 +33,25 @@ bool hasUnsavable(QStringView text, TextKind kind = TextKind::Field);
 // The distinct characters of text the file cannot hold, in the order they first appear.
 QStringList unsavableCharactersIn(QStringView text, TextKind kind = TextKind::Field);
 
-// Where in the entry a character sits that the file cannot hold.
+// Text of the description that the file would give back as something else. The markup has no
+// escape for '<' or '&', so typed text that spells one of the eight tags ("<b>", "</sup>"),
+// one of the entities ("&alpha;", "&auml;") or the description element's closing tag
+// ("</INH>", in any case, as the reader finds it) would come back as formatting, as another
+// character, or would end the description there. Only text that reaches the markup in one
+// piece counts: a change of bold, italic or script level inside it writes a tag that cuts it,
+// and a Symbol-face letter or an umlaut becomes an entity of its own. "<p>", the paragraph
+// mark, is no tag and comes back as it is. Positions are those of description.text().
+QList<TextSpan> misreadSpans(const Description &description);
+// What such a text would be read as, for messages: "als Formatierung", "als „α“" ...
+QString misreadMeaning(QStringView text);
+// The text that reads back exactly as shown: a tag's '<' becomes '‹' (U+2039), and an
+// entity's '&' is followed by a soft hyphen (U+00AD), which breaks the entity and is not seen.
+QString misreadReplacement(QStringView text);
+// The short German hint shown where such a text is marked.
+QString misreadHint(const QString &text);
+
+// Where in the entry a character sits that the file cannot hold, or a text it would read
+// differently (misread: character then holds the whole text).
 struct UnsavableCharacter
 {
     RecordField field = RecordField::Name;
@@ -40,15 +59,17 @@ struct UnsavableCharacter
     int column = 0; // grid column; 0 elsewhere
     qsizetype position = 0;
     QString character;
+    bool misread = false;
 
     bool operator==(const UnsavableCharacter &other) const = default;
 };
 
-// Every character of the entry that the project file cannot hold, in the order of the file.
-// Empty keyword lines and empty grid rows are skipped, as the file leaves them out.
+// Every character of the entry that the project file cannot hold, and every text it would
+// read back as something else (see misreadSpans), in the order of the file. Empty keyword
+// lines and empty grid rows are skipped, as the file leaves them out.
 QList<UnsavableCharacter> unsavableCharacters(const ProjectRecord &record);
 
-// The save refusal naming every such character with its field and row at once.
+// The save refusal naming every such character and text with its field and row at once.
 QString unsavableMessage(const QList<UnsavableCharacter> &characters);
 // The short German hint shown where such characters are marked.
 QString unsavableHint(const QStringList &characters);
@@ -57,7 +78,8 @@ QString unsavableHint(const QStringList &characters);
 // to Latin and then to ASCII (Ł → L, ř → r, ≤ → <=); what that leaves unsavable becomes '?'.
 // Everything else stays as it is.
 QString replaceUnsavable(QStringView text, TextKind kind = TextKind::Field);
-// The description with the same replacement, each character keeping its attributes.
+// The description with the same replacement, each character keeping its attributes, and then
+// every text it would read differently replaced by misreadReplacement.
 Description replaceUnsavable(const Description &description);
 // The entry with every value replaced as above.
 ProjectRecord replaceUnsavable(const ProjectRecord &record);

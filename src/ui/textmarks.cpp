@@ -1,5 +1,6 @@
 #include "ui/textmarks.h"
 
+#include "render/descriptionformat.h"
 #include "ui/descriptionedit.h"
 #include "ui/spellcheck.h"
 #include "ui/stringgrid.h"
@@ -118,6 +119,27 @@ QList<WordSpan> misspelledWords(QStringView text, bool *waiting = nullptr)
     return wrong;
 }
 
+// The texts of a paragraph of the description that the file would read as something else. The
+// paragraph is read with its line break, which tells whether the description ends with it.
+QList<TextSpan> misreadSpansIn(const QTextBlock &block)
+{
+    const QString text = block.text();
+    // Nearly every paragraph holds neither character; only the others are read with formats.
+    if (!text.contains(u'<') && !text.contains(u'&'))
+        return {};
+    return misreadSpans(
+        readDescription(*block.document(), block.position(), block.position() + block.length()));
+}
+
+QString misreadHintAt(const QTextBlock &block, qsizetype index)
+{
+    for (const TextSpan &span : misreadSpansIn(block)) {
+        if (index >= span.start && index < span.start + span.length)
+            return misreadHint(block.text().mid(span.start, span.length));
+    }
+    return {};
+}
+
 // The tooltip for position index of text, or empty.
 QString hintAt(QStringView text, qsizetype index, TextKind kind, bool spelling)
 {
@@ -182,8 +204,11 @@ public:
         if (event->type() == QEvent::ToolTip) {
             auto *help = static_cast<QHelpEvent *>(event);
             const QTextCursor cursor = m_edit->cursorForPosition(help->pos());
-            QString hint =
-                hintAt(cursor.block().text(), cursor.positionInBlock(), m_kind, m_spelling);
+            QString hint = m_kind == TextKind::Description
+                               ? misreadHintAt(cursor.block(), cursor.positionInBlock())
+                               : QString();
+            if (hint.isEmpty())
+                hint = hintAt(cursor.block().text(), cursor.positionInBlock(), m_kind, m_spelling);
             // A framed control explains its frame wherever the mouse rests.
             if (hint.isEmpty())
                 hint = m_edit->property(kFieldHintProperty).toString();
@@ -446,7 +471,23 @@ void TextMarksHighlighter::highlightBlock(const QString &text)
         for (const TextSpan &span : unsavable)
             setFormat(int(span.start), int(span.length), mark);
     }
+    markMisread();
     setCurrentBlockState(state);
+}
+
+// Text that the file would read back as something else is marked as what it can't hold is.
+void TextMarksHighlighter::markMisread()
+{
+    if (m_kind != TextKind::Description)
+        return;
+    const QList<TextSpan> spans = misreadSpansIn(currentBlock());
+    if (spans.isEmpty())
+        return;
+    QTextCharFormat mark;
+    mark.setUnderlineStyle(QTextCharFormat::WaveUnderline);
+    mark.setUnderlineColor(unsavableMarkColor());
+    for (const TextSpan &span : spans)
+        setFormat(int(span.start), int(span.length), mark);
 }
 
 // Typing into a long paragraph: the spelling marks of the rest of it are moved along, and only
@@ -502,6 +543,7 @@ bool TextMarksHighlighter::markAroundChange(const QString &text)
     unsavableMark.setUnderlineColor(unsavableMarkColor());
     for (const TextSpan &span : unsavableSpans(text, m_kind))
         setFormat(int(span.start), int(span.length), unsavableMark);
+    markMisread();
     // Words still waiting elsewhere in the paragraph keep it on the list to be redrawn.
     const int before = currentBlockState();
     setCurrentBlockState(state | (before > 0 ? before & kWaitingForChecker : 0));
@@ -675,6 +717,22 @@ bool replaceInDocument(QTextDocument *document, TextKind kind)
             cursor.insertText(replaceUnsavable(text.mid(runStart, end - runStart), kind), format);
             changed = true;
             i = first - 1;
+        }
+    }
+    // After the characters, since a transliteration may spell such a text. Only the first
+    // character of each changes, in its own format; from the back again.
+    if (kind == TextKind::Description) {
+        for (QTextBlock block = document->lastBlock(); block.isValid(); block = block.previous()) {
+            const QList<TextSpan> spans = misreadSpansIn(block);
+            for (qsizetype i = spans.size() - 1; i >= 0; --i) {
+                const int start = block.position() + int(spans.at(i).start);
+                cursor.setPosition(start + 1);
+                const QTextCharFormat format = cursor.charFormat();
+                cursor.setPosition(start);
+                cursor.setPosition(start + 1, QTextCursor::KeepAnchor);
+                cursor.insertText(misreadReplacement(cursor.selectedText()), format);
+                changed = true;
+            }
         }
     }
     cursor.endEditBlock();

@@ -20,6 +20,8 @@ class StringGrid;
 // Marks made while the user types; none of them ever changes the text by itself.
 //  - Characters the project file cannot hold: a red wavy underline in the description and the
 //    keyword memo, a red frame around line edits and grid cells, each with a German tooltip.
+//    Text of the description that the file would read back as something else ("<b>",
+//    "&alpha;") is marked the same way.
 //  - Words the German dictionary doesn't know (where spell checking is on): a wavy underline
 //    in text edits, a dotted one in line edits and grid cells; the context menu offers the
 //    dictionary's suggestions and "Zum Wörterbuch hinzufügen".
@@ -53,6 +55,7 @@ protected:
 private:
     void redrawChecked();
     bool markAroundChange(const QString &text);
+    void markMisread();
 
     // The last change of the document, in its positions after the change.
     struct Change
@@ -95,7 +98,8 @@ private:
 };
 
 // Replaces, in place and as one undoable step per control, every character the project file
-// cannot hold by its nearest savable text. Returns whether anything changed.
+// cannot hold by its nearest savable text, and in the description every text the file would
+// read differently by one that reads back as shown. Returns whether anything changed.
 bool replaceUnsavableIn(QLineEdit *edit);
 bool replaceUnsavableIn(QTextEdit *edit, TextKind kind);
 bool replaceUnsavableIn(QPlainTextEdit *edit);

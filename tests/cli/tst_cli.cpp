@@ -305,6 +305,9 @@ private slots:
                                       << u"„veroeffentlichungen“"_s;
         QTest::newRow("character Windows-1252 lacks")
             << "{\"Name\": \"a → b\"}"_ba << u"Das Zeichen „→\" im Feld „Projektname\""_s;
+        QTest::newRow("text that would read back as a tag")
+            << "{\"rtftext\": {\"text\": \"<b>nicht fett</b>\"}}"_ba
+            << u"„<b>\" (als Formatierung), „</b>\" (als Formatierung) im Feld „Projektbeschreibung\""_s;
         QTest::newRow("empty input") << QByteArray() << u"JSON"_s;
     }
 

@@ -259,6 +259,63 @@ private slots:
         QCOMPARE(name->text(), u"Łukasz → Dvořák"_s);
     }
 
+    // Text that the file would give back as something else is marked as it is typed, explained
+    // in the tooltip, listed at save, and Ersetzen puts in what reads back as shown.
+    void misreadMarkedAndReplaced()
+    {
+        startWindow();
+        FIND(description, luve::DescriptionEdit, w.get(), "rtftext");
+        w->findChild<QTabWidget *>(u"PageControl1"_s)->setCurrentIndex(1);
+        luve::Description d;
+        luve::CharAttrs bold;
+        bold.bold = true;
+        d.append(u"<b>nicht fett</b> &alpha; <p>\r\n<"_s, luve::CharAttrs{});
+        d.append(u"b>"_s, bold); // cut by the bold tag the export writes
+        description->setDescription(d);
+        const QColor red = luve::unsavableMarkColor();
+        const QTextDocument *document = description->document();
+        QTRY_VERIFY(underlined(document, 0, 3, red));
+        QVERIFY(underlined(document, 13, 4, red));
+        QVERIFY(underlined(document, 18, 7, red));
+        QCOMPARE(underlineCount(document), 3);
+
+        // Typed at the end of the second paragraph, in bold like what stands there.
+        description->setFocus();
+        description->moveCursor(QTextCursor::End);
+        QTest::keyClicks(description, u" <i>"_s);
+        QTRY_VERIFY(underlined(document->lastBlock(), 4, 3, red));
+
+        const QRect at = description->cursorRect(QTextCursor(document->findBlock(0)));
+        QHelpEvent help(QEvent::ToolTip, at.center() + QPoint(2, 0),
+                        description->viewport()->mapToGlobal(at.center()));
+        QApplication::sendEvent(description->viewport(), &help);
+        QTRY_VERIFY2(QToolTip::text().contains(u"als Formatierung"_s),
+                     qPrintable(QToolTip::text()));
+
+        const QString path = dir->filePath(u"eintrag.txt"_s);
+        dialogs::setNextFileName(path);
+        dialogs::setNextAnswer(Answer::Ok);
+        TRIGGER(w.get(), "Speichernunter1");
+        QCOMPARE(dialogs::questions().size(), 1);
+        const QString asked = dialogs::questions().constFirst();
+        QVERIFY2(asked.contains(u"„<b>\" (als Formatierung), „</b>\" (als Formatierung), "
+                                u"„&alpha;\" (als „α“), „<i>\" (als Formatierung) im Feld "
+                                u"„Projektbeschreibung\""_s),
+                 qPrintable(asked));
+        const QString shown = u"\u2039b>nicht fett\u2039/b> &\u00ADalpha; <p>\r\n<b> \u2039i>"_s;
+        QCOMPARE(description->description().plainText(), shown);
+        QVERIFY2(fileBytes(path).contains("<INH>\x8B"
+                                          "b>nicht fett\x8B/b> &\xAD"
+                                          "alpha; <p>\r\n<<b>b> \x8Bi></INH>"),
+                 fileBytes(path).constData());
+        QTRY_COMPARE(underlineCount(document), 0);
+
+        // What was saved is what opens.
+        dialogs::setNextFileName(path);
+        TRIGGER(w.get(), "Laden1");
+        QCOMPARE(description->description().plainText(), shown + u"\r"_s);
+    }
+
     // With the installed de_DE dictionary: unknown words get the wavy mark, the context menu
     // offers the dictionary's suggestions and adds words to the personal list.
     void spellingInTheDescription()

@@ -1,12 +1,98 @@
+#include "../markup/markuptest.h"
+#include "markup/entities.h"
+#include "projectfile/reader.h"
 #include "projectfile/unsavable.h"
 #include "projectfile/writer.h"
 
+#include <QRandomGenerator>
 #include <QTest>
+
+#include <vector>
 
 using namespace luve;
 using namespace Qt::StringLiterals;
 
 Q_DECLARE_METATYPE(luve::TextKind)
+
+namespace {
+
+const QDateTime kMoment(QDate(2004, 12, 13), QTime(9, 5, 7));
+
+// A description's characters with what the file carries of their attributes: bold, italic,
+// the script level, and the Symbol face of a letter (a Unicode Greek letter is stored as one).
+QStringList carried(const Description &d)
+{
+    QStringList out;
+    for (const Run &run : d.runs()) {
+        for (QChar c : run.text) {
+            bool greek = run.attrs.isGreek() && entities::isSymbolLetter(c);
+            if (const auto letter = entities::symbolLetterForUnicode(c)) {
+                c = *letter;
+                greek = true;
+            }
+            out.append(QString(c) + (run.attrs.bold ? u'b' : u'-') +
+                       (run.attrs.italic ? u'i' : u'-') +
+                       QString::number(int(scriptLevel(run.attrs.color))) + (greek ? u'G' : u'-'));
+        }
+    }
+    return out;
+}
+
+// The description as the file gives it back, without the lone CR that reading adds.
+Description savedAndRead(const Description &d)
+{
+    ProjectRecord r;
+    r.rtftext = d;
+    const Result<QByteArray> bytes = projectFileBytes(r, kMoment);
+    if (!bytes)
+        qFatal("not saved: %s", qPrintable(bytes.error()));
+    Description back = parseProjectFile(bytes.value()).record.rtftext;
+    if (back.text().endsWith(u'\r'))
+        back.truncate(back.length() - 1);
+    return back;
+}
+
+Description withoutFinalCr(Description d)
+{
+    if (d.text().endsWith(u'\r'))
+        d.truncate(d.length() - 1);
+    return d;
+}
+
+// Descriptions as the window makes them, full of text that looks like markup, in any format.
+Description randomDescription(QRandomGenerator &rng)
+{
+    // Pieces that spell markup are rarer than the characters it is made of, so that about
+    // half of the descriptions hold none.
+    static const QStringList spelled = {u"<b>"_s,     u"</b>"_s,   u"<i>"_s,      u"</i>"_s,
+                                        u"<sup>"_s,   u"</sup>"_s, u"<sub>"_s,    u"</sub>"_s,
+                                        u"&alpha;"_s, u"&auml;"_s, u"&sigma2;"_s, u"&Omega;"_s,
+                                        u"</INH>"_s,  u"</inh"_s,  u"</InH "_s};
+    static const QStringList pieces = {
+        u"<"_s,       u">"_s,     u"/"_s,     u"&"_s,    u";"_s,      u" "_s,  u"\r\n"_s,
+        u"<p>\r\n"_s, u"&amp;"_s, u"alpha"_s, u"auml"_s, u"sup"_s,    u"b"_s,  u"i"_s,
+        u"INH"_s,     u"ä"_s,     u"α"_s,     u"‹"_s,    u"\u00AD"_s, u"x2"_s, QString(30, u'w')};
+    static const Color colors[] = {Color{}, clRed, clGreen, clBlack, Color::rgb(0, 0, 255)};
+    static const QString faces[] = {QString(), u"Arial"_s, kPlainFace, kSymbolFace};
+    Description d;
+    for (int n = rng.bounded(30); n > 0; --n) {
+        CharAttrs attrs;
+        attrs.bold = rng.bounded(3) == 0;
+        attrs.italic = rng.bounded(4) == 0;
+        attrs.underline = rng.bounded(6) == 0;
+        attrs.color = colors[rng.bounded(5)];
+        attrs.face = faces[rng.bounded(6) == 0 ? 3 : rng.bounded(3)];
+        QString text;
+        for (int k = rng.bounded(1, 4); k > 0; --k) {
+            const QStringList &from = rng.bounded(40) == 0 ? spelled : pieces;
+            text += from.at(rng.bounded(int(from.size())));
+        }
+        d.append(text, attrs);
+    }
+    return d;
+}
+
+} // namespace
 
 class TestUnsavable : public QObject
 {
@@ -131,6 +217,125 @@ private slots:
             projectFileBytes(r, QDateTime(QDate(2004, 12, 13), QTime(9, 5, 7)));
         QVERIFY(!bytes.ok());
         QCOMPARE(bytes.error(), expected);
+    }
+
+    // Text that the file would give back as something else: the eight tags, the entities and
+    // the description's closing tag, where they reach the markup in one piece.
+    void misread_data()
+    {
+        QTest::addColumn<Description>("description");
+        QTest::addColumn<QStringList>("found");
+        const auto plain = [](const QString &text) { return Description::plain(text); };
+        QTest::newRow("tags") << plain(u"<b>nicht fett</b> <sup>x</sup>"_s)
+                              << QStringList{u"<b>"_s, u"</b>"_s, u"<sup>"_s, u"</sup>"_s};
+        QTest::newRow("entities") << plain(u"&alpha; und &auml; &sigma2;"_s)
+                                  << QStringList{u"&alpha;"_s, u"&auml;"_s, u"&sigma2;"_s};
+        QTest::newRow("<< and &&")
+            << plain(u"<<i> &&Omega;"_s) << QStringList{u"<i>"_s, u"&Omega;"_s};
+        QTest::newRow("no tags, no entities")
+            << plain(u"<p>\r\nx <B> <b > <bold> a<b &amp; &alpha &alpha x &Alpha ;"_s)
+            << QStringList();
+        QTest::newRow("closing tag")
+            << plain(u"siehe </INH> oben, </inh x"_s) << QStringList{u"</INH>"_s, u"</inh"_s};
+        QTest::newRow("closing tag at the end") << plain(u"x</Inh"_s) << QStringList{u"</Inh"_s};
+        QTest::newRow("closing tag before the final CR")
+            << plain(u"x</INH\r"_s) << QStringList{u"</INH"_s};
+        QTest::newRow("no closing tag")
+            << plain(u"</INH\r\nx </INHX> </INHä </IN>"_s) << QStringList();
+        QTest::newRow("closing tag before a change of format")
+            << desc({{u"</INH"_s, fmt()}, {u"x"_s, fmt("b")}}) << QStringList{u"</INH"_s};
+        // A tag that the export writes in between, or an entity it makes, cuts the text.
+        QTest::newRow("cut by bold")
+            << desc({{u"<"_s, fmt("b")}, {u"b>"_s, fmt()}}) << QStringList();
+        QTest::newRow("cut by superscript")
+            << desc({{u"&al"_s, fmt()}, {u"pha;"_s, fmt("^")}}) << QStringList();
+        QTest::newRow("not cut by underline, colour or face") << desc({{u"<"_s, fmt("u")},
+                                                                       {u"b"_s, fmt("~")},
+                                                                       {u">"_s, fmt("A")},
+                                                                       {u"&auml"_s, fmt("k")},
+                                                                       {u";"_s, fmt()}})
+                                                              << QStringList{u"<b>"_s, u"&auml;"_s};
+        QTest::newRow("Greek letter inside") << desc({{u"<"_s, fmt()},
+                                                      {u"b"_s, fmt("G")},
+                                                      {u">&"_s, fmt()},
+                                                      {u"a"_s, fmt("G")},
+                                                      {u"lpha;"_s, fmt()}})
+                                             << QStringList();
+        QTest::newRow("Symbol-face digit and '<'") << desc({{u"&sigma"_s, fmt()},
+                                                            {u"2"_s, fmt("G")},
+                                                            {u"; <"_s, fmt("G")},
+                                                            {u"/i>"_s, fmt()}})
+                                                   << QStringList{u"&sigma2;"_s, u"</i>"_s};
+        QTest::newRow("in bold throughout")
+            << desc({{u"<i>&beta;"_s, fmt("b")}}) << QStringList{u"<i>"_s, u"&beta;"_s};
+    }
+
+    void misread()
+    {
+        QFETCH(Description, description);
+        QFETCH(QStringList, found);
+        QStringList texts;
+        for (const TextSpan &span : misreadSpans(description))
+            texts.append(description.text().mid(span.start, span.length));
+        QCOMPARE(texts, found);
+        // Refused by the writer, and mended by the replacement.
+        ProjectRecord r;
+        r.rtftext = description;
+        QCOMPARE(projectFileBytes(r, kMoment).ok(), found.isEmpty());
+        const Description replaced = replaceUnsavable(description);
+        QVERIFY(misreadSpans(replaced).isEmpty());
+        QCOMPARE(carried(savedAndRead(replaced)), carried(withoutFinalCr(replaced)));
+    }
+
+    void misreadMessages()
+    {
+        ProjectRecord r;
+        r.rtftext = Description::plain(u"<b>x</b> &alpha; </INH> → <p>"_s);
+        const QString message = unsavableMessage(unsavableCharacters(r));
+        QCOMPARE(message,
+                 u"Das Zeichen „→\" im Feld „Projektbeschreibung\" kann in der Projektdatei nicht "
+                 u"gespeichert werden.\n\n"
+                 u"Diese Texte können in der Projektdatei nicht gespeichert werden, weil sie beim "
+                 u"nächsten Öffnen als etwas anderes gelesen würden:\n"
+                 u"„<b>\" (als Formatierung), „</b>\" (als Formatierung), „&alpha;\" (als „α“), "
+                 u"„</INH>\" (als Ende der Projektbeschreibung) im Feld „Projektbeschreibung\""_s);
+        QCOMPARE(misreadReplacement(u"<sup>"_s), u"\u2039sup>"_s);
+        QCOMPARE(misreadReplacement(u"&auml;"_s), u"&\u00ADauml;"_s);
+        QVERIFY(misreadHint(u"&auml;"_s).contains(u"als „ä“"_s));
+    }
+
+    // The property the finder exists for: whatever it lets through comes back from the file as
+    // it was, and whatever it finds does so once replaced, reading as it was shown.
+    void letThroughComesBack()
+    {
+        QRandomGenerator rng(20261215);
+        int letThrough = 0;
+        int found = 0;
+        for (int n = 0; n < 4000; ++n) {
+            const Description d = randomDescription(rng);
+            const QString where = u"description %1: %2"_s.arg(n).arg(dump(d));
+            if (misreadSpans(d).isEmpty()) {
+                ++letThrough;
+                QVERIFY2(carried(savedAndRead(d)) == carried(withoutFinalCr(d)), qPrintable(where));
+                continue;
+            }
+            ++found;
+            const Description replaced = replaceUnsavable(d);
+            QVERIFY2(misreadSpans(replaced).isEmpty(), qPrintable(where));
+            QVERIFY2(carried(savedAndRead(replaced)) == carried(withoutFinalCr(replaced)),
+                     qPrintable(where));
+            // Shown as before: only '<' became '‹' and soft hyphens came in.
+            QString shown = replaced.text();
+            shown.remove(QChar(0x00AD));
+            QString before = d.text();
+            before.remove(QChar(0x00AD));
+            before.replace(u'<', QChar(0x2039));
+            shown.replace(u'<', QChar(0x2039));
+            QVERIFY2(shown == before, qPrintable(where));
+        }
+        // The generator must reach both sides.
+        QVERIFY2(letThrough > 500 && found > 500,
+                 qPrintable(u"%1 let through, %2 found"_s.arg(letThrough).arg(found)));
     }
 
     // A pasted page in another script must not give a box taller than the screen.
