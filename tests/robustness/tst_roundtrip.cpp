@@ -5,6 +5,7 @@
 
 #include "markup/export.h"
 #include "projectfile/reader.h"
+#include "projectfile/unsavable.h"
 #include "projectfile/writer.h"
 
 #include <QLocale>
@@ -132,7 +133,9 @@ void tst_RoundTrip::savingAgainChangesNothing()
 {
     gen::Rng rng(19700101);
     for (int i = 0; i < kEntries; ++i) {
-        const ProjectRecord entry = gen::arbitraryEntry(rng, true);
+        // Text that would read back as tags or entities is refused by the writer; the entry is
+        // saved as Ersetzen leaves it, the rest of what users type as it stands.
+        const ProjectRecord entry = replaceUnsavable(gen::arbitraryEntry(rng, true));
         const Result<QByteArray> first = fileBytes(entry);
         QVERIFY2(first.ok(), refusal(i, first).constData());
         const OpenedFile once = parseProjectFile(first.value());
