@@ -81,6 +81,12 @@ Result<Description> runsFromJson(const QJsonValue &value)
         if (!item.isObject())
             return runError(i, QStringLiteral("Ein Abschnitt muss ein Objekt sein."));
         const QJsonObject run = item.toObject();
+        // A key that is not read would lose what it meant ("superscript": true) without a word.
+        for (const QString &key : run.keys()) {
+            if (key != kText && key != kBold && key != kItalic && key != kUnderline &&
+                key != kStrikeout && key != kColor && key != kFace)
+                return runError(i, QStringLiteral("Unbekannter Schlüssel „%1“.").arg(key));
+        }
 
         const QJsonValue text = run.value(kText);
         if (!text.isString())

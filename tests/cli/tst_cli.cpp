@@ -308,6 +308,9 @@ private slots:
         QTest::newRow("text that would read back as a tag")
             << "{\"rtftext\": {\"text\": \"<b>nicht fett</b>\"}}"_ba
             << u"„<b>\" (als Formatierung), „</b>\" (als Formatierung) im Feld „Projektbeschreibung\""_s;
+        QTest::newRow("unknown key in a run")
+            << "{\"rtftext\": {\"runs\": [{\"text\": \"x\", \"superscript\": true}]}}"_ba
+            << u"Beschreibung: Abschnitt 1 von \"runs\": Unbekannter Schlüssel „superscript“."_s;
         QTest::newRow("empty input") << QByteArray() << u"JSON"_s;
     }
 

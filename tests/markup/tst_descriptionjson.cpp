@@ -121,6 +121,8 @@ void TestDescriptionJson::rejected_data()
     QTest::newRow("face not text") << uR"({"runs": [{"text": "a", "face": 3}]})"_s;
     QTest::newRow("markup not text") << uR"({"markup": 3})"_s;
     QTest::newRow("text not text") << uR"({"text": ["a"]})"_s;
+    QTest::newRow("unknown key in a run") << uR"({"runs": [{"text": "a", "superscript": true}]})"_s;
+    QTest::newRow("misspelt key in a run") << uR"({"runs": [{"text": "a", "Bold": true}]})"_s;
 }
 
 void TestDescriptionJson::rejected()
