@@ -23,6 +23,13 @@ namespace {
 // without a byte.
 constexpr char32_t kEndOfFile = 0x1A;
 
+// What the reader removes from every value but the description: a single-line value that holds
+// one would come back without it ("erste" LF "zweite" as "erstezweite").
+constexpr bool isLineBreak(char32_t c)
+{
+    return c == u'\r' || c == u'\n' || c == 0;
+}
+
 // The code point starting at index and how many UTF-16 units it takes. A lone surrogate is a
 // character of its own (it has no byte either).
 char32_t codePointAt(QStringView text, qsizetype index, qsizetype *length)
@@ -41,7 +48,8 @@ template <typename Visit> void forEachUnsavable(QStringView text, TextKind kind,
     for (qsizetype i = 0; i < text.size();) {
         // Most text is ASCII and Latin-1; those need no further look.
         const char16_t u = text.at(i).unicode();
-        if (u != kEndOfFile && (u < 0x80 || (u >= 0xA0 && u <= 0xFF))) {
+        if ((u >= 0x20 && u < 0x80) || (u >= 0xA0 && u <= 0xFF) ||
+            (u < 0x20 && u != kEndOfFile && (kind == TextKind::Description || !isLineBreak(u)))) {
             ++i;
             continue;
         }
@@ -55,6 +63,12 @@ template <typename Visit> void forEachUnsavable(QStringView text, TextKind kind,
 
 QString quoted(const QString &character)
 {
+    if (character.size() == 1 && isLineBreak(character.at(0).unicode())) {
+        return QStringLiteral("%1 (U+%2)")
+            .arg(character.at(0).unicode() == 0 ? QStringLiteral("Nullzeichen")
+                                                : QStringLiteral("Zeilenumbruch"))
+            .arg(QString::number(character.at(0).unicode(), 16).toUpper().rightJustified(4, u'0'));
+    }
     QString shown = QStringLiteral("„") + character + QLatin1Char('"');
     if (character.size() > 2 || (character.size() == 2 && !character.at(0).isHighSurrogate()))
         return shown; // a text, not one character
@@ -332,6 +346,8 @@ bool isSavable(char32_t c, TextKind kind)
 {
     if (c == kEndOfFile)
         return false;
+    if (kind == TextKind::Field && isLineBreak(c))
+        return false;
     if (c > 0xFFFF)
         return false;
     const QChar ch(char16_t(c & 0xFFFF));
@@ -517,6 +533,14 @@ QString unsavableHint(const QStringList &characters)
 
 QString replaceUnsavable(QStringView text, TextKind kind)
 {
+    // A line break in a single-line value becomes a blank, as it stands between words.
+    if (kind == TextKind::Field &&
+        std::any_of(text.begin(), text.end(), [](QChar c) { return isLineBreak(c.unicode()); })) {
+        QString joined = text.toString();
+        joined.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+        joined.replace(u'\r', u' ').replace(u'\n', u' ').remove(QChar(0));
+        return replaceUnsavable(joined, kind);
+    }
     const QList<TextSpan> spans = unsavableSpans(text, kind);
     if (spans.isEmpty())
         return text.toString();

@@ -573,7 +573,14 @@ void installTextEditMarks(QPlainTextEdit *edit, TextKind kind, bool spelling)
     // The memo is framed like the line edits; its underline shows which character it is.
     auto *frame = new FrameOverlay(edit);
     const auto update = [edit, frame, kind] {
-        const QStringList characters = unsavableCharactersIn(edit->toPlainText(), kind);
+        // Line by line: the memo's own line breaks separate its values.
+        QStringList characters;
+        for (const QString &line : edit->toPlainText().split(u'\n')) {
+            for (const QString &character : unsavableCharactersIn(line, kind)) {
+                if (!characters.contains(character))
+                    characters.append(character);
+            }
+        }
         frame->setMarked(!characters.isEmpty());
         edit->setProperty(kFieldHintProperty,
                           characters.isEmpty() ? QString() : unsavableHint(characters));

@@ -311,6 +311,10 @@ private slots:
         QTest::newRow("unknown key in a run")
             << "{\"rtftext\": {\"runs\": [{\"text\": \"x\", \"superscript\": true}]}}"_ba
             << u"Beschreibung: Abschnitt 1 von \"runs\": Unbekannter Schlüssel „superscript“."_s;
+        QTest::newRow("line breaks in single-line values")
+            << "{\"Name\": \"erste\\nzweite\", \"Register\": [\"a\\r\\nb\"]}"_ba
+            << u"Zeilenumbruch (U+000A) im Feld „Projektname\"\nZeilenumbruch (U+000D), "
+               u"Zeilenumbruch (U+000A) in Zeile 1 im Feld „Sachregister-Einträge\""_s;
         QTest::newRow("empty input") << QByteArray() << u"JSON"_s;
     }
 

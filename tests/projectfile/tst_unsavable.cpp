@@ -122,6 +122,11 @@ private slots:
         QTest::newRow("emoji") << u"gut 😀!"_s << field << u"gut ?!"_s;
         QTest::newRow("lone surrogate") << u"a\xD800z"_s << field << u"a?z"_s;
         QTest::newRow("end-of-file byte") << u"a\x1A"_s << field << u"a?"_s;
+        // A single-line value can't hold a line break: the reader would drop it.
+        QTest::newRow("line breaks in a field") << u"erste\nzweite\r\ndritte\rvierte\u0000"_s
+                                                << field << u"erste zweite dritte vierte"_s;
+        QTest::newRow("line breaks in the description")
+            << u"erste\r\nzweite"_s << description << u"erste\r\nzweite"_s;
         QTest::newRow("savable text unchanged")
             << u"Größe: 5 € – „gut“ ‰"_s << field << u"Größe: 5 € – „gut“ ‰"_s;
     }
