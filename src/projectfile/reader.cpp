@@ -337,7 +337,9 @@ template <typename Source> OpenedFile scan(const typename Source::Unit *s, qsize
         const bool endedByTag = s[end] == Unit('<');
         if (!open) {
             open = elementNamed(name, nameSize);
-            if (open || sameName(name, nameSize, QLatin1StringView("ENDE")))
+            // An element counts once it is closed: a note such as "Treffen <in Raum 5> morgen"
+            // opens one and never closes it.
+            if (!open && sameName(name, nameSize, QLatin1StringView("ENDE")))
                 ++result.elementCount;
             contentStart = endedByTag ? end : end + 1;
             if (open && open->element == Element::INH) {
@@ -349,6 +351,7 @@ template <typename Source> OpenedFile scan(const typename Source::Unit *s, qsize
                     s + contentStart, n - contentStart, closes, &closing);
                 if (closing < 0)
                     break; // left open: the warning below
+                ++result.elementCount;
                 // An empty description element leaves the description as it was.
                 if (closing > 0)
                     delivery.deliverDescription(std::move(description));
@@ -362,6 +365,7 @@ template <typename Source> OpenedFile scan(const typename Source::Unit *s, qsize
                    sameName(name + 1, nameSize - 1, open->name)) {
             delivery.deliver(open->element, markupimport::decoded<Source>(s + contentStart,
                                                                           tagStart - contentStart));
+            ++result.elementCount;
             open = nullptr;
         }
         // A '<' that ends a tag starts the next one, so a value such as a<b cannot swallow the

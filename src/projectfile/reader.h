@@ -20,8 +20,9 @@ struct OpenedFile
 {
     ProjectRecord record;
     QStringList warnings; // German, e.g. the element left open at the end of the text
-    // How many elements of the project file the scanner found (ENDE included); none means
-    // the file is something else and must not be taken for an empty entry.
+    // How many elements of the project file the scanner found closed (ENDE, which has no
+    // closing tag, included); none means the file is something else and must not be taken for
+    // an empty entry, nor one whose elements are all left open.
     int elementCount = 0;
     // True if the file was read as UTF-8 (see isUtf8File), not in the project file's own
     // Windows-1252; encodingWarning then says so in German, naming the encoding, and is

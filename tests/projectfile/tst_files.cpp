@@ -139,7 +139,10 @@ private slots:
         QTest::newRow("element name only as content") << "FB <FBX> </FB>"_ba << 0;
         QTest::newRow("end marker only") << "<ENDE>\r\n"_ba << 1;
         QTest::newRow("one element, lower case") << "<pro>Titel</pro>"_ba << 1;
-        QTest::newRow("element left open") << "<PRO>Titel"_ba << 1;
+        QTest::newRow("element left open") << "<PRO>Titel"_ba << 0;
+        QTest::newRow("note whose tag opens an element")
+            << "Treffen <in Raum 5> morgen\r\n"_ba << 0;
+        QTest::newRow("one element closed, one left open") << "<FB>1</FB><PRO>Titel"_ba << 1;
         QTest::newRow("whole entry") << "<FB>07</FB><PRO>x</PRO><SR>a</SR><ENDE>"_ba << 4;
     }
 
