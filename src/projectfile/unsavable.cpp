@@ -9,6 +9,7 @@
 #include <QMutexLocker>
 
 #include <unicode/translit.h>
+#include <unicode/uchar.h>
 #include <unicode/unistr.h>
 
 #include <algorithm>
@@ -75,10 +76,21 @@ QString quoted(const QString &character)
     const char32_t c = character.size() == 2
                            ? QChar::surrogateToUcs4(character.at(0), character.at(1))
                            : char32_t(character.at(0).unicode());
+    const QString number = QString::number(uint(c), 16).toUpper().rightJustified(4, u'0');
+    // A combining mark on its own shows as nothing or on the quote, so it is named.
+    if (QChar::isMark(c)) {
+        char name[128];
+        UErrorCode status = U_ZERO_ERROR;
+        const int32_t length =
+            u_charName(UChar32(c), U_UNICODE_CHAR_NAME, name, int32_t(sizeof name), &status);
+        QString described = QStringLiteral("U+%1").arg(number);
+        if (U_SUCCESS(status) && length > 0)
+            described += u' ' + QString::fromLatin1(name, length);
+        return QStringLiteral("„\u25CC") + character + QStringLiteral("\" (%1)").arg(described);
+    }
     // An invisible character would leave the user guessing, so it is named by its number too.
     if (!QChar::isPrint(c) || QChar::isSpace(c))
-        shown += QStringLiteral(" (U+%1)").arg(
-            QString::number(uint(c), 16).toUpper().rightJustified(4, u'0'));
+        shown += QStringLiteral(" (U+%1)").arg(number);
     return shown;
 }
 
@@ -549,16 +561,22 @@ QString replaceUnsavable(QStringView text, TextKind kind)
     qsizetype last = 0;
     for (qsizetype i = 0; i < spans.size();) {
         // Neighbouring characters go together, so a word in another script is read as a word.
-        const qsizetype start = spans.at(i).start;
+        qsizetype start = spans.at(i).start;
         qsizetype end = start + spans.at(i).length;
+        // A mark on its own is part of the letter before it: composed, the two may have a byte.
+        if (start > last && text.at(start).isMark())
+            --start;
         ++i;
         while (i < spans.size() && spans.at(i).start == end) {
             end += spans.at(i).length;
             ++i;
         }
         result += text.mid(last, start - last);
-        result +=
-            savableOrQuestionMark(Transliteration::toAscii(text.mid(start, end - start)), kind);
+        const QString composed =
+            text.mid(start, end - start).toString().normalized(QString::NormalizationForm_C);
+        result += hasUnsavable(composed, kind)
+                      ? savableOrQuestionMark(Transliteration::toAscii(composed), kind)
+                      : composed;
         last = end;
     }
     result += text.mid(last);

@@ -715,7 +715,10 @@ bool replaceInDocument(QTextDocument *document, TextKind kind)
             while (first > 0 &&
                    spans.at(first - 1).start + spans.at(first - 1).length == spans.at(first).start)
                 --first;
-            const qsizetype runStart = spans.at(first).start;
+            qsizetype runStart = spans.at(first).start;
+            // A lone mark goes with its letter, so that the two can be composed.
+            if (runStart > 0 && text.at(runStart).isMark())
+                --runStart;
             const int start = block.position() + int(runStart);
             cursor.setPosition(start + 1);
             const QTextCharFormat format = cursor.charFormat();

@@ -122,6 +122,11 @@ private slots:
         QTest::newRow("emoji") << u"gut 😀!"_s << field << u"gut ?!"_s;
         QTest::newRow("lone surrogate") << u"a\xD800z"_s << field << u"a?z"_s;
         QTest::newRow("end-of-file byte") << u"a\x1A"_s << field << u"a?"_s;
+        // Decomposed letters, as macOS and PDFs give them, are composed first.
+        QTest::newRow("decomposed umlaut") << u"Mu\u0308ller"_s << field << u"Müller"_s;
+        QTest::newRow("decomposed accent") << u"Cafe\u0301"_s << field << u"Café"_s;
+        QTest::newRow("decomposed, no byte composed")
+            << u"Lo\u0301dz\u0301"_s << field << u"Lódz"_s;
         // A single-line value can't hold a line break: the reader would drop it.
         QTest::newRow("line breaks in a field") << u"erste\nzweite\r\ndritte\rvierte\u0000"_s
                                                 << field << u"erste zweite dritte vierte"_s;
@@ -139,6 +144,15 @@ private slots:
         const QString replaced = replaceUnsavable(text, kind);
         QCOMPARE(replaced, expected);
         QVERIFY(!hasUnsavable(replaced, kind));
+    }
+
+    void loneMarkNamed()
+    {
+        ProjectRecord r;
+        r.Name = u"\u0308x"_s;
+        QCOMPARE(unsavableMessage(unsavableCharacters(r)),
+                 u"Das Zeichen „\u25CC\u0308\" (U+0308 COMBINING DIAERESIS) im Feld "
+                 u"„Projektname\" kann in der Projektdatei nicht gespeichert werden."_s);
     }
 
     void spansAndCharacters()
