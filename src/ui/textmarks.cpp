@@ -691,8 +691,13 @@ bool replaceUnsavableIn(QLineEdit *edit)
     if (!hasUnsavable(text))
         return false;
     // Through the edit's own commands, so Ctrl+Z takes it back.
+    const QString replaced = replaceUnsavable(text);
     edit->selectAll();
-    edit->insert(replaceUnsavable(text));
+    edit->insert(replaced);
+    // A limit on typing (the code fields' two characters) may have cut what went in; it is
+    // for typing only, so the replacement is set whole.
+    if (edit->text() != replaced)
+        edit->setText(replaced);
     return true;
 }
 

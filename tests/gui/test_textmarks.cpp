@@ -259,6 +259,18 @@ private slots:
         QCOMPARE(name->text(), u"Łukasz → Dvořák"_s);
     }
 
+    // The code fields limit typing to two characters; a replacement is no typing.
+    void replacementInCodeFieldIsWhole()
+    {
+        startWindow();
+        FIND(fbnr, QLineEdit, w.get(), "fbnr");
+        fbnr->setText(u"≤≥"_s);
+        dialogs::setNextFileName(dir->filePath(u"codes.txt"_s));
+        dialogs::setNextAnswer(Answer::Ok);
+        TRIGGER(w.get(), "Speichernunter1");
+        QCOMPARE(fbnr->text(), u"<=>="_s);
+    }
+
     // Text that the file would give back as something else is marked as it is typed, explained
     // in the tooltip, listed at save, and Ersetzen puts in what reads back as shown.
     void misreadMarkedAndReplaced()
