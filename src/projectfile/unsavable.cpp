@@ -543,16 +543,21 @@ QString unsavableHint(const QStringList &characters)
         .arg(shown.join(QStringLiteral(", ")));
 }
 
+QString joinedLines(QStringView text)
+{
+    QString joined = text.toString();
+    if (!std::any_of(text.begin(), text.end(), [](QChar c) { return isLineBreak(c.unicode()); }))
+        return joined;
+    joined.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+    joined.replace(u'\r', u' ').replace(u'\n', u' ').remove(QChar(0));
+    return joined;
+}
+
 QString replaceUnsavable(QStringView text, TextKind kind)
 {
-    // A line break in a single-line value becomes a blank, as it stands between words.
     if (kind == TextKind::Field &&
-        std::any_of(text.begin(), text.end(), [](QChar c) { return isLineBreak(c.unicode()); })) {
-        QString joined = text.toString();
-        joined.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
-        joined.replace(u'\r', u' ').replace(u'\n', u' ').remove(QChar(0));
-        return replaceUnsavable(joined, kind);
-    }
+        std::any_of(text.begin(), text.end(), [](QChar c) { return isLineBreak(c.unicode()); }))
+        return replaceUnsavable(joinedLines(text), kind);
     const QList<TextSpan> spans = unsavableSpans(text, kind);
     if (spans.isEmpty())
         return text.toString();

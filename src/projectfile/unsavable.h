@@ -74,6 +74,10 @@ QString unsavableMessage(const QList<UnsavableCharacter> &characters);
 // The short German hint shown where such characters are marked.
 QString unsavableHint(const QStringList &characters);
 
+// A single-line value as the file keeps it: each line break (CR LF, CR or LF) becomes a blank,
+// as it stands between words, and NUL goes. Text without either comes back unchanged.
+QString joinedLines(QStringView text);
+
 // The nearest text the file can hold: each run of characters it cannot hold is transliterated
 // to Latin and then to ASCII (Ł → L, ř → r, ≤ → <=); what that leaves unsavable becomes '?'.
 // Everything else stays as it is.

@@ -467,6 +467,7 @@ void TForm1::resetall()
     setRecord(empty);
     m_settingRecord = false;
     m_document->setFileName(QString());
+    m_encodingWarning.clear();
     setWindowTitle(captionText(kTitle));
     markSaved(record());
 }
@@ -564,6 +565,8 @@ bool TForm1::laden(const QString &chosen)
     markSaved(record());
     m_document->noteDiskState(path, bytes.value());
     m_recentFiles->add(path);
+    // Until the next save writes Windows-1252, the check names the file's encoding too.
+    m_encodingWarning = opened.readAsUtf8 ? opened.encodingWarning : QString();
     // A file read as UTF-8 is told first: the next save changes its encoding.
     QStringList warnings = opened.warnings;
     if (opened.readAsUtf8)
@@ -642,6 +645,7 @@ void TForm1::saveall(int ask)
     }
     // Our own write is no other writer's change.
     m_document->noteDiskState(currentFileName(), bytes.value());
+    m_encodingWarning.clear();
     setCaptionFor(currentFileName());
     m_openDialogFileName = currentFileName();
     markSaved(current);
@@ -703,7 +707,11 @@ void TForm1::Pruefen1Click()
         // The file name is checked against the file the entry was last read from or saved to.
         m_checkDialog = new CheckDialog(
             [this] {
-                return checkEntry(CheckedEntry{currentFileName(), record(), {}, -1});
+                CheckedEntry entry;
+                entry.path = currentFileName();
+                entry.record = record();
+                entry.encodingWarning = m_encodingWarning;
+                return checkEntry(entry);
             },
             this);
         m_checkDialog->setAttribute(Qt::WA_DeleteOnClose);

@@ -166,6 +166,9 @@ private:
     // The save dialog starts from the current file name (the document's); the open dialog
     // has its own.
     QString m_openDialogFileName;
+    // Why the open file was not read as Windows-1252 (a file written in UTF-8); empty once the
+    // entry is saved, emptied or another file is opened.
+    QString m_encodingWarning;
     bool m_initDone = false;
     bool m_pagesBuilt = false;
     bool m_buildAfterFirstPaint = false;

@@ -19,6 +19,7 @@
 #include <QTextEdit>
 #include <QTextLayout>
 #include <QToolTip>
+#include <QValidator>
 
 #include <functional>
 #include <memory>
@@ -589,8 +590,40 @@ void installTextEditMarks(QPlainTextEdit *edit, TextKind kind, bool spelling)
     update();
 }
 
+namespace {
+
+// A single-line value can't hold a line break: the file would give it back without one
+// ("erste" LF "zweite" as "erstezweite"). Whatever way text comes in (typing, Ctrl+V, the
+// context menu, a drop), a line break in it becomes a blank before it reaches the value.
+class SingleLineValidator : public QValidator
+{
+public:
+    using QValidator::QValidator;
+
+    State validate(QString &input, int &pos) const override
+    {
+        const QString joined = joinedLines(input);
+        if (joined != input) {
+            // CR LF becomes one blank: the cursor moves back by what went before it.
+            const int removed = int(input.left(pos).size() - joinedLines(input.left(pos)).size());
+            input = joined;
+            pos = qBound(0, pos - removed, int(input.size()));
+        }
+        return Acceptable;
+    }
+};
+
+} // namespace
+
+void keepOnOneLine(QLineEdit *edit)
+{
+    if (!edit->validator())
+        edit->setValidator(new SingleLineValidator(edit));
+}
+
 void installLineEditMarks(QLineEdit *edit, bool spelling)
 {
+    keepOnOneLine(edit);
     auto *overlay = new LineEditOverlay(edit, spelling);
     overlay->show();
     QObject::connect(edit, &QLineEdit::textChanged, overlay, [edit, overlay] {

@@ -77,6 +77,9 @@ void installTextEditMarks(QPlainTextEdit *edit, TextKind kind, bool spelling);
 
 // The red frame (and, with spelling, the dotted underline and the context menu) of a line edit.
 void installLineEditMarks(QLineEdit *edit, bool spelling);
+// No line break gets into the single-line edit: one pasted or dropped there becomes a blank.
+// installLineEditMarks does this too.
+void keepOnOneLine(QLineEdit *edit);
 
 // Grid cells: the marks in the cells and in the editor that opens over them.
 class CellMarksDelegate : public LiveCellDelegate

@@ -127,14 +127,6 @@ const QStringList kCompiledOrder = {u"Lange Nummer"_s,
                                     u"Offen"_s,
                                     u"<script>alert(1)</script>"_s};
 
-// The text of one page of a PDF (from 1), laid out as on the page.
-QString pageText(const QString &pdf, int page)
-{
-    const QString number = QString::number(page);
-    return luvetest::pdfText(pdf, {u"-layout"_s, u"-f"_s, number, u"-l"_s, number})
-        .value_or(QString());
-}
-
 // "15. Dezember 2026".
 QString germanDate(const QDate &date)
 {

@@ -5,12 +5,14 @@
 
 #include "ui/checkdialog.h"
 #include "ui/descriptionedit.h"
+#include "ui/dialogs.h"
 #include "ui/stringgrid.h"
 
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTreeWidget>
 
 #include <memory>
@@ -31,6 +33,7 @@ private slots:
     void activatingGoesToTheFinding_data();
     void activatingGoesToTheFinding();
     void checkAgainAfterMending();
+    void utf8FileIsAFindingUntilSaved();
 
 private:
     // An entry with one finding on each page; saved nowhere, so the file name rule is silent.
@@ -154,6 +157,38 @@ void TestCheckDialog::checkAgainAfterMending()
     again->click();
     QCOMPARE(dialog->findings().size(), 5);
     QVERIFY(dialog->findings().first().place.field == luve::RecordField::wissenschaftler);
+}
+
+// A file read as UTF-8 is a finding of the check, as `check` reports it, until a save has
+// written it in Windows-1252.
+void TestCheckDialog::utf8FileIsAFindingUntilSaved()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(u"Lu07abcd12.txt"_s);
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("<FBNR>07</FBNR>\r\n<PRO>Gr\xc3\xb6\xc3\x9f"
+               "e</PRO>\r\n");
+    file.close();
+    // The window tells of the encoding in a box; here it is only recorded.
+    luve::dialogs::setCaptureMessages(true);
+    QVERIFY(w->laden(path));
+    luve::dialogs::setCaptureMessages(false);
+    const auto namesUtf8 = [](const luve::CheckDialog *dialog) {
+        for (const luve::Finding &finding : dialog->findings())
+            if (finding.message.contains(u"UTF-8"_s))
+                return true;
+        return false;
+    };
+    luve::CheckDialog *dialog = openCheck();
+    QVERIFY(dialog);
+    QVERIFY(namesUtf8(dialog));
+    w->saveall(0);
+    QVERIFY(!w->hasUnsavedChanges());
+    FIND(again, QPushButton, dialog, "ErneutPruefen");
+    again->click();
+    QVERIFY(!namesUtf8(dialog));
 }
 
 QTEST_MAIN(TestCheckDialog)

@@ -7,6 +7,8 @@
 #include "ui/stringgrid.h"
 #include "ui/textmarks.h"
 
+#include <QClipboard>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -187,6 +189,46 @@ private slots:
         const QImage image = grid->viewport()->grab().toImage();
         const QColor top = image.pixelColor(cell.center().x(), cell.top() + 1);
         QVERIFY2(top.red() > 180 && top.green() < 60, qPrintable(top.name()));
+    }
+
+    // A single-line value never takes a line break, whichever field and whatever kind of break:
+    // pasted, it becomes a blank, so the file gives back what the field shows.
+    void pastedLineBreakBecomesBlank_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("pasted");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("Name LF") << u"Name"_s << u"erste\nzweite"_s << u"erste zweite"_s;
+        QTest::newRow("Name CR LF") << u"Name"_s << u"erste\r\nzweite"_s << u"erste zweite"_s;
+        QTest::newRow("Drittmittelgeber CR") << u"drittmittel"_s << u"DFG\rBonn"_s << u"DFG Bonn"_s;
+        QTest::newRow("Fachbereich") << u"fbnr"_s << u"0\n7"_s << u"0 "_s;
+        QTest::newRow("Zelle") << u"wissenschaftler"_s << u"Schulz\nMeier"_s << u"Schulz Meier"_s;
+    }
+
+    void pastedLineBreakBecomesBlank()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, pasted);
+        QFETCH(QString, expected);
+        startWindow();
+        QGuiApplication::clipboard()->setText(pasted);
+        QLineEdit *edit = nullptr;
+        if (field == u"wissenschaftler"_s) {
+            FIND(grid, luve::StringGrid, w.get(), "wissenschaftler");
+            w->findChild<QTabWidget *>(u"PageControl1"_s)->setCurrentIndex(2);
+            const QModelIndex cell = grid->model()->index(0, 1);
+            grid->setCurrentIndex(cell);
+            grid->edit(cell);
+            edit = grid->findChild<QLineEdit *>();
+        } else if (field == u"drittmittel"_s) {
+            edit = w->findChild<QComboBox *>(field)->lineEdit();
+        } else {
+            edit = w->findChild<QLineEdit *>(field);
+        }
+        QVERIFY(edit);
+        // The context menu's Einfügen; Ctrl+V and the menu Bearbeiten come here too.
+        edit->paste();
+        QCOMPARE(edit->text(), expected);
     }
 
     // The refusal lists every place at once; Abbrechen writes nothing, Ersetzen mends the

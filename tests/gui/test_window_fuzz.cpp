@@ -276,24 +276,16 @@ private:
         button->click();
     }
 
-    // A line break pasted into a single-line field stays in it and is lost on saving: line
-    // breaks are pasted into the description and the keywords only, until that is mended.
-    static bool multiLine()
-    {
-        return qobject_cast<QTextEdit *>(focus()) || qobject_cast<QPlainTextEdit *>(focus());
-    }
-
     void paste()
     {
         auto *mime = new QMimeData;
         if (pick(2)) {
             const QString html = kPastedHtml[pick(int(std::size(kPastedHtml)))];
             mime->setHtml(html);
-            mime->setText(multiLine() ? u"eins\nzwei"_s : u"eins zwei"_s);
+            mime->setText(u"eins\nzwei"_s);
             note(u"paste html «"_s + html + u'»');
         } else {
-            const QString plain =
-                text(6) + (multiLine() && pick(3) == 0 ? u"\n"_s + text(4) : QString());
+            const QString plain = text(6) + (pick(3) == 0 ? u"\n"_s + text(4) : QString());
             mime->setText(plain);
             note(u"paste text «"_s + plain + u'»');
         }
