@@ -28,7 +28,9 @@ Run runCli(const QStringList &arguments)
     QProcess process;
     process.start(QStringLiteral(LUVE_CLI), arguments);
     Run run;
-    if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit)
+    // No limit of its own: the test's time limit bounds it, and a sanitized build, several
+    // times slower on the long entry, gets a longer one.
+    if (!process.waitForFinished(-1) || process.exitStatus() != QProcess::NormalExit)
         return run;
     run.exitCode = process.exitCode();
     run.out = process.readAllStandardOutput();
