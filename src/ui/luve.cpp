@@ -3,8 +3,6 @@
 #include "document/caption.h"
 #include "document/entrydocument.h"
 #include "document/recovery.h"
-#include "print/printer.h"
-#include "print/report.h"
 #include "projectfile/reader.h"
 #include "projectfile/unsavable.h"
 #include "projectfile/writer.h"
@@ -18,6 +16,7 @@
 #include "ui/findingplace.h"
 #include "ui/gridpages.h"
 #include "ui/infof.h"
+#include "ui/printcommands.h"
 #include "ui/projectpage.h"
 #include "ui/recentfiles.h"
 #include "ui/referenceimport.h"
@@ -41,9 +40,6 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
-#include <QPrintPreviewDialog>
-#include <QPrinter>
-#include <QPrinterInfo>
 #include <QSessionManager>
 #include <QTabBar>
 #include <QTabWidget>
@@ -654,49 +650,17 @@ void TForm1::saveall(int ask)
 
 void TForm1::Drucken1Click()
 {
-    const std::unique_ptr<QTextDocument> report = buildReport(record(), QDate::currentDate());
-    const Result<void> printed = printReport(*report);
-    if (!printed)
-        dialogs::showError(this, printed.error());
+    printEntry(this, record());
 }
 
 void TForm1::Druckvorschau1Click()
 {
-    // The report as it stands when the preview opens, laid out for the printer Drucken uses.
-    auto report = std::shared_ptr<QTextDocument>(buildReport(record(), QDate::currentDate()));
-    auto printer =
-        std::make_shared<QPrinter>(QPrinterInfo::defaultPrinter(), QPrinter::HighResolution);
-    printer->setDocName(kTitle);
-    printer->setCreator(kTitle);
-    auto *preview = new QPrintPreviewDialog(printer.get(), this);
-    preview->setObjectName(QStringLiteral("Druckvorschau"));
-    preview->setAttribute(Qt::WA_DeleteOnClose);
-    // The printer lives as long as the connection, which ends after the dialog's destructor.
-    connect(preview, &QPrintPreviewDialog::paintRequested, preview,
-            [this, report, printer](QPrinter *target) {
-                if (!paintReport(*report, *target))
-                    dialogs::showError(
-                        this, QStringLiteral("Der Bericht konnte nicht dargestellt werden."));
-            });
-    preview->open();
+    previewEntry(this, record());
 }
 
 void TForm1::AlsPdf1Click()
 {
-    // Proposes the project file's name with the PDF's suffix, beside it.
-    const QFileInfo project(currentFileName().isEmpty() ? defaultName() : currentFileName());
-    const QString proposed = project.isAbsolute()
-                                 ? project.absolutePath() + QLatin1Char('/') +
-                                       project.completeBaseName() + QStringLiteral(".pdf")
-                                 : project.completeBaseName() + QStringLiteral(".pdf");
-    const QString path = dialogs::getSaveFileName(
-        this, proposed, QStringLiteral("PDF-Dateien (*.pdf)"), QStringLiteral("pdf"), true);
-    if (path.isEmpty())
-        return;
-    const std::unique_ptr<QTextDocument> report = buildReport(record(), QDate::currentDate());
-    const Result<void> written = writeReportPdf(*report, path);
-    if (!written)
-        dialogs::showError(this, written.error());
+    writeEntryPdf(this, record(), currentFileName().isEmpty() ? defaultName() : currentFileName());
 }
 
 void TForm1::Pruefen1Click()
