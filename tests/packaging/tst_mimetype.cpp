@@ -48,8 +48,8 @@ private slots:
     }
 
     // The name "Lu" + codes + ".txt" outweighs "*.txt" of plain text for desktops that weigh
-    // globs as the shared-mime-info specification says (GLib's does; Qt 6.4's own database looks
-    // at such globs only when no extension matched, so it is read from the compiled list here).
+    // globs by their weight (GLib's does; Qt 6.4's own database looks at such globs only when
+    // no extension matched, so it is read from the compiled list here).
     void glob()
     {
         QFile globs(m_data.filePath(u"mime/globs2"_s));
