@@ -359,16 +359,7 @@ void addDescription(QTextCursor &cursor, const Description &description, const S
         format.setFontItalic(run.attrs.italic);
         format.setFontUnderline(run.attrs.underline);
         format.setFontStrikeOut(run.attrs.strikeout);
-        switch (scriptLevel(run.attrs.color)) {
-        case ScriptLevel::Superscript:
-            format.setVerticalAlignment(QTextCharFormat::AlignSuperScript);
-            break;
-        case ScriptLevel::Subscript:
-            format.setVerticalAlignment(QTextCharFormat::AlignSubScript);
-            break;
-        case ScriptLevel::Normal:
-            break;
-        }
+        setScriptAlignment(format, run.attrs.color);
         const QString text =
             printable(run.attrs.isGreek() ? toGreekDisplay(run.text) : run.text.toString());
         qsizetype start = 0;

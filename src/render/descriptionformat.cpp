@@ -148,6 +148,11 @@ void setFormatColor(QTextCharFormat &format, const Color &color)
         format.clearForeground();
     else
         format.setForeground(QColor(color.red, color.green, color.blue));
+    setScriptAlignment(format, color);
+}
+
+void setScriptAlignment(QTextCharFormat &format, const Color &color)
+{
     switch (scriptLevel(color)) {
     case ScriptLevel::Superscript:
         format.setVerticalAlignment(QTextCharFormat::AlignSuperScript);

@@ -102,6 +102,8 @@ QChar displayChar(QChar c, const CharAttrs &attrs);
 QTextCharFormat displayFormat(const QTextCharFormat &format);
 // format with only its colour changed (and the raising or lowering that goes with it).
 void setFormatColor(QTextCharFormat &format, const Color &color);
+// Raised for the superscript colour, lowered for the subscript colour, level for any other.
+void setScriptAlignment(QTextCharFormat &format, const Color &color);
 // format with only its face changed (the family shown follows it).
 void setFormatFace(QTextCharFormat &format, const QString &face);
 
