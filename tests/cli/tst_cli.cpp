@@ -1,6 +1,8 @@
 #include "markup/descriptionjson.h"
 #include "projectfile/writer.h"
 
+#include "clirun.h"
+
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
@@ -12,6 +14,8 @@
 
 using namespace luve;
 using namespace Qt::StringLiterals;
+using luvetest::readAll;
+using luvetest::writeAll;
 
 namespace {
 
@@ -27,34 +31,11 @@ const QDateTime kMoment(QDate(2005, 2, 1), QTime(0, 0));
 
 CliRun runCli(const QStringList &arguments, const QByteArray &input = QByteArray())
 {
-    QProcess process;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(u"LC_ALL"_s, u"de_DE.UTF-8"_s);
     env.insert(u"SOURCE_DATE_EPOCH"_s, QString::number(kMoment.toSecsSinceEpoch()));
-    process.setProcessEnvironment(env);
-    process.start(QStringLiteral(LUVE_CLI), arguments);
-    if (!process.waitForStarted())
-        return {};
-    process.write(input);
-    process.closeWriteChannel();
-    process.waitForFinished(-1);
-    CliRun run;
-    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    run.out = process.readAllStandardOutput();
-    run.err = QString::fromUtf8(process.readAllStandardError());
-    return run;
-}
-
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool writeAll(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+    const luvetest::ProgramRun ran = luvetest::runProgram(arguments, env, QString(), input);
+    return {ran.exitCode, ran.out, QString::fromUtf8(ran.err)};
 }
 
 QString fixture(const char *name)

@@ -2,6 +2,7 @@
 // folder tests/fixtures/office (clean entries, each finding once, a hostile entry).
 
 #include "../print/pdftext.h"
+#include "clirun.h"
 
 #include <QDate>
 #include <QDir>
@@ -36,28 +37,11 @@ struct CliRun
 CliRun runCli(const QStringList &arguments, const QString &workingDirectory = QString(),
               const QString &locale = u"de_DE.UTF-8"_s)
 {
-    QProcess process;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(u"LC_ALL"_s, locale);
     env.insert(u"LANG"_s, locale);
-    process.setProcessEnvironment(env);
-    if (!workingDirectory.isEmpty())
-        process.setWorkingDirectory(workingDirectory);
-    process.start(QStringLiteral(LUVE_CLI), arguments);
-    if (!process.waitForStarted())
-        return {};
-    process.closeWriteChannel();
-    // A command that hangs (on a FIFO, say) fails the test instead of stopping it.
-    if (!process.waitForFinished(120000)) {
-        process.kill();
-        process.waitForFinished();
-        return {};
-    }
-    CliRun run;
-    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    run.out = QString::fromUtf8(process.readAllStandardOutput());
-    run.err = QString::fromUtf8(process.readAllStandardError());
-    return run;
+    const luvetest::ProgramRun ran = luvetest::runProgram(arguments, env, workingDirectory);
+    return {ran.exitCode, QString::fromUtf8(ran.out), QString::fromUtf8(ran.err)};
 }
 
 QString officeFolder()

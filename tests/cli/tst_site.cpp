@@ -4,6 +4,8 @@
 
 #include "print/site.h"
 
+#include "clirun.h"
+
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -17,6 +19,8 @@
 #include <QXmlStreamReader>
 
 using namespace Qt::StringLiterals;
+using luvetest::readAll;
+using luvetest::writeAll;
 
 namespace {
 
@@ -32,43 +36,18 @@ struct CliRun
 CliRun runCli(const QStringList &arguments, const QString &pagefind = QString(),
               const QString &workingDirectory = QString())
 {
-    QProcess process;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(u"LC_ALL"_s, u"de_DE.UTF-8"_s);
     env.remove(u"LUMAVERBUND_PAGEFIND"_s);
     if (!pagefind.isNull())
         env.insert(u"LUMAVERBUND_PAGEFIND"_s, pagefind);
-    process.setProcessEnvironment(env);
-    if (!workingDirectory.isEmpty())
-        process.setWorkingDirectory(workingDirectory);
-    process.start(QStringLiteral(LUVE_CLI), arguments);
-    if (!process.waitForStarted() || !process.waitForFinished(120000)) {
-        process.kill();
-        process.waitForFinished();
-        return {};
-    }
-    CliRun run;
-    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    run.out = QString::fromUtf8(process.readAllStandardOutput());
-    run.err = QString::fromUtf8(process.readAllStandardError());
-    return run;
+    const luvetest::ProgramRun ran = luvetest::runProgram(arguments, env, workingDirectory);
+    return {ran.exitCode, QString::fromUtf8(ran.out), QString::fromUtf8(ran.err)};
 }
 
 QString officeFolder()
 {
     return QDir::cleanPath(QStringLiteral(LUVE_FIXTURES "/office"));
-}
-
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool writeAll(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
 // A project file with the given codes and name, made from a fixture entry.
