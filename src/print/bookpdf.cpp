@@ -59,8 +59,6 @@ constexpr qreal kBottom = 62.36; // 22 mm
 constexpr qreal kHeadBaseline = 45.35;
 constexpr qreal kFootBaseline = kPaper.height() - 34.0;
 const QRectF kBody(kLeft, kTop, kPaper.width() - kLeft - kRight, kPaper.height() - kTop - kBottom);
-// What a layout's positions can hold (26.6 fixed point), with room to spare.
-constexpr double kLayoutLimit = 0.9 * (2147483647.0 / 64.0);
 
 constexpr qreal kBodySize = 10;
 const QString kSerif = QStringLiteral("DejaVu Serif");
@@ -194,13 +192,10 @@ public:
             }
         }
 
-        double height = 0;
-        for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
-            height += document.documentLayout()->blockBoundingRect(block).height();
-        if (height > kLayoutLimit) {
+        if (!layoutFits(document)) {
             return Error{QStringLiteral("Er füllte mehr als %1 Seiten, mehr als sich setzen "
                                         "lässt.")
-                             .arg(int(kLayoutLimit / kBody.height()))};
+                             .arg(mostLaidOutPages(kBody.height()))};
         }
 
         const qreal bottom =

@@ -129,6 +129,19 @@ int PagePainter::paint(const QTextDocument &document)
     return paintInPlace(*pages);
 }
 
+bool layoutFits(const QTextDocument &pages)
+{
+    double height = 0;
+    for (QTextBlock block = pages.begin(); block.isValid(); block = block.next())
+        height += pages.documentLayout()->blockBoundingRect(block).height();
+    return height <= kLayoutLimit;
+}
+
+int mostLaidOutPages(qreal pageHeight)
+{
+    return int(kLayoutLimit / pageHeight);
+}
+
 Result<void> layOutForDevice(QTextDocument &pages, QPagedPaintDevice &device)
 {
     // A document without a page size is not laid out: its layout, made on first asking, is
@@ -137,16 +150,11 @@ Result<void> layOutForDevice(QTextDocument &pages, QPagedPaintDevice &device)
     pages.documentLayout()->setPaintDevice(&device);
     const QSizeF size(device.width(), device.height());
     pages.setPageSize(size);
-    // A layout's positions are fixed-point numbers of 26.6 bits in the device's units: beyond
-    // them the pages would wrap round and most of the text be lost without a word.
-    double height = 0;
-    for (QTextBlock block = pages.begin(); block.isValid(); block = block.next())
-        height += pages.documentLayout()->blockBoundingRect(block).height();
-    if (height > kLayoutLimit) {
+    if (!layoutFits(pages)) {
         return Error{QStringLiteral("Der Bericht ist zu lang: er füllte mehr als %1 Seiten, "
                                     "mehr als sich setzen lässt. Bitte kürzen Sie die "
                                     "Projektbeschreibung.")
-                         .arg(int(kLayoutLimit / size.height()))};
+                         .arg(mostLaidOutPages(size.height()))};
     }
     return {};
 }

@@ -46,6 +46,11 @@ Result<void> paintReport(const QTextDocument &report, QPagedPaintDevice &device)
 
 // Lays the document out for the device's pages. Fails when it is too long to be laid out.
 Result<void> layOutForDevice(QTextDocument &pages, QPagedPaintDevice &device);
+// Whether the laid-out document stays within what a layout's positions can hold (26.6 fixed
+// point in the device's units); beyond it pages wrap round and most of the text is lost.
+bool layoutFits(const QTextDocument &pages);
+// How many pages of that height a layout can hold at most, for the message that refuses more.
+int mostLaidOutPages(qreal pageHeight);
 
 // Paints documents one after another on a paged device, each from a new page, so a long
 // document of many parts never has to exist as one. Pages are counted from 1.
