@@ -1,5 +1,7 @@
 #include "cli/tablecommand.h"
 
+#include "base/outputfile.h"
+#include "base/xmltext.h"
 #include "cli/console.h"
 #include "cli/inputfiles.h"
 #include "document/checks.h"
@@ -9,16 +11,15 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
-#include <QFileInfo>
-#include <QSaveFile>
-#include <QTemporaryFile>
+#include <QIODevice>
 #include <QVariant>
 
 #include <xlsxwriter.h>
 
 #include <algorithm>
 #include <array>
-#include <cstdio>
+#include <memory>
+#include <vector>
 
 namespace luve::cli {
 
@@ -52,7 +53,8 @@ QString nativePath(const QString &path)
     return QDir::toNativeSeparators(path);
 }
 
-// Characters no program can show have no place in a spreadsheet's XML either.
+// Characters no program can show have no place in a spreadsheet's XML either; those XML
+// forbids are dropped.
 QString cellText(const QString &text)
 {
     QString clean = text;
@@ -60,7 +62,7 @@ QString cellText(const QString &text)
         if (isUndisplayable(c))
             c = QChar::ReplacementCharacter;
     }
-    return clean;
+    return xmlSafeText(clean);
 }
 
 std::array<Table, 3> emptyTables()
@@ -151,21 +153,15 @@ QList<double> columnWidths(const Table &table)
 
 Result<void> writeWorkbook(const std::array<Table, 3> &tables, const QString &out)
 {
-    const QString folder = QFileInfo(out).absolutePath();
-    // Written beside the target, so the finished workbook replaces it in one rename.
-    QTemporaryFile temp(folder + QStringLiteral("/.lumaverbund-XXXXXX.xlsx"));
-    if (!temp.open()) {
-        return Error{QStringLiteral("Im Ordner „%1“ kann keine Datei angelegt werden: %2")
-                         .arg(nativePath(folder), temp.errorString())};
-    }
-    temp.close();
-    const QByteArray tempName = QFile::encodeName(temp.fileName());
+    // libxlsxwriter writes the temporary file by its name; it replaces the target when whole.
+    OutputFile file(out, QStringLiteral("Die Arbeitsmappe"));
+    if (Result<void> opened = file.open(); !opened)
+        return opened;
+    const QByteArray tempName = QFile::encodeName(file.temporaryPath());
 
     lxw_workbook *workbook = workbook_new(tempName.constData());
-    if (!workbook) {
-        return Error{QStringLiteral("Die Arbeitsmappe „%1“ kann nicht angelegt werden.")
-                         .arg(nativePath(out))};
-    }
+    if (!workbook)
+        return file.failure(QStringLiteral("libxlsxwriter kann sie nicht anlegen"));
     lxw_format *bold = workbook_add_format(workbook);
     format_set_bold(bold);
     lxw_error failure = LXW_NO_ERROR;
@@ -188,7 +184,7 @@ Result<void> writeWorkbook(const std::array<Table, 3> &tables, const QString &ou
                                                 cell.toInt(), nullptr));
                 } else {
                     // A cell holds at most 32,767 characters.
-                    const QString text = cellText(cell.toString()).left(kCellLimit);
+                    const QString text = cellText(cell.toString().left(kCellLimit));
                     keep(worksheet_write_string(sheet, lxw_row_t(row + 1), lxw_col_t(column),
                                                 text.toUtf8().constData(), nullptr));
                 }
@@ -205,18 +201,9 @@ Result<void> writeWorkbook(const std::array<Table, 3> &tables, const QString &ou
     }
     const lxw_error closed = workbook_close(workbook);
     keep(closed);
-    if (failure != LXW_NO_ERROR) {
-        return Error{QStringLiteral("Die Arbeitsmappe „%1“ konnte nicht geschrieben werden: %2")
-                         .arg(nativePath(out), QString::fromUtf8(lxw_strerror(failure)))};
-    }
-    if (std::rename(tempName.constData(), QFile::encodeName(out).constData()) != 0) {
-        return Error{QStringLiteral("Die Arbeitsmappe „%1“ kann nicht angelegt werden.")
-                         .arg(nativePath(out))};
-    }
-    temp.setAutoRemove(false);
-    QFile::setPermissions(out, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup |
-                                   QFile::ReadOther);
-    return {};
+    if (failure != LXW_NO_ERROR)
+        return file.failure(QString::fromUtf8(lxw_strerror(failure)));
+    return file.commit();
 }
 
 // ---- csv -----------------------------------------------------------------------------------
@@ -253,25 +240,29 @@ QString csvName(const QString &out, const QString &part)
     return base + u'-' + part + QStringLiteral(".csv");
 }
 
+// The three files are replaced together: all of them are written whole before the first one
+// takes its target's place.
 Result<void> writeCsv(const std::array<Table, 3> &tables, const QString &out)
 {
+    std::vector<std::unique_ptr<OutputFile>> files;
     for (const Table &table : tables) {
-        const QString name = csvName(out, table.filePart);
-        QSaveFile file(name);
-        if (!file.open(QIODevice::WriteOnly)) {
-            return Error{QStringLiteral("Die Datei „%1“ kann nicht angelegt werden: %2")
-                             .arg(nativePath(name), file.errorString())};
-        }
+        files.push_back(std::make_unique<OutputFile>(csvName(out, table.filePart)));
+        OutputFile &file = *files.back();
+        if (Result<void> opened = file.open(); !opened)
+            return opened;
         QVariantList header;
         for (const QString &title : table.header)
             header.append(title);
-        file.write(csvLine(header).toUtf8());
+        QIODevice &device = file.device();
+        device.write(csvLine(header).toUtf8());
         for (const QVariantList &row : table.rows)
-            file.write(csvLine(row).toUtf8());
-        if (!file.commit()) {
-            return Error{QStringLiteral("Die Datei „%1“ konnte nicht geschrieben werden: %2")
-                             .arg(nativePath(name), file.errorString())};
-        }
+            device.write(csvLine(row).toUtf8());
+        if (Result<void> finished = file.finish(); !finished)
+            return finished;
+    }
+    for (const std::unique_ptr<OutputFile> &file : files) {
+        if (Result<void> committed = file->commit(); !committed)
+            return committed;
     }
     return {};
 }

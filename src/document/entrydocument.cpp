@@ -10,6 +10,10 @@
 
 #include <utility>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace luve {
 
 namespace {
@@ -215,10 +219,24 @@ bool EntryDocument::changedOnDisk(const QString &path) const
     if (info.size() != m_stamp.size)
         return true;
     // The same size and time may still hide another writer within the clock's resolution,
-    // and another time alone may be a touch: the bytes decide.
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    // and another time alone may be a touch: the bytes decide. Opened without waiting and
+    // read only when it is a regular file: a FIFO put in the file's place would block the
+    // window, and is something else than what was written anyway.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
         return info.lastModified() != m_stamp.modified;
+    struct stat opened
+    {
+    };
+    if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode)) {
+        ::close(fd);
+        return true;
+    }
+    QFile file;
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return info.lastModified() != m_stamp.modified;
+    }
     return hashOf(file.readAll()) != m_stamp.hash;
 }
 

@@ -1,5 +1,6 @@
 #include "document/recovery.h"
 
+#include "base/outputfile.h"
 #include "document/recordjson.h"
 
 #include <QCoreApplication>
@@ -9,7 +10,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLockFile>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QUuid>
 
@@ -174,19 +174,7 @@ Result<void> RecoveryStore::write(const ProjectRecord &record, const QString &fi
             return failed(QStringLiteral("Die Sperrdatei kann nicht angelegt werden."));
         m_lock = std::move(lock);
     }
-    QSaveFile file(m_path);
-    // Unbuffered, so that a short write (disk full, file-size limit) shows in write()'s result;
-    // in a buffered one it would fail in the flush and commit() would keep a truncated copy.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return failed(file.errorString());
-    if (file.write(bytes) != bytes.size() || file.error() != QFileDevice::NoError) {
-        const QString reason = file.errorString();
-        file.cancelWriting();
-        return failed(reason);
-    }
-    if (!file.commit())
-        return failed(file.errorString());
-    return {};
+    return writeOutputFile(m_path, bytes, QStringLiteral("Die Wiederherstellungskopie"));
 }
 
 void RecoveryStore::remove()

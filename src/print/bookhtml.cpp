@@ -1,9 +1,10 @@
 #include "print/bookhtml.h"
 
+#include "base/outputfile.h"
+#include "base/xmltext.h"
 #include "print/htmltext.h"
 
-#include <QDir>
-#include <QSaveFile>
+#include <QIODevice>
 
 namespace luve {
 
@@ -60,12 +61,12 @@ Result<void> writeBookHtml(const Compilation &compilation, const QString &out,
                            const CompileOptions &options)
 {
     const std::vector<EntrySummary> &entries = compilation.entries();
-    QSaveFile file(out);
-    if (!file.open(QIODevice::WriteOnly)) {
-        return Error{QStringLiteral("Die HTML-Datei „%1“ kann nicht angelegt werden: %2")
-                         .arg(QDir::toNativeSeparators(out), file.errorString())};
-    }
-    auto write = [&file](const QString &text) { file.write(text.toUtf8()); };
+    OutputFile file(out, QStringLiteral("Die HTML-Datei"));
+    if (Result<void> opened = file.open(); !opened)
+        return opened;
+    // A failed write is kept by the device and reported by commit().
+    QIODevice &device = file.device();
+    auto write = [&device](const QString &text) { device.write(xmlSafeText(text).toUtf8()); };
 
     write(
         QStringLiteral("<!DOCTYPE html>\n<html lang=\"de\">\n<head>\n<meta charset=\"utf-8\"/>\n"
@@ -110,10 +111,8 @@ Result<void> writeBookHtml(const Compilation &compilation, const QString &out,
             const int level = named ? 4 : 3;
             for (int i = institute.first; i < institute.end; ++i) {
                 Result<ProjectRecord> record = compilation.record(i);
-                if (!record) {
-                    file.cancelWriting();
+                if (!record)
                     return Error{record.error()};
-                }
                 write(QStringLiteral("<article id=\"%1\">\n<h%2>%3</h%2>\n")
                           .arg(entryId(i))
                           .arg(level)
@@ -132,11 +131,7 @@ Result<void> writeBookHtml(const Compilation &compilation, const QString &out,
                     entries));
     write(QStringLiteral("</body>\n</html>\n"));
 
-    if (!file.commit()) {
-        return Error{QStringLiteral("Die HTML-Datei „%1“ konnte nicht geschrieben werden: %2")
-                         .arg(QDir::toNativeSeparators(out), file.errorString())};
-    }
-    return {};
+    return file.commit();
 }
 
 } // namespace luve

@@ -1,5 +1,7 @@
 #include "print/bookpdf.h"
 
+#include "base/outputfile.h"
+#include "base/xmltext.h"
 #include "document/caption.h"
 #include "document/checks.h"
 #include "print/report.h"
@@ -7,25 +9,23 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QDir>
-#include <QFileInfo>
 #include <QFont>
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QTemporaryFile>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextLayout>
 #include <QTextList>
 
+#include <qpdf/Pipeline.hh>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFObjectHandle.hh>
 #include <qpdf/QPDFWriter.hh>
 #include <qpdf/QUtil.hh>
 
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -92,7 +92,7 @@ QString printable(QString text)
         if (isUndisplayable(c))
             c = QChar(QChar::ReplacementCharacter);
     }
-    return text;
+    return xmlSafeText(text);
 }
 
 // Where something stands in the finished book: its printed page number and its distance from
@@ -749,13 +749,30 @@ std::vector<QPDFObjectHandle> sharePageAttributes(QPDF &pdf)
     return pages;
 }
 
+// qpdf's end of the line: the finished PDF into the output's device, every write checked. A
+// file qpdf opened itself would let the failure of its last flush pass unseen.
+class DevicePipeline : public Pipeline
+{
+public:
+    explicit DevicePipeline(QIODevice &device) : Pipeline("output", nullptr), m_device(device) {}
+
+    void write(unsigned char const *data, size_t length) override
+    {
+        if (m_device.write(reinterpret_cast<const char *>(data), qint64(length)) != qint64(length))
+            throw std::runtime_error("Schreibfehler");
+    }
+    void finish() override {}
+
+private:
+    QIODevice &m_device;
+};
+
 // Moves the title page and the contents to the front and adds the outline (bookmarks), which
-// QPdfWriter can't write itself.
-Result<void> finishPdf(const QString &written, const QString &out, int frontPages,
+// QPdfWriter can't write itself, into the output file out.
+Result<void> finishPdf(const QString &written, OutputFile &out, int frontPages,
                        const std::vector<OutlineItem> &outline)
 {
     const QByteArray writtenName = QFile::encodeName(written);
-    const QByteArray outName = QFile::encodeName(out);
     try {
         QPDF pdf;
         // qpdf describes every object it reads by the file's name: without one, thousands of
@@ -822,7 +839,9 @@ Result<void> finishPdf(const QString &written, const QString &out, int frontPage
             pdf.getRoot().replaceKey("/PageMode", QPDFObjectHandle::newName("/UseOutlines"));
         }
 
-        QPDFWriter writer(pdf, outName.constData());
+        DevicePipeline output(out.device());
+        QPDFWriter writer(pdf);
+        writer.setOutputPipeline(&output);
         // Objects are copied as they stand; packing them into object streams would keep
         // them all in memory at once.
         writer.setObjectStreamMode(qpdf_o_disable);
@@ -831,8 +850,12 @@ Result<void> finishPdf(const QString &written, const QString &out, int frontPage
         writer.setDecodeLevel(qpdf_dl_none);
         writer.write();
     } catch (const std::exception &e) {
+        // A failed write has its cause from the system; anything else is qpdf's.
+        Result<void> finished = out.finish();
+        if (!finished)
+            return finished;
         return Error{QStringLiteral("Die PDF-Datei „%1“ konnte nicht fertiggestellt werden: %2")
-                         .arg(nativePath(out), QString::fromLocal8Bit(e.what()))};
+                         .arg(nativePath(out.path()), QString::fromLocal8Bit(e.what()))};
     }
     return {};
 }
@@ -961,30 +984,27 @@ Result<std::vector<OutlineItem>> writeBook(const Compilation &compilation,
 Result<void> writeBookPdf(Compilation compilation, const QString &out,
                           const CompileOptions &options)
 {
-    const QString folder = QFileInfo(out).absolutePath();
-    // Written beside the target, so the finished file can replace it in one rename.
-    QTemporaryFile pages(folder + QStringLiteral("/.lumaverbund-XXXXXX.pdf"));
-    QTemporaryFile finished(folder + QStringLiteral("/.lumaverbund-XXXXXX.pdf"));
-    if (!pages.open() || !finished.open()) {
-        return Error{QStringLiteral("Im Ordner „%1“ kann keine Datei angelegt werden: %2")
-                         .arg(nativePath(folder),
-                              pages.isOpen() ? finished.errorString() : pages.errorString())};
-    }
-    finished.close();
+    OutputFile file(out, QStringLiteral("Die PDF-Datei"));
+    // The pages as Qt paints them, before the title page and the contents are moved to the
+    // front: a temporary file beside the target too, never committed.
+    OutputFile pages(out, QStringLiteral("Die PDF-Datei"));
+    if (Result<void> opened = pages.open(); !opened)
+        return opened;
+    if (Result<void> opened = file.open(); !opened)
+        return opened;
 
     std::vector<OutlineItem> outline;
     int frontPages = 0;
     {
-        QPdfWriter writer(&pages);
-        writer.setTitle(options.title);
+        QPdfWriter writer(&pages.device());
+        writer.setTitle(printable(options.title));
         writer.setCreator(luve::kTitle);
         writer.setResolution(kResolution);
         writer.setPageSize(QPageSize(QPageSize::A4));
         writer.setPageMargins(QMarginsF(0, 0, 0, 0));
         Pager pager(writer, printable(options.title));
         if (!pager.isActive())
-            return Error{QStringLiteral("Die PDF-Datei „%1“ kann nicht angelegt werden.")
-                             .arg(nativePath(out))};
+            return file.failure(QStringLiteral("die Seiten lassen sich nicht zeichnen"));
         Result<std::vector<OutlineItem>> written =
             writeBook(compilation, options, writer, pager, frontPages);
         if (!written)
@@ -993,26 +1013,13 @@ Result<void> writeBookPdf(Compilation compilation, const QString &out,
     }
     // Done with before qpdf reads the pages, which takes the most memory of the whole run.
     compilation.release();
-    pages.flush();
-    if (pages.error() != QFileDevice::NoError) {
-        return Error{QStringLiteral("Die PDF-Datei „%1“ konnte nicht geschrieben werden: %2")
-                         .arg(nativePath(out), pages.errorString())};
-    }
-    pages.close();
+    if (Result<void> finished = pages.finish(); !finished)
+        return finished;
 
-    Result<void> finishedPdf =
-        finishPdf(pages.fileName(), finished.fileName(), frontPages, outline);
-    if (!finishedPdf)
-        return Error{finishedPdf.error()};
-    if (std::rename(QFile::encodeName(finished.fileName()).constData(),
-                    QFile::encodeName(out).constData()) != 0) {
-        return Error{QStringLiteral("Die PDF-Datei „%1“ kann nicht angelegt werden: %2")
-                         .arg(nativePath(out), QString::fromLocal8Bit(std::strerror(errno)))};
-    }
-    finished.setAutoRemove(false);
-    QFile::setPermissions(out, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup |
-                                   QFile::ReadOther);
-    return {};
+    if (Result<void> finished = finishPdf(pages.temporaryPath(), file, frontPages, outline);
+        !finished)
+        return finished;
+    return file.commit();
 }
 
 } // namespace luve

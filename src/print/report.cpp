@@ -1,11 +1,12 @@
 #include "print/report.h"
 
+#include "base/outputfile.h"
+#include "base/xmltext.h"
 #include "document/caption.h"
 #include "render/descriptionformat.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QDir>
-#include <QFile>
 #include <QFont>
 #include <QPagedPaintDevice>
 #include <QPainter>
@@ -79,6 +80,32 @@ void setReportHeight(QTextDocument &document, int start, int end)
         cursor.setPosition(range.start);
         cursor.setPosition(range.start + range.length, QTextCursor::KeepAnchor);
         cursor.setCharFormat(format);
+    }
+    cursor.endEditBlock();
+}
+
+// Takes out what no written document may hold (see base/xmltext.h), wherever in the report it
+// came from.
+void dropXmlForbidden(QTextDocument &document)
+{
+    QTextCursor cursor(&document);
+    cursor.beginEditBlock();
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        const QString text = block.text();
+        // From the end, so that the positions still to come stay where they are.
+        QList<std::pair<qsizetype, qsizetype>> found;
+        for (qsizetype at = firstXmlForbidden(text); at >= 0;) {
+            qsizetype end = at + 1;
+            if (text.at(at).isHighSurrogate() && end < text.size() && text.at(end).isLowSurrogate())
+                ++end;
+            found.append({at, end});
+            at = firstXmlForbidden(text, end);
+        }
+        for (auto it = found.crbegin(); it != found.crend(); ++it) {
+            cursor.setPosition(block.position() + int(it->first));
+            cursor.setPosition(block.position() + int(it->second), QTextCursor::KeepAnchor);
+            cursor.removeSelectedText();
+        }
     }
     cursor.endEditBlock();
 }
@@ -271,6 +298,7 @@ std::unique_ptr<QTextDocument> buildReport(const ProjectRecord &record, const QD
 
     appendLine(cursor, QString());
     appendLine(cursor, QStringLiteral("Ende der Projektangaben."));
+    dropXmlForbidden(*report);
     return report;
 }
 
@@ -296,37 +324,35 @@ Result<void> paintReport(const QTextDocument &report, QPagedPaintDevice &device)
 
 Result<void> writeReportPdf(const QTextDocument &report, const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        return Error{QStringLiteral("Die PDF-Datei „%1“ kann nicht angelegt werden: %2")
-                         .arg(pathText(path), file.errorString())};
-    }
+    // A PDF has no printable area of its own; these are the margins a print would leave.
+    return writeReportPdf(report, path,
+                          QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
+                                      QMarginsF(20, 20, 20, 20), QPageLayout::Millimeter));
+}
+
+Result<void> writeReportPdf(const QTextDocument &report, const QString &path,
+                            const QPageLayout &layout)
+{
+    OutputFile file(path, QStringLiteral("Die PDF-Datei"));
+    if (Result<void> opened = file.open(); !opened)
+        return opened;
     Result<void> painted;
     {
-        QPdfWriter writer(&file);
+        QPdfWriter writer(&file.device());
         writer.setTitle(kTitle);
         writer.setCreator(kTitle);
         // In points a layout holds some 40,000 pages; at the usual 1200 dots per inch one long
         // description would overflow it.
         writer.setResolution(kLayoutResolution);
-        writer.setPageSize(QPageSize(QPageSize::A4));
-        // A PDF has no printable area of its own; these are the margins a print would leave.
-        writer.setPageMargins(QMarginsF(20, 20, 20, 20), QPageLayout::Millimeter);
+        writer.setPageLayout(layout);
         painted = paintReport(report, writer);
     }
-    file.close();
-    if (file.error() != QFileDevice::NoError) {
-        return Error{
-            QStringLiteral("Die PDF-Datei „%1“ konnte nicht vollständig geschrieben werden: %2")
-                .arg(pathText(path), file.errorString())};
-    }
     if (!painted) {
-        QFile::remove(path);
         return Error{
             QStringLiteral("Der Bericht konnte nicht in die PDF-Datei „%1“ gezeichnet werden. %2")
                 .arg(pathText(path), painted.error())};
     }
-    return {};
+    return file.commit();
 }
 
 } // namespace luve

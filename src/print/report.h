@@ -5,6 +5,7 @@
 
 #include <QDate>
 #include <QLocale>
+#include <QPageLayout>
 #include <QSizeF>
 #include <QString>
 #include <QStringList>
@@ -85,7 +86,10 @@ private:
     int m_pages = 0;
     QString m_error;
 };
-// Writes the report as a PDF file (A4), replacing the file if it exists.
+// Writes the report as a PDF file, whole or not at all (see base/outputfile.h): A4 with the
+// margins a print leaves, or the given page layout (a print into a file).
 Result<void> writeReportPdf(const QTextDocument &report, const QString &path);
+Result<void> writeReportPdf(const QTextDocument &report, const QString &path,
+                            const QPageLayout &layout);
 
 } // namespace luve

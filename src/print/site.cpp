@@ -1,5 +1,7 @@
 #include "print/site.h"
 
+#include "base/outputfile.h"
+#include "base/xmltext.h"
 #include "print/htmltext.h"
 
 #include <QDir>
@@ -7,14 +9,9 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QStandardPaths>
-#include <QTemporaryFile>
 
 #include <algorithm>
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 
 namespace luve {
 
@@ -27,8 +24,8 @@ const QString kSearchPage = QStringLiteral("suche.html");
 const QString kSearchScript = QStringLiteral("suche.js");
 const QString kStyleSheet = QStringLiteral("stil.css");
 const QString kSearchFolder = QStringLiteral("pagefind");
-// The files the last compile wrote into the folder, one name a line: the pages of entries
-// that have gone since must go too, or the search would still find them.
+// The files the last compile wrote into the folder, one name a line: it marks the folder as
+// one this program wrote, which a later compile may replace whole.
 const QString kManifest = QStringLiteral(".lumaverbund-site");
 
 // Pagefind indexes a thousand pages in a few seconds; this is for a machine that has stalled.
@@ -382,72 +379,70 @@ QString searchPage(const Site &site)
     return page(site, kSearchPage, QStringLiteral("Suche"), body, head);
 }
 
-// Writes one file of the site: into a new file beside it, then renamed over the name. A rename
-// replaces what stands there, a link included, and never follows it out of the folder. Unlike
-// QSaveFile this does not wait for the disk after each of a thousand pages: a site cut short
-// is written again, not repaired.
-Result<void> writeSiteFile(const QDir &folder, const QString &name, const QByteArray &bytes)
+// Writes one file of the site into the staging folder. Its sync waits for the folder's:
+// one sync for a thousand pages.
+Result<void> writeSiteFile(const QDir &folder, const QString &name, const QString &text)
 {
-    Q_ASSERT(isOwnName(name));
-    const QString path = folder.filePath(name);
-    QTemporaryFile file(folder.filePath(QStringLiteral(".neu-XXXXXX")));
-    if (!file.open() || file.write(bytes) != bytes.size() || !file.flush()) {
-        return Error{QStringLiteral("Die Seite „%1“ konnte nicht geschrieben werden: %2")
-                         .arg(nativePath(path), file.errorString())};
-    }
-    file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
-    if (std::rename(QFile::encodeName(file.fileName()).constData(),
-                    QFile::encodeName(path).constData()) != 0) {
-        const int error = errno;
-        return Error{QStringLiteral("Die Seite „%1“ konnte nicht angelegt werden: %2")
-                         .arg(nativePath(path), QString::fromLocal8Bit(std::strerror(error)))};
-    }
-    file.setAutoRemove(false);
-    return {};
+    Q_ASSERT(isOwnName(name) || name == kManifest);
+    OutputFile file(folder.filePath(name), QStringLiteral("Die Seite"), Durability::Deferred);
+    if (Result<void> opened = file.open(); !opened)
+        return opened;
+    if (Result<void> written = file.write(xmlSafeText(text).toUtf8()); !written)
+        return written;
+    return file.commit();
 }
 
-// The folder the site goes into: new, empty, or one an earlier compile wrote. Any other folder
-// holds someone's files, which the pages would overwrite.
-Result<QDir> siteFolder(const QString &out)
+// Whether the folder may be replaced by the site: new, empty, or written by an earlier compile
+// and holding nothing but what a compile writes. Any other folder holds someone's files, which
+// the swap would delete; a link in it would lead out of it. out is the folder as the user
+// named it.
+Result<void> checkSiteFolder(const QString &out)
 {
     // Without the closing "/", which would make a file look like nothing at all.
     const QFileInfo info(QDir::cleanPath(out));
-    if (info.exists() && !info.isDir()) {
+    if (info.isSymLink()) {
+        return Error{QStringLiteral("„%1“ ist eine Verknüpfung. Lumaverbund schreibt die "
+                                    "Web-Seiten nur in einen echten Ordner.")
+                         .arg(nativePath(out))};
+    }
+    if (!info.exists())
+        return {};
+    if (!info.isDir()) {
         return Error{QStringLiteral("„%1“ ist eine Datei, kein Ordner für die Web-Seiten.")
                          .arg(nativePath(out))};
     }
-    if (!info.exists() && !QDir().mkpath(out)) {
-        return Error{
-            QStringLiteral("Der Ordner „%1“ kann nicht angelegt werden.").arg(nativePath(out))};
-    }
-    QDir folder(info.absoluteFilePath());
-    const bool empty =
-        folder.isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    if (!empty && !QFileInfo(folder.filePath(kManifest)).isFile()) {
+    const QDir folder(info.absoluteFilePath());
+    QStringList names =
+        folder.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    names.removeIf([](const QString &name) {
+        return name == OutputFolder::lockName() || isTemporaryName(name);
+    });
+    if (names.isEmpty())
+        return {};
+    if (!QFileInfo(folder.filePath(kManifest)).isFile()) {
         return Error{QStringLiteral("Der Ordner „%1“ enthält schon Dateien, die nicht von "
                                     "Lumaverbund stammen. Bitte geben Sie einen neuen oder "
                                     "leeren Ordner an.")
                          .arg(nativePath(out))};
     }
-    return folder;
-}
-
-// Removes what the last compile wrote and this one did not, and the old search index.
-void removeStale(const QDir &folder, const QSet<QString> &written)
-{
-    QFile manifest(folder.filePath(kManifest));
-    if (manifest.open(QIODevice::ReadOnly)) {
-        const QStringList previous = QString::fromUtf8(manifest.readAll()).split(u'\n');
-        for (const QString &name : previous) {
-            if (isOwnName(name) && !written.contains(name))
-                QFile::remove(folder.filePath(name));
+    for (const QString &name : std::as_const(names)) {
+        const QFileInfo entry(folder.filePath(name));
+        if (entry.isSymLink()) {
+            return Error{QStringLiteral("Im Ordner „%1“ ist „%2“ eine Verknüpfung. Lumaverbund "
+                                        "folgt in seinem Ordner keiner Verknüpfung; bitte "
+                                        "entfernen Sie sie.")
+                             .arg(nativePath(out), name)};
+        }
+        const bool own = name == kManifest || (name == kSearchFolder && entry.isDir()) ||
+                         (isOwnName(name) && entry.isFile());
+        if (!own) {
+            return Error{QStringLiteral("Der Ordner „%1“ enthält „%2“, das nicht von "
+                                        "Lumaverbund stammt. Die Web-Seiten ersetzen den Ordner "
+                                        "ganz; bitte legen Sie „%2“ an einen anderen Ort.")
+                             .arg(nativePath(out), name)};
         }
     }
-    const QFileInfo index(folder.filePath(kSearchFolder));
-    if (index.isSymLink() || index.isFile())
-        QFile::remove(index.filePath());
-    else if (index.isDir())
-        QDir(index.filePath()).removeRecursively();
+    return {};
 }
 
 Result<void> runPagefind(const QString &program, const QDir &folder)
@@ -554,10 +549,17 @@ QString pagefindProgram()
 Result<void> writeSite(const Compilation &compilation, const QString &out,
                        const CompileOptions &options, QStringList &notices)
 {
-    Result<QDir> opened = siteFolder(out);
-    if (!opened)
-        return Error{opened.error()};
-    const QDir folder = opened.value();
+    // Checked before the lock, which puts a file into the folder, and again under it.
+    if (Result<void> checked = checkSiteFolder(out); !checked)
+        return checked;
+    OutputFolder target(out);
+    if (Result<void> locked = target.lock(); !locked)
+        return locked;
+    if (Result<void> checked = checkSiteFolder(out); !checked)
+        return checked;
+    if (Result<void> staged = target.stage(); !staged)
+        return staged;
+    const QDir folder(target.stagingPath());
     const QString pagefind = pagefindProgram();
 
     QSet<QString> taken = {QStringLiteral("index"), QStringLiteral("personen"),
@@ -575,23 +577,21 @@ Result<void> writeSite(const Compilation &compilation, const QString &out,
     for (const QString &name : entryPageNames(compilation.entries(), taken))
         site.entryPages.append(name + QStringLiteral(".html"));
 
-    auto write = [&folder](const QString &name, const QString &text) {
-        return writeSiteFile(folder, name, text.toUtf8());
+    // A message names the page where the user will look for it, not in the staging folder.
+    const QString staging = nativePath(target.stagingPath());
+    const QString shownFolder = nativePath(target.path());
+    auto write = [&](const QString &name, const QString &text) -> Result<void> {
+        Result<void> written = writeSiteFile(folder, name, text);
+        if (!written)
+            return Error{QString(written.error()).replace(staging, shownFolder)};
+        return written;
     };
-    // The manifest first, so that a compile that stops half way still owns the folder.
     QStringList names = {kIndexPage, kPersonsPage, kKeywordsPage, kStyleSheet};
     if (site.search)
         names += {kSearchPage, kSearchScript};
     names += site.departmentPages + site.entryPages;
-    removeStale(folder, QSet<QString>(names.cbegin(), names.cend()));
-    {
-        QSaveFile manifest(folder.filePath(kManifest));
-        if (!manifest.open(QIODevice::WriteOnly) ||
-            manifest.write(names.join(u'\n').toUtf8() + '\n') < 0 || !manifest.commit()) {
-            return Error{QStringLiteral("Im Ordner „%1“ kann nicht geschrieben werden: %2")
-                             .arg(nativePath(folder.path()), manifest.errorString())};
-        }
-    }
+    if (Result<void> r = write(kManifest, names.join(u'\n') + u'\n'); !r)
+        return r;
 
     const QString style = QString::fromLatin1(kStyle) + entryStyle();
     if (Result<void> r = write(kStyleSheet, style); !r)
@@ -621,16 +621,19 @@ Result<void> writeSite(const Compilation &compilation, const QString &out,
         !r)
         return r;
 
-    if (!site.search) {
+    if (site.search) {
+        if (Result<void> r = write(kSearchPage, searchPage(site)); !r)
+            return r;
+        if (Result<void> r = write(kSearchScript, QString::fromLatin1(kSearchScriptText)); !r)
+            return r;
+        // On the staging folder: the search index is part of what is swapped in.
+        if (Result<void> r = runPagefind(pagefind, folder); !r)
+            return r;
+    } else {
         notices.append(QStringLiteral("Pagefind ist nicht installiert; die Web-Seiten haben "
                                       "keine Suche. „sh tools/install-deps.sh“ installiert es."));
-        return {};
     }
-    if (Result<void> r = write(kSearchPage, searchPage(site)); !r)
-        return r;
-    if (Result<void> r = write(kSearchScript, QString::fromLatin1(kSearchScriptText)); !r)
-        return r;
-    return runPagefind(pagefind, folder);
+    return target.commit();
 }
 
 } // namespace luve

@@ -13,8 +13,12 @@ namespace luve {
 
 // The report as a static web site in a folder of its own: index.html with the title and the
 // contents by Fachbereich, one page per entry and per Fachbereich, the person index and the
-// keyword index, a style sheet; then Pagefind's search index over the finished folder, when
-// Pagefind is installed. Every file is written inside the folder and nowhere else.
+// keyword index, a style sheet; then Pagefind's search index over the finished pages, when
+// Pagefind is installed. The site is built whole in a staging folder beside the folder and
+// swapped in (see OutputFolder): on failure the old site stays as it was, and afterwards the
+// folder holds exactly this compile's pages. A second compile into the folder meanwhile is
+// refused. The folder must be new, empty or one a compile wrote that holds nothing else; a
+// link in it or at its name is refused.
 //
 // notices gets what the office should hear without the site failing, such as that it has no
 // search.

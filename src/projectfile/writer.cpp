@@ -1,11 +1,11 @@
 #include "projectfile/writer.h"
 
+#include "base/outputfile.h"
 #include "markup/export.h"
 #include "projectfile/cp1252.h"
 #include "projectfile/elements.h"
 #include "projectfile/unsavable.h"
 
-#include <QSaveFile>
 
 #include <algorithm>
 #include <cstring>
@@ -421,24 +421,7 @@ Result<QByteArray> projectFileBytes(const ProjectRecord &record, const QDateTime
 
 Result<void> writeFileAtomically(const QString &path, const QByteArray &bytes)
 {
-    const auto failure = [&path](const QString &reason) {
-        return Error{
-            QStringLiteral("Die Datei „%1“ kann nicht gespeichert werden: %2").arg(path, reason)};
-    };
-    QSaveFile file(path);
-    // Unbuffered, so that a short write (disk full, file-size limit) shows in write()'s result:
-    // a buffered write that fails only in the flush at commit() lets commit() succeed here
-    // with a truncated file.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return failure(file.errorString());
-    if (file.write(bytes) != bytes.size() || file.error() != QFileDevice::NoError) {
-        const QString reason = file.errorString();
-        file.cancelWriting();
-        return failure(reason);
-    }
-    if (!file.commit())
-        return failure(file.errorString());
-    return {};
+    return writeOutputFile(path, bytes);
 }
 
 Result<void> saveProjectFile(const QString &path, const ProjectRecord &record)

@@ -23,9 +23,8 @@ QString headerDateTimeText(const QDateTime &moment, const QLocale &locale);
 Result<QByteArray> projectFileBytes(const ProjectRecord &record, const QDateTime &moment,
                                     const QLocale &locale = QLocale::system());
 
-// Writes bytes to path through a temporary file in the same folder that replaces the target
-// only when complete. On failure the old file is untouched and the message names the path and
-// the system's reason.
+// Writes the project file's bytes to path whole or not at all (see base/outputfile.h). On
+// failure the old file is untouched and the message names the path and the cause.
 Result<void> writeFileAtomically(const QString &path, const QByteArray &bytes);
 
 // saveall without its questions: builds the file (headerMoment(), system locale) and writes it.

@@ -7,6 +7,7 @@
 
 #include <QDate>
 #include <QFileInfo>
+#include <QPaintEngine>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -38,7 +39,16 @@ void previewEntry(QWidget *parent, const ProjectRecord &record)
     // The printer lives as long as the connection, which ends after the dialog's destructor.
     QObject::connect(preview, &QPrintPreviewDialog::paintRequested, preview,
                      [parent, report, printer](QPrinter *target) {
-                         const Result<void> painted = paintReport(*report, *target);
+                         // Printing into a file writes an output like Als PDF: whole or not
+                         // at all. The preview's own pages are painted as pictures.
+                         const bool intoFile =
+                             target->outputFormat() == QPrinter::PdfFormat &&
+                             !target->outputFileName().isEmpty() && target->paintEngine() &&
+                             target->paintEngine()->type() != QPaintEngine::Picture;
+                         const Result<void> painted =
+                             intoFile ? writeReportPdf(*report, target->outputFileName(),
+                                                       target->pageLayout())
+                                      : paintReport(*report, *target);
                          if (!painted)
                              dialogs::showError(parent, painted.error());
                      });
