@@ -6,6 +6,7 @@
 #include "cli/inputfiles.h"
 #include "document/checks.h"
 #include "projectfile/reader.h"
+#include "projectfile/writer.h"
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>
@@ -162,6 +163,11 @@ Result<void> writeWorkbook(const std::array<Table, 3> &tables, const QString &ou
     lxw_workbook *workbook = workbook_new(tempName.constData());
     if (!workbook)
         return file.failure(QStringLiteral("libxlsxwriter kann sie nicht anlegen"));
+    // The time the project file's header carries: SOURCE_DATE_EPOCH makes the workbook the same
+    // byte for byte on every run.
+    lxw_doc_properties properties{};
+    properties.created = time_t(headerMoment().toSecsSinceEpoch());
+    workbook_set_properties(workbook, &properties);
     lxw_format *bold = workbook_add_format(workbook);
     format_set_bold(bold);
     lxw_error failure = LXW_NO_ERROR;

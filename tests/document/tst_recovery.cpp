@@ -211,7 +211,7 @@ void TestRecovery::failedWriteKeepsTheOldCopy()
     QVERIFY2(!written.ok(), "a copy larger than the file-size limit was written");
     QVERIFY2(written.error().startsWith(u"Die Wiederherstellungskopie „"_s +
                                         QDir::toNativeSeparators(store.copyPath()) +
-                                        u"“ kann nicht geschrieben werden: "_s),
+                                        u"“ kann nicht gespeichert werden: "_s),
              qPrintable(written.error()));
     QCOMPARE(contents(store.copyPath()), firstBytes);
     QCOMPARE(folderEntries(temp.path()), entriesBefore);
