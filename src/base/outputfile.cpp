@@ -97,6 +97,14 @@ Error folderFailure(const QString &path, const QString &cause)
                      .arg(shownPath(path), cause)};
 }
 
+// The staging folder is made in the folder's parent, which the message points to.
+Error stagingFailure(const QString &path, const QString &cause)
+{
+    return Error{QStringLiteral("Neben dem Ordner „%1“ kann kein Ordner zum Aufbauen angelegt "
+                                "werden: %2.")
+                     .arg(shownPath(path), cause)};
+}
+
 } // namespace
 
 QString failureCause(int error)
@@ -432,15 +440,15 @@ Result<void> OutputFolder::stage()
         if (::mkdir(nativeName(candidate).constData(), 0777) == 0)
             m_staging = candidate;
         else if (errno != EEXIST && errno != EINTR)
-            return folderFailure(parent, failureCause(errno));
+            return stagingFailure(m_path, failureCause(errno));
     }
     if (m_staging.isEmpty())
-        return folderFailure(parent, failureCause(EEXIST));
+        return stagingFailure(m_path, failureCause(EEXIST));
     const QByteArray lockPath = nativeName(m_staging + u'/' + lockName());
     m_stagingLock =
         ::open(lockPath.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
     if (m_stagingLock < 0 || ::flock(m_stagingLock, LOCK_EX | LOCK_NB) != 0)
-        return folderFailure(m_staging, failureCause(errno));
+        return stagingFailure(m_path, failureCause(errno));
     return {};
 }
 

@@ -8,6 +8,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 namespace luvetest {
 
 // What a run of the tool gave: exit code -1 when it did not start, crashed or had to be
@@ -22,12 +24,17 @@ struct ProgramRun
 // Runs the tool with env, input on its standard input (closed after it). No limit of its own:
 // the test's time limit bounds a command that hangs (on a FIFO, say), and a sanitized build,
 // several times slower, gets a longer one.
+// childSetup runs in the child before the tool starts (limits, giving up root): only calls
+// that are safe after fork() belong there.
 inline ProgramRun runProgram(const QStringList &arguments, const QProcessEnvironment &env,
                              const QString &workingDirectory = QString(),
-                             const QByteArray &input = QByteArray())
+                             const QByteArray &input = QByteArray(),
+                             const std::function<void()> &childSetup = {})
 {
     QProcess process;
     process.setProcessEnvironment(env);
+    if (childSetup)
+        process.setChildProcessModifier(childSetup);
     if (!workingDirectory.isEmpty())
         process.setWorkingDirectory(workingDirectory);
     process.start(QStringLiteral(LUVE_CLI), arguments);

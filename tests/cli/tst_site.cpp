@@ -138,7 +138,7 @@ private slots:
     void pageNames();
     void pages();
     void hostileCodesStayInTheFolder();
-    void linksInTheFolderAreReplaced();
+    void linksInTheFolderAreRefused();
     void pagesOfGoneEntriesGo();
     void foldersItMayNotWriteTo_data();
     void foldersItMayNotWriteTo();
@@ -206,7 +206,7 @@ void TestSite::pages()
                                     u"09-aa-aa-02.html"_s, u"09-aa-aa-03.html"_s,
                                     u"09-aa-aa-04.html"_s, u"09-aa-aa-05.html"_s};
     QStringList expected = entryPages;
-    expected += {u".lumaverbund-site"_s,   u"fachbereich-07.html"_s,
+    expected += {u".lumaverbund-lock"_s,   u".lumaverbund-site"_s,   u"fachbereich-07.html"_s,
                  u"fachbereich-08.html"_s, u"fachbereich-09.html"_s,
                  u"index.html"_s,          u"personen.html"_s,
                  u"stichworte.html"_s,     u"stil.css"_s};
@@ -311,9 +311,10 @@ void TestSite::hostileCodesStayInTheFolder()
     QVERIFY(readPage(dir.filePath(u"out/site/e-1-2.html"_s)).text.contains(u"Eintrag 0"_s));
 }
 
-void TestSite::linksInTheFolderAreReplaced()
+void TestSite::linksInTheFolderAreRefused()
 {
-    // A link left in the site's folder where a page goes must not carry the page out of it.
+    // A link left in the site's folder, or at its name, must not carry a page out of it: the
+    // compile refuses it and names it, and nothing changes.
     QTemporaryDir dir;
     const QString site = dir.filePath(u"web"_s);
     QCOMPARE(
@@ -322,19 +323,23 @@ void TestSite::linksInTheFolderAreReplaced()
         0);
     const QString outside = dir.filePath(u"draussen.txt"_s);
     QVERIFY(writeAll(outside, "bleibt"));
-    for (const QString &name : {u"index.html"_s, u"07-ab-cd-12.html"_s}) {
-        QVERIFY(QFile::remove(site + u'/' + name));
-        QVERIFY(QFile::link(outside, site + u'/' + name));
-    }
-    QCOMPARE(runCli({u"compile"_s, officeFolder() + u"/Lu07abcd12.txt"_s, u"-o"_s, site}, u""_s)
-                 .exitCode,
-             0);
+    QVERIFY(QFile::remove(site + u"/07-ab-cd-12.html"_s));
+    QVERIFY(QFile::link(outside, site + u"/07-ab-cd-12.html"_s));
+    QVERIFY(QFile::link(site, dir.filePath(u"verweis"_s)));
+    const QStringList before = filesBelow(dir.path());
+
+    CliRun run = runCli({u"compile"_s, officeFolder() + u"/Lu07abcd12.txt"_s, u"-o"_s, site}, u""_s);
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY2(run.err.contains(u"„07-ab-cd-12.html“ eine Verknüpfung"_s), qPrintable(run.err));
+    run = runCli({u"compile"_s, officeFolder() + u"/Lu07abcd12.txt"_s, u"-o"_s,
+                  dir.filePath(u"verweis/"_s)},
+                 u""_s);
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY2(run.err.contains(u"ist eine Verknüpfung"_s), qPrintable(run.err));
+
+    QCOMPARE(filesBelow(dir.path()), before);
     QCOMPARE(readAll(outside), QByteArray("bleibt"));
-    for (const QString &name : {u"index.html"_s, u"07-ab-cd-12.html"_s}) {
-        const QFileInfo page(site + u'/' + name);
-        QVERIFY(!page.isSymLink() && page.isFile());
-        QVERIFY(readPage(page.filePath()).error.isEmpty());
-    }
+    QVERIFY(QFileInfo(site + u"/07-ab-cd-12.html"_s).isSymLink());
 }
 
 void TestSite::pagesOfGoneEntriesGo()
@@ -361,6 +366,10 @@ void TestSite::foldersItMayNotWriteTo_data()
         << u"folder"_s << u"eigenes/"_s
         << u"enthält schon Dateien, die nicht von Lumaverbund stammen"_s;
     QTest::newRow("a file named with a slash") << u"file"_s << u"datei/"_s << u"ist eine Datei"_s;
+    // The site replaces its folder whole, which would delete what someone put into it.
+    QTest::newRow("someone's file in a site")
+        << u"added"_s << u"eigenes/"_s
+        << u"enthält „notizen.txt“, das nicht von Lumaverbund stammt"_s;
 }
 
 void TestSite::foldersItMayNotWriteTo()
@@ -370,9 +379,18 @@ void TestSite::foldersItMayNotWriteTo()
     QFETCH(QString, message);
     QTemporaryDir dir;
     const QDir root(dir.path());
+    QString mine = u"datei"_s;
     if (setup == u"folder"_s) {
         QVERIFY(root.mkdir(u"eigenes"_s));
-        QVERIFY(writeAll(root.filePath(u"eigenes/index.html"_s), "meins"));
+        mine = u"eigenes/index.html"_s;
+        QVERIFY(writeAll(root.filePath(mine), "meins"));
+    } else if (setup == u"added"_s) {
+        QCOMPARE(runCli({u"compile"_s, officeFolder() + u"/Lu07abcd12.txt"_s, u"-o"_s, out}, u""_s,
+                        dir.path())
+                     .exitCode,
+                 0);
+        mine = u"eigenes/notizen.txt"_s;
+        QVERIFY(writeAll(root.filePath(mine), "meins"));
     } else {
         QVERIFY(writeAll(root.filePath(u"datei"_s), "meins"));
     }
@@ -382,8 +400,7 @@ void TestSite::foldersItMayNotWriteTo()
     QCOMPARE(run.exitCode, 1);
     QVERIFY2(run.err.contains(message), qPrintable(run.err));
     QCOMPARE(filesBelow(dir.path()), before);
-    QCOMPARE(readAll(root.filePath(setup == u"folder"_s ? u"eigenes/index.html"_s : u"datei"_s)),
-             QByteArray("meins"));
+    QCOMPARE(readAll(root.filePath(mine)), QByteArray("meins"));
 }
 
 void TestSite::searchAndAccessibility()
