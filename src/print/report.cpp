@@ -30,9 +30,10 @@ constexpr double kLayoutLimit = 0.9 * (2147483647.0 / 64.0);
 // with a line break gets the text and then a break; otherwise the break comes first and no
 // break follows, which is how the line after the description merely ends its last line.
 // The appended lines are plain text in the report's default font, whatever the
-// description's last character carried.
-void appendLine(QTextCursor &cursor, const QString &text)
+// description's last character carried; what no written document may hold is left out.
+void appendLine(QTextCursor &cursor, const QString &line)
 {
+    const QString text = xmlSafeText(line);
     const QTextCharFormat plain;
     cursor.movePosition(QTextCursor::End);
     if (cursor.block().length() == 1) {
@@ -84,30 +85,16 @@ void setReportHeight(QTextDocument &document, int start, int end)
     cursor.endEditBlock();
 }
 
-// Takes out what no written document may hold (see base/xmltext.h), wherever in the report it
-// came from.
-void dropXmlForbidden(QTextDocument &document)
+// The description without what no written document may hold (see base/xmltext.h). The text
+// document would even take U+FDD0 and U+FDD1 for the edges of a frame of its own.
+Description withoutXmlForbidden(const Description &description)
 {
-    QTextCursor cursor(&document);
-    cursor.beginEditBlock();
-    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
-        const QString text = block.text();
-        // From the end, so that the positions still to come stay where they are.
-        QList<std::pair<qsizetype, qsizetype>> found;
-        for (qsizetype at = firstXmlForbidden(text); at >= 0;) {
-            qsizetype end = at + 1;
-            if (text.at(at).isHighSurrogate() && end < text.size() && text.at(end).isLowSurrogate())
-                ++end;
-            found.append({at, end});
-            at = firstXmlForbidden(text, end);
-        }
-        for (auto it = found.crbegin(); it != found.crend(); ++it) {
-            cursor.setPosition(block.position() + int(it->first));
-            cursor.setPosition(block.position() + int(it->second), QTextCursor::KeepAnchor);
-            cursor.removeSelectedText();
-        }
-    }
-    cursor.endEditBlock();
+    if (firstXmlForbidden(description.text()) < 0)
+        return description;
+    Description safe;
+    for (const Run &run : description.runs())
+        safe.append(xmlSafeText(run.text), run.attrs);
+    return safe;
 }
 
 QString pathText(const QString &path)
@@ -260,7 +247,7 @@ std::unique_ptr<QTextDocument> buildReport(const ProjectRecord &record, const QD
     appendLine(cursor, QStringLiteral("Angaben zum Projekt: "));
 
     // The description goes in at the end, right behind the line break of the line above.
-    const Description description = withoutFinalParagraphEnd(record.rtftext);
+    const Description description = withoutXmlForbidden(withoutFinalParagraphEnd(record.rtftext));
     if (!description.isEmpty()) {
         cursor.movePosition(QTextCursor::End);
         const int start = cursor.position();
@@ -298,7 +285,6 @@ std::unique_ptr<QTextDocument> buildReport(const ProjectRecord &record, const QD
 
     appendLine(cursor, QString());
     appendLine(cursor, QStringLiteral("Ende der Projektangaben."));
-    dropXmlForbidden(*report);
     return report;
 }
 

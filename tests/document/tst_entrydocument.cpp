@@ -9,6 +9,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/stat.h>
+
 #include <memory>
 
 using namespace luve;
@@ -224,6 +226,18 @@ private slots:
         QVERIFY(writeFile(path, ours));
         doc->noteDiskState(path, ours);
         QVERIFY(!doc->changedOnDisk(path));
+    }
+
+    // A FIFO put in the place of an empty file has its size and time; opening it to compare
+    // the bytes would wait for a writer for ever. It is something else than the file.
+    void fifoInPlaceOfTheFile()
+    {
+        const QString path = dir->filePath(QStringLiteral("Lu02.txt"));
+        QVERIFY(writeFile(path, QByteArray()));
+        doc->noteDiskState(path, QByteArray());
+        QVERIFY(QFile::remove(path));
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        QVERIFY(doc->changedOnDisk(path));
     }
 };
 

@@ -18,6 +18,7 @@
 using luve::CharAttrs;
 using luve::Description;
 using luve::ProjectRecord;
+using namespace Qt::StringLiterals;
 
 Q_DECLARE_METATYPE(luve::ProjectRecord)
 
@@ -156,6 +157,19 @@ private slots:
             QStringLiteral("Projektbezeichnung:   Licht im Kristall  "),
         };
         QCOMPARE(lines(record).mid(2, 6), expected);
+    }
+
+    // What no written document may hold never reaches the report, wherever it stands.
+    void charactersXmlForbidsAreDropped()
+    {
+        ProjectRecord record;
+        record.Name = u"Licht\uFFFF im \u0001Kristall"_s + QChar(0xD800);
+        record.Register = {u"W\uFDD0ärme"_s};
+        record.rtftext = luve::Description::plain(u"Eins\uFFFE zwei"_s + QChar(0xDC00));
+        const QStringList report = lines(record);
+        QCOMPARE(report.value(7), u"Projektbezeichnung: Licht im Kristall"_s);
+        QVERIFY2(report.contains(u"   Wärme"_s), qPrintable(report.join(u'\n')));
+        QVERIFY2(report.value(9).startsWith(u"Eins zwei"_s), qPrintable(report.value(9)));
     }
 
     // The append-a-line rule after the description: its last line is ended by the first of
