@@ -390,8 +390,8 @@ Result<void> OutputFolder::lock()
     // A run that opened the lock file of a folder swapped away meanwhile tries again.
     for (int attempt = 0; attempt < 20; ++attempt) {
         bool created = true;
-        int fd = ::open(lockPath.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW,
-                        0666);
+        int fd =
+            ::open(lockPath.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
         if (fd < 0 && errno == EEXIST) {
             created = false;
             fd = ::open(lockPath.constData(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
@@ -468,8 +468,8 @@ Result<void> OutputFolder::commit()
         ::chmod(staging.constData(), old.st_mode & 07777);
 
     QString away = m_staging;
-    if (::renameat2(AT_FDCWD, staging.constData(), AT_FDCWD, target.constData(),
-                    RENAME_EXCHANGE) != 0) {
+    if (::renameat2(AT_FDCWD, staging.constData(), AT_FDCWD, target.constData(), RENAME_EXCHANGE) !=
+        0) {
         if (errno != EINVAL && errno != ENOSYS)
             return folderFailure(m_path, failureCause(errno));
         // A file system that can't exchange two names: the old folder is moved aside first,

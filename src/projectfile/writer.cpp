@@ -6,7 +6,6 @@
 #include "projectfile/elements.h"
 #include "projectfile/unsavable.h"
 
-
 #include <algorithm>
 #include <cstring>
 #include <optional>

@@ -37,21 +37,20 @@ void previewEntry(QWidget *parent, const ProjectRecord &record)
     preview->setObjectName(QStringLiteral("Druckvorschau"));
     preview->setAttribute(Qt::WA_DeleteOnClose);
     // The printer lives as long as the connection, which ends after the dialog's destructor.
-    QObject::connect(preview, &QPrintPreviewDialog::paintRequested, preview,
-                     [parent, report, printer](QPrinter *target) {
-                         // Printing into a file writes an output like Als PDF: whole or not
-                         // at all. The preview's own pages are painted as pictures.
-                         const bool intoFile =
-                             target->outputFormat() == QPrinter::PdfFormat &&
-                             !target->outputFileName().isEmpty() && target->paintEngine() &&
-                             target->paintEngine()->type() != QPaintEngine::Picture;
-                         const Result<void> painted =
-                             intoFile ? writeReportPdf(*report, target->outputFileName(),
-                                                       target->pageLayout())
-                                      : paintReport(*report, *target);
-                         if (!painted)
-                             dialogs::showError(parent, painted.error());
-                     });
+    QObject::connect(
+        preview, &QPrintPreviewDialog::paintRequested, preview,
+        [parent, report, printer](QPrinter *target) {
+            // Printing into a file writes an output like Als PDF: whole or not
+            // at all. The preview's own pages are painted as pictures.
+            const bool intoFile = target->outputFormat() == QPrinter::PdfFormat &&
+                                  !target->outputFileName().isEmpty() && target->paintEngine() &&
+                                  target->paintEngine()->type() != QPaintEngine::Picture;
+            const Result<void> painted =
+                intoFile ? writeReportPdf(*report, target->outputFileName(), target->pageLayout())
+                         : paintReport(*report, *target);
+            if (!painted)
+                dialogs::showError(parent, painted.error());
+        });
     preview->open();
 }
 

@@ -10,9 +10,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
-#include <fcntl.h>
 #include <unistd.h>
 
 using namespace luve;
@@ -34,9 +34,8 @@ bool writeFile(const QString &path, const QByteArray &bytes)
 
 QStringList entries(const QString &folder)
 {
-    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
-                                      QDir::NoDotAndDotDot,
-                                  QDir::Name);
+    return QDir(folder).entryList(
+        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
 }
 
 unsigned modeOf(const QString &path)
@@ -50,8 +49,8 @@ bool makeOld(const QString &path)
 {
     const time_t then = QDateTime::currentSecsSinceEpoch() - 2 * 60 * 60;
     const timespec times[2] = {{then, 0}, {then, 0}};
-    return ::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times,
-                       AT_SYMLINK_NOFOLLOW) == 0;
+    return ::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, AT_SYMLINK_NOFOLLOW) ==
+           0;
 }
 
 } // namespace
@@ -102,12 +101,13 @@ void TestOutputFile::refusedTargets_data()
 {
     QTest::addColumn<QString>("setup");
     QTest::addColumn<QString>("cause");
-    QTest::newRow("link") << u"link"_s << u"dort steht eine Verknüpfung, der Lumaverbund nicht folgt."_s;
+    QTest::newRow("link") << u"link"_s
+                          << u"dort steht eine Verknüpfung, der Lumaverbund nicht folgt."_s;
     QTest::newRow("folder") << u"folder"_s << u"dort steht ein Ordner."_s;
     QTest::newRow("FIFO") << u"fifo"_s << u"dort steht keine gewöhnliche Datei."_s;
     QTest::newRow("missing folder") << u"missing"_s << u"der Ordner existiert nicht."_s;
-    QTest::newRow("path through a file") << u"through"_s
-                                         << u"ein Teil des Pfades ist kein Ordner."_s;
+    QTest::newRow("path through a file")
+        << u"through"_s << u"ein Teil des Pfades ist kein Ordner."_s;
 }
 
 void TestOutputFile::refusedTargets()
@@ -132,8 +132,8 @@ void TestOutputFile::refusedTargets()
 
     const Result<void> written = writeOutputFile(path, "neu", u"Die PDF-Datei"_s);
     QVERIFY(!written.ok());
-    QCOMPARE(written.error(), u"Die PDF-Datei „"_s + path + u"“ kann nicht gespeichert werden: "_s +
-                                  cause);
+    QCOMPARE(written.error(),
+             u"Die PDF-Datei „"_s + path + u"“ kann nicht gespeichert werden: "_s + cause);
     QCOMPARE(contents(outside), QByteArray("bleibt"));
     QCOMPARE(entries(dir.path()), before);
 }
@@ -264,10 +264,9 @@ void TestOutputFile::xmlForbiddenDropped_data()
     QTest::newRow("allowed") << u"Maß\t–\r\n α 😀 \uFFFD"_s << u"Maß\t–\r\n α 😀 \uFFFD"_s;
     QTest::newRow("C0 controls") << u"a\u0001b\u001Fc\u0000"_s << u"abc"_s;
     QTest::newRow("noncharacters") << u"\uFFFEa\uFFFFb\uFDD0c\uFDEF"_s << u"abc"_s;
-    QTest::newRow("noncharacter of another plane")
-        << QString::fromUcs4(U"a\U0001FFFEb") << u"ab"_s;
-    QTest::newRow("lone surrogates") << (u"a"_s + QChar(0xD800) + u"b"_s + QChar(0xDC00))
-                                     << u"ab"_s;
+    QTest::newRow("noncharacter of another plane") << QString::fromUcs4(U"a\U0001FFFEb") << u"ab"_s;
+    QTest::newRow("lone surrogates")
+        << (u"a"_s + QChar(0xD800) + u"b"_s + QChar(0xDC00)) << u"ab"_s;
     QTest::newRow("high surrogate at the end") << (u"ab"_s + QChar(0xD83D)) << u"ab"_s;
 }
 

@@ -134,8 +134,8 @@ luvetest::ProgramRun run(const QStringList &arguments, const QString &folder,
             if (setrlimit(RLIMIT_FSIZE, &fileSize) != 0)
                 _exit(77);
         }
-        if (dropRoot && asRoot && (setgroups(0, nullptr) != 0 || setgid(gid) != 0 ||
-                                   setuid(uid) != 0))
+        if (dropRoot && asRoot &&
+            (setgroups(0, nullptr) != 0 || setgid(gid) != 0 || setuid(uid) != 0))
             _exit(77);
     });
 }
@@ -178,8 +178,7 @@ void setPermissionsBelow(const QString &root, mode_t files, mode_t folders)
     while (it.hasNext()) {
         const QFileInfo info = it.nextFileInfo();
         if (!info.isSymLink())
-            ::chmod(QFile::encodeName(info.filePath()).constData(),
-                    info.isDir() ? folders : files);
+            ::chmod(QFile::encodeName(info.filePath()).constData(), info.isDir() ? folders : files);
     }
     ::chmod(QFile::encodeName(root).constData(), folders);
 }
@@ -274,10 +273,9 @@ void TestOutputs::failedWriteKeepsTheOldOutput()
     QVERIFY2(ran.exitCode != 77, "the system would not set up the fault");
     QCOMPARE(ran.exitCode, 1);
     const QString err = QString::fromUtf8(ran.err);
-    QVERIFY2(err.contains(u"„"_s) && std::any_of(shownNames.cbegin(), shownNames.cend(),
-                                                 [&err](const QString &name) {
-                                                     return err.contains(name);
-                                                 }),
+    QVERIFY2(err.contains(u"„"_s) &&
+                 std::any_of(shownNames.cbegin(), shownNames.cend(),
+                             [&err](const QString &name) { return err.contains(name); }),
              qPrintable(err));
 
     ::chmod(QFile::encodeName(folder).constData(), 0755);
@@ -294,10 +292,10 @@ void TestOutputs::compilesIntoOneSite()
     const QString site = temp.filePath(u"web"_s);
     const QStringList all = {kFirst, kSecond, office(u"Lu09aaaa01.txt"_s),
                              office(u"Lu09aaaa02.txt"_s)};
-    QCOMPARE(run(QStringList{u"compile"_s} + all + QStringList{u"-o"_s, site + u'/'},
-                 temp.path(), {})
-                 .exitCode,
-             0);
+    QCOMPARE(
+        run(QStringList{u"compile"_s} + all + QStringList{u"-o"_s, site + u'/'}, temp.path(), {})
+            .exitCode,
+        0);
 
     // A run that holds the folder's lock keeps any other out.
     {
@@ -322,8 +320,8 @@ void TestOutputs::compilesIntoOneSite()
         process->setProcessEnvironment(environment());
         process->setWorkingDirectory(temp.path());
     }
-    first.start(QStringLiteral(LUVE_CLI), QStringList{u"compile"_s} + all +
-                                              QStringList{u"-o"_s, site});
+    first.start(QStringLiteral(LUVE_CLI),
+                QStringList{u"compile"_s} + all + QStringList{u"-o"_s, site});
     second.start(QStringLiteral(LUVE_CLI), {u"compile"_s, kSecond, u"-o"_s, site});
     QVERIFY(first.waitForFinished(-1) && second.waitForFinished(-1));
     int succeeded = 0;
@@ -346,10 +344,10 @@ void TestOutputs::compilesIntoOneSite()
                  .exitCode,
              0);
     const QString fresh = temp.filePath(u"neu"_s);
-    QCOMPARE(run(QStringList{u"compile"_s} + last + QStringList{u"-o"_s, fresh + u'/'},
-                 temp.path(), {})
-                 .exitCode,
-             0);
+    QCOMPARE(
+        run(QStringList{u"compile"_s} + last + QStringList{u"-o"_s, fresh + u'/'}, temp.path(), {})
+            .exitCode,
+        0);
     QVERIFY(snapshot(site) == snapshot(fresh));
     QVERIFY(snapshot(site).contains(u"09-aa-aa-02.html"_s));
     QVERIFY(!snapshot(site).contains(u"08-ef-gh-01.html"_s));

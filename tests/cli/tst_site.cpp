@@ -207,9 +207,8 @@ void TestSite::pages()
                                     u"09-aa-aa-04.html"_s, u"09-aa-aa-05.html"_s};
     QStringList expected = entryPages;
     expected += {u".lumaverbund-lock"_s,   u".lumaverbund-site"_s,   u"fachbereich-07.html"_s,
-                 u"fachbereich-08.html"_s, u"fachbereich-09.html"_s,
-                 u"index.html"_s,          u"personen.html"_s,
-                 u"stichworte.html"_s,     u"stil.css"_s};
+                 u"fachbereich-08.html"_s, u"fachbereich-09.html"_s, u"index.html"_s,
+                 u"personen.html"_s,       u"stichworte.html"_s,     u"stil.css"_s};
     expected.sort();
     QCOMPARE(filesBelow(site), expected);
 
@@ -328,12 +327,13 @@ void TestSite::linksInTheFolderAreRefused()
     QVERIFY(QFile::link(site, dir.filePath(u"verweis"_s)));
     const QStringList before = filesBelow(dir.path());
 
-    CliRun run = runCli({u"compile"_s, officeFolder() + u"/Lu07abcd12.txt"_s, u"-o"_s, site}, u""_s);
+    CliRun run =
+        runCli({u"compile"_s, officeFolder() + u"/Lu07abcd12.txt"_s, u"-o"_s, site}, u""_s);
     QCOMPARE(run.exitCode, 1);
     QVERIFY2(run.err.contains(u"„07-ab-cd-12.html“ eine Verknüpfung"_s), qPrintable(run.err));
-    run = runCli({u"compile"_s, officeFolder() + u"/Lu07abcd12.txt"_s, u"-o"_s,
-                  dir.filePath(u"verweis/"_s)},
-                 u""_s);
+    run = runCli(
+        {u"compile"_s, officeFolder() + u"/Lu07abcd12.txt"_s, u"-o"_s, dir.filePath(u"verweis/"_s)},
+        u""_s);
     QCOMPARE(run.exitCode, 1);
     QVERIFY2(run.err.contains(u"ist eine Verknüpfung"_s), qPrintable(run.err));
 
