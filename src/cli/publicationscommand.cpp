@@ -2,6 +2,8 @@
 
 #include "cli/console.h"
 #include "net/doilookup.h"
+#include "net/orcidworks.h"
+#include "references/orcid.h"
 #include "references/readers.h"
 
 #include <QCommandLineOption>
@@ -9,6 +11,7 @@
 #include <QCoreApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QRegularExpression>
 
 namespace luve::cli {
 
@@ -17,7 +20,40 @@ namespace {
 int usageError(const QString &message)
 {
     return cli::usageError(
-        message, QStringLiteral("Aufruf: lumaverbund-cli publications DATEI... [--doi DOI]"));
+        message, QStringLiteral("Aufruf: lumaverbund-cli publications DATEI... [--doi DOI] "
+                                "[--orcid ID [--jahr JJJJ]]"));
+}
+
+// The works of one person, of one year where one is given. Works that can't be read are named
+// on standard error and the others kept; false when the list itself could not be had.
+bool addOrcidWorks(const QString &orcid, const QString &year, QList<Reference> &references,
+                   bool &incomplete)
+{
+    Result<QList<OrcidWork>> listed = listOrcidWorks(orcid);
+    if (!listed) {
+        printErr(listed.error());
+        return false;
+    }
+    const QList<OrcidWork> works = orcidWorksOfYear(listed.value(), year);
+    if (works.isEmpty()) {
+        printErr(year.isEmpty()
+                     ? QStringLiteral("Unter der ORCID iD %1 sind keine öffentlichen Werke "
+                                      "eingetragen.")
+                           .arg(orcid)
+                     : QStringLiteral("Unter der ORCID iD %1 sind keine öffentlichen Werke aus "
+                                      "dem Jahr %2 eingetragen.")
+                           .arg(orcid, year));
+        return true;
+    }
+    for (const OrcidFetchedWork &fetched : fetchOrcidWorks(orcid, works)) {
+        if (fetched.reference) {
+            references.append(fetched.reference.value());
+        } else {
+            printErr(fetched.reference.error());
+            incomplete = true;
+        }
+    }
+    return true;
 }
 
 } // namespace
@@ -28,13 +64,38 @@ int runPublicationsCommand(int argc, char *argv[])
     QCommandLineParser parser;
     const QCommandLineOption doiOption(QStringLiteral("doi"), QStringLiteral("DOI"),
                                        QStringLiteral("DOI"));
+    const QCommandLineOption orcidOption(QStringLiteral("orcid"), QStringLiteral("ORCID iD"),
+                                         QStringLiteral("ID"));
+    const QCommandLineOption yearOption(QStringLiteral("jahr"), QStringLiteral("Jahr"),
+                                        QStringLiteral("JJJJ"));
     parser.addOption(doiOption);
+    parser.addOption(orcidOption);
+    parser.addOption(yearOption);
     if (!parser.parse(QCoreApplication::arguments()))
         return usageError(parser.errorText());
     const QStringList files = parser.positionalArguments().mid(1); // after "publications"
     const QStringList dois = parser.values(doiOption);
-    if (files.isEmpty() && dois.isEmpty())
-        return usageError(QStringLiteral("Es fehlt eine Datei oder eine DOI."));
+    const QStringList orcidTexts = parser.values(orcidOption);
+    if (files.isEmpty() && dois.isEmpty() && orcidTexts.isEmpty())
+        return usageError(QStringLiteral("Es fehlt eine Datei, eine DOI oder eine ORCID iD."));
+    QStringList orcids;
+    for (const QString &text : orcidTexts) {
+        Result<QString> orcid = orcidFromText(text);
+        if (!orcid)
+            return usageError(orcid.error());
+        orcids.append(orcid.value());
+    }
+    const QStringList years = parser.values(yearOption);
+    if (years.size() > 1)
+        return usageError(QStringLiteral("--jahr ist mehr als einmal angegeben."));
+    const QString year = years.value(0);
+    if (!year.isEmpty() && orcids.isEmpty())
+        return usageError(QStringLiteral("--jahr wählt unter den Werken einer ORCID iD; es fehlt "
+                                         "--orcid."));
+    static const QRegularExpression fourDigits(QStringLiteral("^[0-9]{4}$"));
+    if (parser.isSet(yearOption) && !fourDigits.match(year).hasMatch())
+        return usageError(
+            QStringLiteral("„%1“ ist kein Jahr; bitte vier Ziffern angeben, etwa 2024.").arg(year));
     QStringList parsedDois;
     for (const QString &text : dois) {
         const QString doi = doiFromText(text);
@@ -65,7 +126,15 @@ int runPublicationsCommand(int argc, char *argv[])
         }
         references.append(found.value());
     }
-    // Half a list would look like all of it: a failure prints no rows.
+    // Works of a person that can't be read are named, and the others still come: the exit
+    // status tells a script that the list is incomplete.
+    bool incomplete = false;
+    for (const QString &orcid : std::as_const(orcids)) {
+        if (!addOrcidWorks(orcid, year, references, incomplete))
+            failed = true;
+    }
+    // Half a list would look like all of it: a file, a DOI or a list of works that can't be
+    // read prints no rows.
     if (failed)
         return kExitFailure;
 
@@ -77,7 +146,7 @@ int runPublicationsCommand(int argc, char *argv[])
     }
     out += references.isEmpty() ? "]\n" : "\n]\n";
     printOut(out);
-    return 0;
+    return incomplete ? kExitFailure : 0;
 }
 
 } // namespace luve::cli

@@ -2,8 +2,9 @@
 
 namespace luve::cli {
 
-// `lumaverbund-cli publications FILE... [--doi DOI]`: reference files (BibTeX, RIS, CSL-JSON)
-// and DOIs as rows of the publications grid, printed as JSON.
+// `lumaverbund-cli publications FILE... [--doi DOI] [--orcid ID [--jahr YYYY]]`: reference
+// files (BibTeX, RIS, CSL-JSON), DOIs and a person's works at ORCID as rows of the
+// publications grid, printed as JSON.
 int runPublicationsCommand(int argc, char *argv[]);
 
 } // namespace luve::cli

@@ -6,17 +6,13 @@
 #include "base/result.h"
 #include "references/reference.h"
 
-#include <QByteArray>
+#include "net/cappedget.h"
+
 #include <QObject>
-#include <QPointer>
-#include <QTimer>
 #include <QUrl>
 
 #include <chrono>
 #include <optional>
-
-class QNetworkAccessManager;
-class QNetworkReply;
 
 namespace luve {
 
@@ -31,16 +27,16 @@ public:
     static QUrl resolverBase();
 
     // Longest wait for the whole answer.
-    void setTimeout(std::chrono::milliseconds timeout) { m_timeout = timeout; }
+    void setTimeout(std::chrono::milliseconds timeout) { m_get->setTimeout(timeout); }
     // Larger answers are no CSL-JSON for one DOI; they are not read further.
-    static constexpr qint64 kAnswerLimit = 1024 * 1024;
+    static constexpr qint64 kAnswerLimit = CappedGet::kAnswerLimit;
 
     // Starts a lookup of `doi` (as doiFromText gives it); finished() follows, also on failure.
     void start(const QString &doi);
     // Stops a running lookup; finished() follows with a message that says so.
     void cancel();
-    bool isRunning() const { return !m_reply.isNull(); }
-    bool wasCanceled() const { return m_canceled; }
+    bool isRunning() const { return m_get->isRunning(); }
+    bool wasCanceled() const { return m_get->outcome() == CappedGet::Outcome::Canceled; }
 
     // The outcome once finished() came.
     const Result<Reference> &result() const { return *m_result; }
@@ -49,19 +45,11 @@ signals:
     void finished();
 
 private:
-    void onReadyRead();
     void onFinished();
     void fail(const QString &message);
 
-    QNetworkAccessManager *m_network;
-    QPointer<QNetworkReply> m_reply;
-    QTimer m_timer;
-    std::chrono::milliseconds m_timeout{15000};
+    CappedGet *m_get;
     QString m_doi;
-    QByteArray m_answer;
-    bool m_timedOut = false;
-    bool m_canceled = false;
-    bool m_tooLarge = false;
     std::optional<Result<Reference>> m_result;
 };
 

@@ -20,8 +20,11 @@ struct PublicationImport
     QString summary() const;
 };
 
-// A reference is already there when a row has the same authors and title, compared as `check`
-// compares publications (normalizedText).
+// A reference is already there (in the grid, or earlier in the import) when a row has the
+// same authors and title, compared as `check` compares publications (normalizedText); when it
+// has the same DOI (without "doi:" or the resolver's address, without case); or, unless both
+// name DOIs and they differ, when a row's second cell begins with the same title (up to a
+// ". ", ", ", ": " or " (", compared by normalizedText) and names the same year.
 PublicationImport planPublicationImport(const Grid &publications,
                                         const QList<Reference> &references);
 

@@ -1,6 +1,8 @@
 #include "ui/dialogs.h"
 
 #include "document/caption.h"
+#include "references/orcid.h"
+#include "ui/orcidworksdialog.h"
 
 #include <QFileDialog>
 #include <QInputDialog>
@@ -17,13 +19,15 @@ struct Seam
 {
     std::optional<Answer> nextAnswer;
     std::optional<int> nextChoice;
-    std::optional<QString> nextFileName; // armed with "" means the dialog is cancelled
-    std::optional<QString> nextText;     // the same for getText
+    std::optional<QString> nextFileName;  // armed with "" means the dialog is cancelled
+    std::optional<QString> nextText;      // the same for getText
+    std::optional<QStringList> nextWorks; // put-codes; empty means the dialog is cancelled
     bool capture = false;
     QStringList questions;
     QStringList messages;
     QString proposedName;
     QString filter;
+    QString proposedText;
 };
 
 Seam &seam()
@@ -185,10 +189,11 @@ void showInformation(QWidget *parent, const QString &text)
     showMessage(parent, QMessageBox::Information, text);
 }
 
-QString getText(QWidget *parent, const QString &label)
+QString getText(QWidget *parent, const QString &label, const QString &initial)
 {
     Seam &s = seam();
     s.questions.append(label);
+    s.proposedText = initial;
     if (s.nextText) {
         QString answer = *s.nextText;
         s.nextText.reset();
@@ -201,6 +206,7 @@ QString getText(QWidget *parent, const QString &label)
     dialog.setLabelText(label);
     dialog.setInputMode(QInputDialog::TextInput);
     dialog.setCancelButtonText(QStringLiteral("Abbrechen"));
+    dialog.setTextValue(initial);
     if (dialog.exec() != QDialog::Accepted)
         return {};
     return dialog.textValue().trimmed();
@@ -209,6 +215,33 @@ QString getText(QWidget *parent, const QString &label)
 void setNextText(const QString &text)
 {
     seam().nextText = text;
+}
+
+QList<OrcidWork> chooseOrcidWorks(QWidget *parent, const QString &orcid,
+                                  const QList<OrcidWork> &works)
+{
+    Seam &s = seam();
+    OrcidWorksDialog dialog(orcid, works, QDate::currentDate(), parent);
+    s.questions.append(dialog.introduction());
+    s.proposedText = dialog.year();
+    if (s.nextWorks) {
+        const QStringList putCodes = *s.nextWorks;
+        s.nextWorks.reset();
+        QList<OrcidWork> chosen;
+        for (const OrcidWork &work : works) {
+            if (putCodes.contains(work.putCode))
+                chosen.append(work);
+        }
+        return chosen;
+    }
+    if (s.capture || dialog.exec() != QDialog::Accepted)
+        return {};
+    return dialog.chosen();
+}
+
+void setNextWorks(const QStringList &putCodes)
+{
+    seam().nextWorks = putCodes;
 }
 
 void setCaptureMessages(bool on)
@@ -260,6 +293,11 @@ QString lastFilter()
     return seam().filter;
 }
 
+QString lastProposedText()
+{
+    return seam().proposedText;
+}
+
 void resetRecord()
 {
     Seam &s = seam();
@@ -267,10 +305,12 @@ void resetRecord()
     s.nextChoice.reset();
     s.nextFileName.reset();
     s.nextText.reset();
+    s.nextWorks.reset();
     s.questions.clear();
     s.messages.clear();
     s.proposedName.clear();
     s.filter.clear();
+    s.proposedText.clear();
 }
 
 } // namespace luve::dialogs

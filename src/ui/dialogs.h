@@ -1,11 +1,14 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 
 class QWidget;
 
 namespace luve {
+
+struct OrcidWork;
 
 // Every question and every file dialog of the program goes through here, so tests can give
 // the answer a person would: setNext...() answers the next call once, without showing anything.
@@ -36,15 +39,25 @@ void showWarning(QWidget *parent, const QString &text);
 // Recorded among messages() like errors and warnings.
 void showInformation(QWidget *parent, const QString &text);
 
-// A line of text asked for (caption "Lumaverbund", OK and Abbrechen). Empty is Cancel.
-// Recorded among questions(); setNextText answers the next call once.
-QString getText(QWidget *parent, const QString &label);
+// A line of text asked for (caption "Lumaverbund", OK and Abbrechen), `initial` standing in
+// the field at first, selected. Empty is Cancel. Recorded among questions() (and `initial` as
+// lastProposedText()); setNextText answers the next call once.
+QString getText(QWidget *parent, const QString &label, const QString &initial = QString());
 void setNextText(const QString &text); // empty string: the next question is cancelled
 
 // A refusal that offers a way out: caption "Lumaverbund", a warning icon, a button with
 // acceptText and "Abbrechen" (Esc and the close box). Ok means the way out was chosen.
 // Recorded among questions(); answered by setNextAnswer like ask().
 Answer offer(QWidget *parent, const QString &text, const QString &acceptText);
+
+// The works of a person's ORCID record to take (OrcidWorksDialog): a list by year with check
+// boxes and a year filter set at first to the year a report is most likely made for. Returns
+// the works chosen, in the list's order; empty is Cancel. Recorded among questions() (its
+// text) and the year set at first as lastProposedText(); setNextWorks answers the next call
+// once with the works of those put-codes (an empty list: cancelled).
+QList<OrcidWork> chooseOrcidWorks(QWidget *parent, const QString &orcid,
+                                  const QList<OrcidWork> &works);
+void setNextWorks(const QStringList &putCodes);
 
 // While capturing, nothing is ever shown, so a test can't hang on a box nobody answers:
 // errors and warnings are recorded, an unanswered question is Cancel and an unanswered file
@@ -66,6 +79,7 @@ QStringList questions();    // the texts of the questions asked, answered or not
 QStringList messages();     // the errors and warnings shown or captured
 QString lastProposedName(); // the file name the last file dialog started from
 QString lastFilter();       // the filter of the last file dialog
+QString lastProposedText(); // what the last text question or works list proposed
 // Disarms the next answer and the next file name and forgets what was recorded.
 void resetRecord();
 

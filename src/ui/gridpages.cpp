@@ -57,18 +57,25 @@ GridPage buildPublicationPage(QWidget *page)
     grid->setItemDelegate(new CellMarksDelegate({1}, grid));
     GridPage built = buildGridPage(page, grid, {8, 40, 732, 426}, QStringLiteral("hinzuver"),
                                    QStringLiteral("einfuever"), QStringLiteral("loeschver"));
-    // References from a reference manager's file or a DOI.
+    // References from a reference manager's file, a DOI or a person's ORCID record.
     auto *anchors = new Anchors(page, kPageDesignSize);
+    // Each Alt letter once on the page and the menu bar: D is Datei's and O Format's, so DOI
+    // takes the I and Importieren the P.
     QPushButton *import =
-        makeButton(page, QStringLiteral("importver"), QStringLiteral("&Importieren..."), true);
-    QPushButton *doi = makeButton(page, QStringLiteral("doiver"), QStringLiteral("&DOI..."), true);
+        makeButton(page, QStringLiteral("importver"), QStringLiteral("Im&portieren..."), true);
+    QPushButton *doi = makeButton(page, QStringLiteral("doiver"), QStringLiteral("DO&I..."), true);
+    QPushButton *orcid =
+        makeButton(page, QStringLiteral("orcidver"), QObject::tr("O&RCID..."), true);
     anchors->place(import, {248, 8, 95, 25});
     anchors->place(doi, {348, 8, 75, 25});
+    anchors->place(orcid, {428, 8, 85, 25});
     QWidget::setTabOrder(built.remove, import);
     QWidget::setTabOrder(import, doi);
+    QWidget::setTabOrder(doi, orcid);
     built.importer = new ReferenceImporter(grid);
     QObject::connect(import, &QPushButton::clicked, built.importer, &ReferenceImporter::chooseFile);
     QObject::connect(doi, &QPushButton::clicked, built.importer, &ReferenceImporter::askForDoi);
+    QObject::connect(orcid, &QPushButton::clicked, built.importer, &ReferenceImporter::askForOrcid);
     return built;
 }
 

@@ -1,7 +1,9 @@
 #include "ui/referenceimport.h"
 
 #include "net/doilookup.h"
+#include "net/orcidworks.h"
 #include "references/gridimport.h"
+#include "references/orcid.h"
 #include "references/readers.h"
 #include "ui/dialogs.h"
 #include "ui/stringgrid.h"
@@ -12,8 +14,16 @@
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QProgressDialog>
+#include <QSettings>
 
 namespace luve {
+
+namespace {
+
+// The iD last asked for: a project leader imports their own works year after year.
+const QString kLastOrcidKey = QStringLiteral("letzteOrcidId");
+
+} // namespace
 
 ReferenceImporter::ReferenceImporter(StringGrid *grid) : QObject(grid), m_grid(grid)
 {
@@ -106,25 +116,14 @@ void ReferenceImporter::lookUpDoi(const QString &doi)
         m_lookup = new DoiLookup(this);
         connect(m_lookup, &DoiLookup::finished, this, &ReferenceImporter::onLookupFinished);
     }
-    m_busy = new QProgressDialog(QStringLiteral("Die DOI „%1“ wird abgefragt...").arg(doi),
-                                 QStringLiteral("Abbrechen"), 0, 0, m_grid->window());
-    m_busy->setWindowTitle(QStringLiteral("Lumaverbund"));
-    m_busy->setWindowModality(Qt::WindowModal);
-    m_busy->setMinimumDuration(0);
-    m_busy->setAutoClose(false);
-    m_busy->setAutoReset(false);
-    connect(m_busy, &QProgressDialog::canceled, m_lookup, &DoiLookup::cancel);
-    m_busy->show();
+    QProgressDialog *busy = showBusy(QStringLiteral("Die DOI „%1“ wird abgefragt...").arg(doi), 0);
+    connect(busy, &QProgressDialog::canceled, m_lookup, &DoiLookup::cancel);
     m_lookup->start(doi);
 }
 
 void ReferenceImporter::onLookupFinished()
 {
-    if (m_busy) {
-        m_busy->disconnect(m_lookup);
-        m_busy->deleteLater();
-        m_busy = nullptr;
-    }
+    closeBusy();
     if (m_lookup->wasCanceled())
         return; // the user stopped it: nothing to say
     const Result<Reference> &result = m_lookup->result();
@@ -135,12 +134,136 @@ void ReferenceImporter::onLookupFinished()
     add({result.value()});
 }
 
-void ReferenceImporter::add(const QList<Reference> &references)
+QProgressDialog *ReferenceImporter::showBusy(const QString &label, int maximum)
+{
+    closeBusy();
+    m_busy = new QProgressDialog(label, tr("Abbrechen"), 0, maximum, m_grid->window());
+    m_busy->setWindowTitle(QStringLiteral("Lumaverbund"));
+    m_busy->setWindowModality(Qt::WindowModal);
+    m_busy->setMinimumDuration(0);
+    m_busy->setAutoClose(false);
+    m_busy->setAutoReset(false);
+    m_busy->setValue(0);
+    m_busy->show();
+    return m_busy;
+}
+
+void ReferenceImporter::closeBusy()
+{
+    if (m_busy) {
+        m_busy->disconnect(this);
+        if (m_lookup)
+            m_busy->disconnect(m_lookup);
+        if (m_orcid)
+            m_busy->disconnect(m_orcid);
+        m_busy->deleteLater();
+        m_busy = nullptr;
+    }
+}
+
+void ReferenceImporter::askForOrcid()
+{
+    QSettings settings;
+    const QString text =
+        dialogs::getText(m_grid->window(),
+                         tr("ORCID iD der Person, deren Werke übernommen werden sollen (auch als "
+                            "Adresse https://orcid.org/…):"),
+                         settings.value(kLastOrcidKey).toString());
+    if (text.isEmpty())
+        return;
+    const Result<QString> orcid = orcidFromText(text);
+    if (!orcid) {
+        dialogs::showError(m_grid->window(), orcid.error());
+        return;
+    }
+    settings.setValue(kLastOrcidKey, orcid.value());
+    lookUpOrcid(orcid.value());
+}
+
+void ReferenceImporter::lookUpOrcid(const QString &orcid)
+{
+    if (m_orcid && m_orcid->isRunning())
+        return; // the busy dialog is modal anyway
+    if (!m_orcid) {
+        m_orcid = new OrcidWorksFetch(this);
+        connect(m_orcid, &OrcidWorksFetch::listed, this, &ReferenceImporter::onOrcidListed);
+        connect(m_orcid, &OrcidWorksFetch::fetched, this, &ReferenceImporter::onOrcidFetched);
+        connect(m_orcid, &OrcidWorksFetch::progress, this, [this](int done, int total) {
+            if (!m_busy)
+                return;
+            m_busy->setLabelText(
+                tr("Die Werke werden bei ORCID abgefragt: %1 von %2...").arg(done).arg(total));
+            // Last: a modal progress dialog lets the event loop run here, and the answers
+            // that come meanwhile may end the fetch and close it.
+            m_busy->setValue(done);
+        });
+    }
+    m_orcidId = orcid;
+    QProgressDialog *busy =
+        showBusy(tr("Die Liste der Werke von %1 wird bei ORCID abgefragt...").arg(orcid), 0);
+    connect(busy, &QProgressDialog::canceled, m_orcid, &OrcidWorksFetch::cancel);
+    m_orcid->listWorks(orcid);
+}
+
+void ReferenceImporter::onOrcidListed()
+{
+    closeBusy();
+    if (m_orcid->wasCanceled())
+        return;
+    const Result<QList<OrcidWork>> &works = m_orcid->works();
+    if (!works) {
+        dialogs::showError(m_grid->window(), works.error());
+        return;
+    }
+    if (works->isEmpty()) {
+        dialogs::showInformation(
+            m_grid->window(),
+            tr("Unter der ORCID iD %1 sind keine öffentlichen Werke eingetragen.").arg(m_orcidId));
+        return;
+    }
+    // The list is asked for once the network's signal has returned.
+    QMetaObject::invokeMethod(this, &ReferenceImporter::chooseOrcidWorks, Qt::QueuedConnection);
+}
+
+void ReferenceImporter::chooseOrcidWorks()
+{
+    const QList<OrcidWork> chosen =
+        dialogs::chooseOrcidWorks(m_grid->window(), m_orcidId, m_orcid->works().value());
+    if (chosen.isEmpty())
+        return;
+    QProgressDialog *busy =
+        showBusy(tr("Die Werke werden bei ORCID abgefragt: 0 von %1...").arg(chosen.size()),
+                 int(chosen.size()));
+    connect(busy, &QProgressDialog::canceled, m_orcid, &OrcidWorksFetch::cancel);
+    m_orcid->fetchWorks(m_orcidId, chosen);
+}
+
+void ReferenceImporter::onOrcidFetched()
+{
+    closeBusy();
+    if (m_orcid->wasCanceled())
+        return; // the user stopped it: nothing lands
+    QList<Reference> references;
+    QStringList failures;
+    for (const OrcidFetchedWork &fetched : m_orcid->fetchedWorks()) {
+        if (fetched.reference)
+            references.append(fetched.reference.value());
+        else
+            failures.append(fetched.reference.error());
+    }
+    add(references, failures);
+}
+
+void ReferenceImporter::add(const QList<Reference> &references, const QStringList &failures)
 {
     const PublicationImport import = planPublicationImport(m_grid->grid(), references);
     if (!import.rows.isEmpty())
         m_grid->appendRows(import.rows, QStringLiteral("Importieren"));
-    dialogs::showInformation(m_grid->window(), import.summary());
+    if (failures.isEmpty())
+        dialogs::showInformation(m_grid->window(), import.summary());
+    else
+        dialogs::showWarning(m_grid->window(),
+                             failures.join(u'\n') + QStringLiteral("\n\n") + import.summary());
     if (!import.rows.isEmpty())
         emit imported();
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 // An HTTP server on 127.0.0.1 that answers each path with a recorded answer, so that the DOI
-// lookup is tested without the internet.
+// lookup and the ORCID works are tested without the internet.
 
 #include <QByteArray>
 #include <QHash>
@@ -35,6 +35,7 @@ public:
     QHash<QByteArray, RecordedAnswer> answers; // by request path
     QByteArray lastPath;
     QByteArray lastAccept;
+    QList<QByteArray> paths; // every request's, in the order they came
 
 private:
     void serve(QTcpSocket *socket)
@@ -49,6 +50,7 @@ private:
             const QList<QByteArray> lines = buffer->left(end).split('\n');
             const QList<QByteArray> request = lines.first().trimmed().split(' ');
             lastPath = request.value(1);
+            paths.append(lastPath);
             for (const QByteArray &line : lines) {
                 if (line.toLower().startsWith("accept:"))
                     lastAccept = line.mid(7).trimmed();

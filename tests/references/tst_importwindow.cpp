@@ -1,5 +1,6 @@
-// The import in the real window: the buttons of the Veröffentlichungen page, a reference file
-// dropped on the window, the marks for characters the file can't hold, the entry modified.
+// The import in the real window: the buttons of the Veröffentlichungen page (Importieren,
+// DOI, ORCID), a reference file dropped on the window, the marks for characters the file
+// can't hold, the entry modified.
 
 #include "document/projectrecord.h"
 #include "recordedserver.h"
@@ -7,9 +8,11 @@
 #include "ui/luve.h"
 #include "ui/stringgrid.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDropEvent>
 #include <QFile>
+#include <QMenuBar>
 #include <QMimeData>
 #include <QPushButton>
 #include <QTabWidget>
@@ -50,6 +53,17 @@ private slots:
         QVERIFY(answer.open(QIODevice::ReadOnly));
         m_server.answers.insert("/10.1000/xyz123", {200, "application/vnd.citationstyles.csl+json",
                                                     answer.readAll(), true, false});
+        qputenv("LUMAVERBUND_ORCID_API", m_server.base() + "v3.0");
+        for (const char *name : {"works-0000-0002-1825-0097", "work-153410221"}) {
+            QFile recorded(
+                QStringLiteral(LUVE_FIXTURES "/references/orcid/%1.json").arg(QLatin1String(name)));
+            QVERIFY(recorded.open(QIODevice::ReadOnly));
+            const QByteArray path = QByteArray(name).startsWith("works")
+                                        ? "/v3.0/0000-0002-1825-0097/works"
+                                        : "/v3.0/0000-0002-1825-0097/work/153410221";
+            m_server.answers.insert(path,
+                                    {200, "application/json", recorded.readAll(), true, false});
+        }
     }
 
     void init()
@@ -71,8 +85,8 @@ private slots:
         auto *import = w->findChild<QPushButton *>(QStringLiteral("importver"));
         auto *doi = w->findChild<QPushButton *>(QStringLiteral("doiver"));
         QVERIFY(import && doi);
-        QCOMPARE(import->text(), QStringLiteral("&Importieren..."));
-        QCOMPARE(doi->text(), QStringLiteral("&DOI..."));
+        QCOMPARE(import->text(), QStringLiteral("Im&portieren..."));
+        QCOMPARE(doi->text(), QStringLiteral("DO&I..."));
         QVERIFY(import->isVisible() && doi->isVisible());
         // Both reachable with Tab after Löschen, neither over another control.
         auto *remove = w->findChild<QPushButton *>(QStringLiteral("loeschver"));
@@ -80,6 +94,66 @@ private slots:
         QVERIFY(!import->geometry().intersects(remove->geometry()));
         QVERIFY(!doi->geometry().intersects(import->geometry()));
         QVERIFY(import->sizeHint().width() <= import->width() + 2);
+    }
+
+    // ORCID... beside DOI..., reached by Tab after it. No Alt letter of the page or the menu
+    // bar is taken twice: one taken twice only moves the focus between its owners.
+    void orcidButton()
+    {
+        auto *doi = w->findChild<QPushButton *>(QStringLiteral("doiver"));
+        auto *orcid = w->findChild<QPushButton *>(QStringLiteral("orcidver"));
+        QVERIFY(doi && orcid);
+        QCOMPARE(orcid->text(), QStringLiteral("O&RCID..."));
+        QVERIFY(orcid->isVisible());
+        QCOMPARE(doi->nextInFocusChain(), orcid);
+        QVERIFY(!orcid->geometry().intersects(doi->geometry()));
+        QVERIFY(orcid->sizeHint().width() <= orcid->width() + 2);
+
+        QHash<QChar, QString> letters;
+        QStringList captions;
+        for (const QAbstractButton *button : w->findChildren<QAbstractButton *>()) {
+            if (button->isVisible())
+                captions.append(button->text());
+        }
+        for (const QAction *menu : w->menuBar()->actions())
+            captions.append(menu->text());
+        for (const QString &caption : std::as_const(captions)) {
+            const qsizetype at = caption.indexOf(u'&');
+            if (at < 0 || at + 1 >= caption.size())
+                continue;
+            const QChar letter = caption.at(at + 1).toLower();
+            QVERIFY2(!letters.contains(letter),
+                     qPrintable(caption + QStringLiteral(" and ") + letters.value(letter)));
+            letters.insert(letter, caption);
+        }
+        QVERIFY(letters.contains(u'r'));
+
+        // Alt+R asks for the iD.
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        dialogs::setNextText(QString());
+        QTest::keyClick(w.get(), Qt::Key_R, Qt::AltModifier);
+        QTRY_VERIFY(!dialogs::questions().isEmpty());
+        QVERIFY(dialogs::questions().constLast().startsWith(QStringLiteral("ORCID iD")));
+
+        // Alt+I looks a DOI up, Alt+D opens Datei.
+        dialogs::setNextText(QString());
+        QTest::keyClick(w.get(), Qt::Key_I, Qt::AltModifier);
+        QTRY_VERIFY(dialogs::questions().constLast().startsWith(QStringLiteral("DOI")));
+        QTest::keyClick(w.get(), Qt::Key_D, Qt::AltModifier);
+        QTRY_VERIFY(QApplication::activePopupWidget());
+        QCOMPARE(QApplication::activePopupWidget()->objectName(), QStringLiteral("Datei1"));
+        QApplication::activePopupWidget()->close();
+    }
+
+    void orcidImport()
+    {
+        dialogs::setNextText(QStringLiteral("0000-0002-1825-0097"));
+        dialogs::setNextWorks({QStringLiteral("153410221")});
+        w->findChild<QPushButton *>(QStringLiteral("orcidver"))->click();
+        QTRY_COMPARE(publications().size(), 1);
+        QCOMPARE(publications().first().at(0), QStringLiteral("Carberry, J.; Öztürk, Z."));
+        QTRY_VERIFY(caption().contains(u'*'));
     }
 
     void importButton()

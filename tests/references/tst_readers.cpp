@@ -214,6 +214,65 @@ private slots:
                                 "übersprungen, 1 Angabe ohne Autor und Titel übersprungen."));
     }
 
+    // The same work is skipped by its DOI once normalised, or by its title and year, whatever
+    // the authors look like; two DOIs that differ are two works.
+    void importDuplicates_data()
+    {
+        QTest::addColumn<QString>("cell"); // the second cell of a row the grid holds
+        QTest::addColumn<QString>("csl");  // the reference imported
+        QTest::addColumn<bool>("skipped");
+        const QString article = QStringLiteral(
+            "Korrosion von Bewehrungsstahl. Materials and Corrosion 74 (2023), S. 1603–1615. "
+            "doi:10.5555/MWT.2023.112");
+        QTest::newRow("same DOI as an address, other title")
+            << article
+            << QStringLiteral("{\"title\": \"Corrosion of rebar\", \"DOI\": "
+                              "\"https://doi.org/10.5555/mwt.2023.112\", \"author\": "
+                              "[{\"family\": \"Carberry\"}]}")
+            << true;
+        QTest::newRow("other DOI, same title and year")
+            << article
+            << QStringLiteral("{\"title\": \"Korrosion von Bewehrungsstahl\", \"DOI\": "
+                              "\"10.5555/mwt.2023.999\", \"issued\": {\"date-parts\": [[2023]]}}")
+            << false;
+        QTest::newRow("same title and year, typed by hand without DOI")
+            << QStringLiteral("Feuchtetransport in Holz-Beton-Verbunddecken, Bauphysik 46, 2024")
+            << QStringLiteral("{\"title\": \"Feuchtetransport in Holz–Beton–Verbunddecken\", "
+                              "\"DOI\": \"10.5555/b.2024.017\", \"author\": [{\"family\": "
+                              "\"Carberry\", \"given\": \"Josiah\"}], \"issued\": "
+                              "{\"date-parts\": [[2024, 3]]}}")
+            << true;
+        QTest::newRow("same title, other year")
+            << QStringLiteral("Feuchtetransport in Holz-Beton-Verbunddecken. Bauphysik 46 (2024)")
+            << QStringLiteral("{\"title\": \"Feuchtetransport in Holz-Beton-Verbunddecken\", "
+                              "\"issued\": {\"date-parts\": [[2025]]}}")
+            << false;
+        QTest::newRow("a title that only begins the row's")
+            << QStringLiteral("Beton im Wasserbau. Berlin: Springer, 2020")
+            << QStringLiteral("{\"title\": \"Beton\", \"issued\": {\"date-parts\": [[2020]]}}")
+            << false;
+        QTest::newRow("a title with a colon")
+            << QStringLiteral("Rissbildung in jungem Beton: Messungen. In: Tagungsband, 2024")
+            << QStringLiteral("{\"title\": \"Rissbildung in jungem Beton: Messungen\", "
+                              "\"issued\": {\"date-parts\": [[2024]]}}")
+            << true;
+    }
+    void importDuplicates()
+    {
+        QFETCH(QString, cell);
+        QFETCH(QString, csl);
+        QFETCH(bool, skipped);
+        Grid grid(2, 3);
+        QVERIFY(grid.setCell(0, 1, QStringLiteral("Carberry, J.")));
+        QVERIFY(grid.setCell(1, 1, cell));
+        const Result<QList<Reference>> read = readCslJson(csl.toUtf8());
+        QVERIFY(read.ok());
+        // Twice: the second is a duplicate of the first whether or not the grid had it.
+        const PublicationImport import = planPublicationImport(grid, read.value() + read.value());
+        QCOMPARE(import.skipped, skipped ? 2 : 1);
+        QCOMPARE(import.rows.size(), skipped ? 0 : 1);
+    }
+
     // The README shows the patterns the code has.
     void readmeShowsPatterns()
     {
