@@ -2,6 +2,7 @@
 // from a recorded server on 127.0.0.1, duplicates skipped, the busy dialog's Abbrechen.
 
 #include "document/projectrecord.h"
+#include "net/doilookup.h"
 #include "recordedserver.h"
 #include "ui/dialogs.h"
 #include "ui/referenceimport.h"
@@ -13,6 +14,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QProgressDialog>
+#include <QPushButton>
 #include <QTest>
 
 using namespace luve;
@@ -238,7 +240,13 @@ private slots:
         QTRY_VERIFY((busy = busyDialog()) != nullptr);
         QCOMPARE(busy->windowTitle(), QStringLiteral("Lumaverbund"));
         QVERIFY(busy->labelText().contains(QStringLiteral("10.1000/still")));
-        busy->cancel();
+        auto *lookup = m_importer->findChild<DoiLookup *>();
+        QVERIFY(lookup && lookup->isRunning());
+        // The button, as a person presses it: QProgressDialog::cancel() alone stops nothing.
+        auto *abort = busy->findChild<QPushButton *>();
+        QVERIFY(abort);
+        abort->click();
+        QVERIFY(!lookup->isRunning());
         QTRY_VERIFY(busyDialog() == nullptr);
         QTest::qWait(50);
         QVERIFY(dialogs::messages().isEmpty());
