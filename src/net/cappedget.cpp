@@ -3,6 +3,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QSslError>
 
 namespace luve {
 
@@ -39,6 +40,7 @@ void CappedGet::start(const QUrl &url, const QByteArray &accept)
     m_url = url;
     m_answer.clear();
     m_status = 0;
+    m_tlsErrors.clear();
     m_timedOut = m_canceled = m_tooLarge = false;
     m_outcome = Outcome::None;
     QNetworkRequest request(url);
@@ -48,6 +50,14 @@ void CappedGet::start(const QUrl &url, const QByteArray &accept)
     m_reply = m_network->get(request);
     connect(m_reply, &QNetworkReply::readyRead, this, &CappedGet::onReadyRead);
     connect(m_reply, &QNetworkReply::finished, this, &CappedGet::onFinished);
+#ifndef QT_NO_SSL
+    connect(m_reply, &QNetworkReply::sslErrors, this, [this](const QList<QSslError> &errors) {
+        QStringList texts;
+        for (const QSslError &error : errors)
+            texts.append(error.errorString());
+        m_tlsErrors = texts.join(QStringLiteral("; "));
+    });
+#endif
     m_timer.start(m_timeout);
 }
 
@@ -89,6 +99,11 @@ void CappedGet::onFinished()
         m_outcome = Outcome::TimedOut;
     } else if (m_tooLarge) {
         m_outcome = Outcome::TooLarge;
+    } else if (error == QNetworkReply::SslHandshakeFailedError) {
+        // Told as such: "no connection" would send the user to check a network that works.
+        m_outcome = Outcome::TlsFailed;
+        if (m_tlsErrors.isEmpty())
+            m_tlsErrors = reply->errorString();
     } else if (m_status == 404 || error == QNetworkReply::ContentNotFoundError) {
         m_outcome = Outcome::NotFound;
     } else if (m_status == 0 || error == QNetworkReply::ConnectionRefusedError ||
@@ -115,17 +130,20 @@ QString CappedGet::failureMessage(const QString &service, const QString &subject
 {
     switch (m_outcome) {
     case Outcome::TimedOut:
-        return QStringLiteral("%1 %2 hat nicht innerhalb von %3 Sekunden geantwortet. Bitte "
+        return QStringLiteral("Der %1 %2 hat nicht innerhalb von %3 Sekunden geantwortet. Bitte "
                               "später noch einmal versuchen.")
-            .arg(service, host())
-            .arg(std::chrono::duration_cast<std::chrono::seconds>(m_timeout).count());
+            .arg(service, host(),
+                 QString::number(
+                     std::chrono::duration_cast<std::chrono::seconds>(m_timeout).count()));
     case Outcome::Unreachable:
-        return QStringLiteral("%1 %2 ist nicht erreichbar. Besteht eine Verbindung zum Netz?")
+        return QStringLiteral("Der %1 %2 ist nicht erreichbar. Besteht eine Verbindung zum Netz?")
             .arg(service, host());
+    case Outcome::TlsFailed:
+        return QStringLiteral("Die sichere Verbindung (TLS) zum %1 %2 ist gescheitert: %3")
+            .arg(service, host(), m_tlsErrors);
     default:
-        return QStringLiteral("%1 %2 hat die Abfrage von %3 mit dem Fehler %4 beantwortet.")
-            .arg(service, host(), subject)
-            .arg(m_status);
+        return QStringLiteral("Der %1 %2 hat die Abfrage von %3 mit dem Fehler %4 beantwortet.")
+            .arg(service, host(), subject, QString::number(m_status));
     }
 }
 

@@ -30,6 +30,7 @@ public:
         TooLarge,    // more than kAnswerLimit bytes, announced or read
         NotFound,    // 404
         Unreachable, // no connection to the host
+        TlsFailed,   // the secure connection could not be made
         Failed,      // any other error: status() says which, where the server answered
     };
 
@@ -57,8 +58,9 @@ public:
     int status() const { return m_status; }
     QString host() const { return m_url.host(); }
 
-    // The message for the outcomes every service words alike (TimedOut, Unreachable, Failed):
-    // `service` names it ("Der DOI-Dienst"), `subject` what was asked for ("„10.1000/xyz“").
+    // The message for the outcomes every service words alike (TimedOut, Unreachable,
+    // TlsFailed, Failed): `service` names it ("DOI-Dienst"), `subject` what was asked for
+    // ("„10.1000/xyz“").
     QString failureMessage(const QString &service, const QString &subject) const;
 
 signals:
@@ -75,6 +77,7 @@ private:
     std::chrono::milliseconds m_timeout{15000};
     QUrl m_url;
     QByteArray m_answer;
+    QString m_tlsErrors; // what the TLS layer said, for the message
     int m_status = 0;
     bool m_timedOut = false;
     bool m_canceled = false;

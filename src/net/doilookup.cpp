@@ -75,7 +75,7 @@ void DoiLookup::onFinished()
         break;
     }
     default:
-        fail(m_get->failureMessage(QStringLiteral("Der DOI-Dienst"), doi));
+        fail(m_get->failureMessage(QStringLiteral("DOI-Dienst"), doi));
         break;
     }
     emit finished();

@@ -10,7 +10,7 @@ namespace luve {
 
 namespace {
 
-const QString kService = QStringLiteral("Der ORCID-Dienst");
+const QString kService = QStringLiteral("ORCID-Dienst");
 
 Result<Reference> referenceOf(const CappedGet &get, const OrcidWork &work)
 {
@@ -25,7 +25,8 @@ Result<Reference> referenceOf(const CappedGet &get, const OrcidWork &work)
         return failed(QStringLiteral("Die Antwort ist größer als 1 MB und wurde nicht weiter "
                                      "gelesen; eine Literaturangabe ist nie so groß."));
     case CappedGet::Outcome::NotFound:
-        return failed(QStringLiteral("%1 %2 findet es nicht (mehr).").arg(kService, get.host()));
+        return failed(
+            QStringLiteral("Der %1 %2 findet es nicht (mehr).").arg(kService, get.host()));
     case CappedGet::Outcome::Answered:
         break;
     default:
@@ -116,7 +117,7 @@ void OrcidWorksFetch::onListFinished()
                             .arg(id)};
         break;
     case CappedGet::Outcome::NotFound:
-        m_works = Error{QStringLiteral("Die ORCID iD %1 ist nicht bekannt: %2 %3 findet sie "
+        m_works = Error{QStringLiteral("Die ORCID iD %1 ist nicht bekannt: der %2 %3 findet sie "
                                        "nicht. Bitte die iD prüfen.")
                             .arg(id, kService, m_list->host())};
         break;

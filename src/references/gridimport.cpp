@@ -19,12 +19,6 @@ QString rowKey(const QString &authors, const QString &title)
     return normalizedText(authors) + QChar(0x1f) + normalizedText(title);
 }
 
-// A DOI as DOIs compare: without "doi:" or the resolver's address, and without case.
-QString normalizedDoi(const QString &text)
-{
-    return doiFromText(text).toLower();
-}
-
 // The DOI a row names, as the patterns write it ("doi:10.…") or as typed as an address.
 QString doiInCell(const QString &cell)
 {

@@ -106,4 +106,9 @@ QString doiFromText(QStringView text)
     return QUrl::fromPercentEncoding(match.captured(1).toUtf8());
 }
 
+QString normalizedDoi(QStringView text)
+{
+    return doiFromText(text).toLower();
+}
+
 } // namespace luve

@@ -38,5 +38,8 @@ Result<QList<Reference>> readReferenceFile(const QString &path);
 // The DOI in what a user types or pastes: "10.1000/xyz", "doi:10.1000/xyz",
 // "https://doi.org/10.1000/xyz" or "http://dx.doi.org/...". Empty when the text is none.
 QString doiFromText(QStringView text);
+// A DOI in the one form two DOIs are compared in: as doiFromText finds it, in lower case,
+// since DOIs don't tell case apart. Empty when the text is no DOI.
+QString normalizedDoi(QStringView text);
 
 } // namespace luve

@@ -56,8 +56,7 @@ OrcidWorksDialog::OrcidWorksDialog(const QString &orcid, const QList<OrcidWork> 
         works.size() == 1
             ? tr("Unter der ORCID iD %1 ist ein öffentliches Werk eingetragen.").arg(orcid)
             : tr("Unter der ORCID iD %1 sind %2 öffentliche Werke eingetragen.")
-                  .arg(orcid)
-                  .arg(works.size()),
+                  .arg(orcid, QString::number(works.size())),
         this);
     m_introduction->setWordWrap(true);
 

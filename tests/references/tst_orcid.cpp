@@ -10,6 +10,7 @@
 #include <QJsonDocument>
 #include <QProcess>
 #include <QSignalSpy>
+#include <QSslSocket>
 #include <QTest>
 
 using namespace luve;
@@ -238,6 +239,30 @@ private slots:
         const Result<QList<OrcidWork>> works = listOrcidWorks(id);
         QVERIFY(!works.ok());
         QVERIFY2(works.error().contains(message), qPrintable(works.error()));
+    }
+
+    // A server that speaks no TLS where TLS is asked for is told as such, not as a network
+    // that can't be reached.
+    void tlsFailureNamed()
+    {
+        if (!QSslSocket::supportsSsl())
+            QSKIP("Qt has no TLS backend here");
+        QTcpServer plain;
+        QVERIFY(plain.listen(QHostAddress::LocalHost));
+        connect(&plain, &QTcpServer::newConnection, &plain, [&plain] {
+            while (QTcpSocket *socket = plain.nextPendingConnection()) {
+                connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+                socket->write("HTTP/1.1 400 Bad Request\r\nConnection: close\r\n\r\n");
+                socket->disconnectFromHost();
+            }
+        });
+        qputenv("LUMAVERBUND_ORCID_API",
+                "https://127.0.0.1:" + QByteArray::number(plain.serverPort()) + "/v3.0");
+        const Result<QList<OrcidWork>> works = listOrcidWorks(kCarberry);
+        qputenv("LUMAVERBUND_ORCID_API", m_server.base() + "v3.0/");
+        QVERIFY(!works.ok());
+        QVERIFY2(works.error().contains(u"Die sichere Verbindung (TLS) zum ORCID-Dienst"_s),
+                 qPrintable(works.error()));
     }
 
     // No more than four requests at once; a cancel ends them all and ends the fetch.
