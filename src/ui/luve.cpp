@@ -15,6 +15,7 @@
 #include "ui/filedrop.h"
 #include "ui/findingplace.h"
 #include "ui/gridpages.h"
+#include "ui/helpwindow.h"
 #include "ui/infof.h"
 #include "ui/printcommands.h"
 #include "ui/projectpage.h"
@@ -403,6 +404,8 @@ void TForm1::buildMenu()
 
     QMenu *help = menuBar->addMenu(QStringLiteral("&?"));
     help->setObjectName(QStringLiteral("N1"));
+    item(help, "Handbuch1", tr("&Handbuch"), &TForm1::Handbuch1Click)
+        ->setShortcuts(withPlatformKeys(QKeySequence(Qt::Key_F1), QKeySequence::HelpContents));
     item(help, "Info1", QStringLiteral("Info"), &TForm1::Info1Click);
 }
 
@@ -716,6 +719,12 @@ void TForm1::Beenden1Click()
     // Ending the application closes its windows; the user has answered already.
     m_closeAgreed = true;
     QCoreApplication::quit();
+}
+
+void TForm1::Handbuch1Click()
+{
+    // The manual speaks the interface's language, which is German.
+    showManual(this, QStringLiteral("de"));
 }
 
 void TForm1::Info1Click()

@@ -99,6 +99,7 @@ public slots:
     void AlsPdf1Click();
     void Pruefen1Click();
     void Beenden1Click();
+    void Handbuch1Click();
     void Info1Click();
 
     void FettClick();
