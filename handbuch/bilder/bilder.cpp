@@ -6,12 +6,14 @@
 // The target handbuch-bilder-machen runs it on the example entry beside this file and writes
 // into this folder. Offscreen, in the Fusion style, without a dictionary and with settings
 // of its own, the pictures come out the same on every machine with the same fonts.
+#include "ui/helpwindow.h"
 #include "ui/luve.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTextBrowser>
 #include <QTextStream>
 
 #include <cstdio>
@@ -53,12 +55,28 @@ int main(int argc, char *argv[])
         // The first cell of a grid, not the caret of a field, is what a reader looks for.
         pages->currentWidget()->setFocus();
         QCoreApplication::processEvents();
-        const QString path = out.filePath(QStringLiteral("fenster-%1.png").arg(QLatin1StringView(names[page])));
+        const QString path =
+            out.filePath(QStringLiteral("fenster-%1.png").arg(QLatin1StringView(names[page])));
         if (!window.grab().save(path)) {
             std::fprintf(stderr, "handbuch-bilder: can't write %s\n", qPrintable(path));
             return 1;
         }
         QTextStream(stdout) << path << '\n';
     }
+
+    // The help window on a page with a table.
+    luve::HelpWindow *help = luve::showManual(&window, QStringLiteral("de"));
+    if (!help)
+        return 1;
+    help->resize(760, 560);
+    help->browser()->setSource(
+        help->startPage().resolved(QUrl(QStringLiteral("formatierung.html"))));
+    QCoreApplication::processEvents();
+    const QString path = out.filePath(QStringLiteral("handbuch.png"));
+    if (!help->grab().save(path)) {
+        std::fprintf(stderr, "handbuch-bilder: can't write %s\n", qPrintable(path));
+        return 1;
+    }
+    QTextStream(stdout) << path << '\n';
     return 0;
 }

@@ -14,6 +14,8 @@
 #include <QTextBrowser>
 #include <QToolBar>
 
+#include <algorithm>
+
 namespace luve {
 
 namespace {
@@ -86,19 +88,19 @@ HelpWindow::HelpWindow(const QUrl &startPage, QWidget *parent) : QMainWindow(par
         addAction(action);
         return action;
     };
-    QAction *back = command("HandbuchZurueck", tr("Zurück"),
-                            QKeySequence::keyBindings(QKeySequence::Back));
+    QAction *back =
+        command("HandbuchZurueck", tr("Zurück"), QKeySequence::keyBindings(QKeySequence::Back));
     back->setIcon(style()->standardIcon(QStyle::SP_ArrowBack));
-    QAction *forward = command("HandbuchVor", tr("Vor"),
-                               QKeySequence::keyBindings(QKeySequence::Forward));
+    QAction *forward =
+        command("HandbuchVor", tr("Vor"), QKeySequence::keyBindings(QKeySequence::Forward));
     forward->setIcon(style()->standardIcon(QStyle::SP_ArrowForward));
     QAction *home =
         command("HandbuchStartseite", tr("Startseite"), {QKeySequence(Qt::ALT | Qt::Key_Home)});
     home->setIcon(style()->standardIcon(QStyle::SP_DirHomeIcon));
-    QAction *larger = command("HandbuchGroesser", tr("Größer"),
-                              QKeySequence::keyBindings(QKeySequence::ZoomIn));
-    QAction *smaller = command("HandbuchKleiner", tr("Kleiner"),
-                               QKeySequence::keyBindings(QKeySequence::ZoomOut));
+    QAction *larger =
+        command("HandbuchGroesser", tr("Größer"), QKeySequence::keyBindings(QKeySequence::ZoomIn));
+    QAction *smaller =
+        command("HandbuchKleiner", tr("Kleiner"), QKeySequence::keyBindings(QKeySequence::ZoomOut));
     QAction *closing = command("HandbuchSchliessen", tr("Schließen"),
                                QList<QKeySequence>{QKeySequence(Qt::Key_Escape)} +
                                    QKeySequence::keyBindings(QKeySequence::Close));
@@ -118,9 +120,10 @@ HelpWindow::HelpWindow(const QUrl &startPage, QWidget *parent) : QMainWindow(par
     connect(closing, &QAction::triggered, this, &QWidget::close);
     connect(m_browser, &QTextBrowser::sourceChanged, this, &HelpWindow::updateTitle);
 
-    // About 90 characters wide and 40 lines high in the user's font, within the screen.
+    // About 90 characters wide and 40 lines high in the user's font, and wide enough for the
+    // pictures of the window, within the screen.
     const QFontMetrics metrics = m_browser->fontMetrics();
-    QSize size(metrics.averageCharWidth() * 90, metrics.lineSpacing() * 40);
+    QSize size(std::max(metrics.averageCharWidth() * 90, 840), metrics.lineSpacing() * 40);
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         size = size.boundedTo(screen->availableSize() * 0.9);
     resize(size);

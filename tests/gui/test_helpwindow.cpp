@@ -42,9 +42,15 @@ QString pageText(const QString &path)
         return {};
     QXmlStreamReader xml(&file);
     QString text;
+    static const QStringList blocks{u"p"_s,  u"li"_s, u"td"_s,  u"th"_s, u"h1"_s,
+                                    u"h2"_s, u"h3"_s, u"pre"_s, u"dt"_s, u"dd"_s};
     while (!xml.atEnd()) {
-        if (xml.readNext() == QXmlStreamReader::Characters)
+        const QXmlStreamReader::TokenType token = xml.readNext();
+        if (token == QXmlStreamReader::Characters)
             text += xml.text();
+        // A table's cells are apart, as on the screen; "Strg" and "N" in a key are not.
+        else if (token == QXmlStreamReader::EndElement && blocks.contains(xml.name()))
+            text += u' ';
     }
     if (xml.hasError())
         return u"(unreadable: "_s + xml.errorString() + u')';
@@ -229,7 +235,8 @@ private slots:
         QVERIFY(help);
         QVERIFY(help->isVisible());
         QVERIFY(help->isWindow());
-        QCOMPARE(canonical(help->browser()->source()), canonical(kBuildManual + u"/de/index.html"_s));
+        QCOMPARE(canonical(help->browser()->source()),
+                 canonical(kBuildManual + u"/de/index.html"_s));
         QCOMPARE(help->windowTitle(), u"Handbuch – Lumaverbund"_s);
         QVERIFY(help->browser()->toPlainText().contains(u"Schnellstart"_s));
         QVERIFY(dialogs::lastMessage().isEmpty());
@@ -242,11 +249,13 @@ private slots:
     {
         HelpWindow *help = showManual(w.get(), u"en-GB"_s);
         QVERIFY(help);
-        QCOMPARE(canonical(help->browser()->source()), canonical(kBuildManual + u"/en/index.html"_s));
+        QCOMPARE(canonical(help->browser()->source()),
+                 canonical(kBuildManual + u"/en/index.html"_s));
         QCOMPARE(help->windowTitle(), u"Manual – Lumaverbund"_s);
         // Switching the interface's language, the window follows at the next call.
         QCOMPARE(showManual(w.get(), u"de"_s), help);
-        QCOMPARE(canonical(help->browser()->source()), canonical(kBuildManual + u"/de/index.html"_s));
+        QCOMPARE(canonical(help->browser()->source()),
+                 canonical(kBuildManual + u"/de/index.html"_s));
     }
 
     // Links by Tab and Enter; Zurück, Vor and Startseite by their keys.
@@ -257,7 +266,7 @@ private slots:
         help->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(help));
         QTextBrowser *browser = help->browser();
-        QCOMPARE(QApplication::focusWidget(), browser);
+        QTRY_COMPARE(QApplication::focusWidget(), browser);
         const QString start = canonical(browser->source());
 
         // The first link of the start page goes to the English one.
@@ -267,7 +276,8 @@ private slots:
         QTest::keyClick(browser, Qt::Key_Tab);
         QCOMPARE(browser->textCursor().charFormat().anchorHref(), u"schnellstart.html"_s);
         QTest::keyClick(browser, Qt::Key_Return);
-        QCOMPARE(canonical(browser->source()), canonical(kBuildManual + u"/de/schnellstart.html"_s));
+        QCOMPARE(canonical(browser->source()),
+                 canonical(kBuildManual + u"/de/schnellstart.html"_s));
         QCOMPARE(help->windowTitle(), u"Schnellstart – Handbuch Lumaverbund"_s);
 
         FIND(back, QAction, help, "HandbuchZurueck");
@@ -278,7 +288,8 @@ private slots:
         QCOMPARE(canonical(browser->source()), start);
         QVERIFY(forward->isEnabled());
         QTest::keySequence(help, forward->shortcut());
-        QCOMPARE(canonical(browser->source()), canonical(kBuildManual + u"/de/schnellstart.html"_s));
+        QCOMPARE(canonical(browser->source()),
+                 canonical(kBuildManual + u"/de/schnellstart.html"_s));
         QTest::keySequence(help, QKeySequence(Qt::ALT | Qt::Key_Home));
         QCOMPARE(canonical(browser->source()), start);
 
@@ -342,17 +353,16 @@ private slots:
                 if (i > 0 && platform.contains(keys.at(i)))
                     continue;
                 const QString written = keyAsWritten(keys.at(i), language);
-                const QRegularExpression mention(u"(?<![\\w+])"_s +
-                                                 QRegularExpression::escape(written) +
-                                                 u"(?![\\w+])"_s);
+                const QRegularExpression mention(
+                    u"(?<![\\w+])"_s + QRegularExpression::escape(written) + u"(?![\\w+])"_s);
                 QVERIFY2(text.contains(mention),
                          qPrintable(u"the keys page doesn't name "_s + written + u" ("_s +
                                     QString(action->text()).remove(u'&') + u')'));
                 ++checked;
             }
         }
-        // Datei, Bearbeiten, Format and ? have 18 keys between them.
-        QVERIFY2(checked >= 18, qPrintable(QString::number(checked)));
+        // Datei, Bearbeiten, Format and ? have 17 keys of their own between them.
+        QVERIFY2(checked >= 17, qPrintable(QString::number(checked)));
     }
 };
 

@@ -130,8 +130,8 @@ private slots:
         QCOMPARE(page.headings.count(1), 1);
         for (qsizetype i = 1; i < page.headings.size(); ++i)
             QVERIFY2(page.headings.at(i) <= page.headings.at(i - 1) + 1,
-                     qPrintable(u"h%1 after h%2"_s.arg(page.headings.at(i))
-                                    .arg(page.headings.at(i - 1))));
+                     qPrintable(
+                         u"h%1 after h%2"_s.arg(page.headings.at(i)).arg(page.headings.at(i - 1))));
 
         // Every link within the manual leads to a file of the manual, and its anchor is there.
         const QString root = QFileInfo(kManual).canonicalFilePath();
