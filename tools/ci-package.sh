@@ -53,7 +53,9 @@ for file in ./usr/bin/lumaverbund ./usr/bin/lumaverbund-cli \
   ./usr/share/icons/hicolor/128x128/apps/lumaverbund.png \
   ./usr/share/man/man1/lumaverbund.1.gz ./usr/share/man/man1/lumaverbund-cli.1.gz \
   ./usr/share/mime/packages/lumaverbund.xml \
-  ./usr/share/doc/lumaverbund/copyright ./usr/share/doc/lumaverbund/changelog.gz; do
+  ./usr/share/doc/lumaverbund/copyright ./usr/share/doc/lumaverbund/changelog.gz \
+  ./usr/share/lumaverbund/handbuch/de/index.html ./usr/share/lumaverbund/handbuch/en/index.html \
+  ./usr/share/lumaverbund/handbuch/handbuch.css; do
   printf '%s\n' "$contents" | grep -q " $file\$" || fail "the package lacks $file"
 done
 dpkg-deb --fsys-tarfile "$DEB" | tar -xO ./usr/share/applications/lumaverbund.desktop |
