@@ -10,6 +10,7 @@
 #include "cli/tablecommand.h"
 #include "document/recordjson.h"
 #include "projectfile/reader.h"
+#include "projectfile/unsavable.h"
 #include "projectfile/writer.h"
 
 #include <QCommandLineParser>
@@ -46,9 +47,11 @@ QString helpText()
         "  lumaverbund-cli show DATEI\n"
         "      Liest die Projektdatei DATEI wie „Öffnen“ und gibt den Eintrag als JSON (UTF-8) "
         "aus.\n"
-        "  lumaverbund-cli write JSON -o DATEI\n"
+        "  lumaverbund-cli write JSON -o DATEI [--ersetzen]\n"
         "      Schreibt den Eintrag aus der JSON-Datei JSON (- liest die Standardeingabe) wie\n"
-        "      „Speichern“ in die Projektdatei DATEI.\n"
+        "      „Speichern“ in die Projektdatei DATEI. Zeichen, die die Projektdatei nicht\n"
+        "      speichern kann, verhindern das Schreiben; mit --ersetzen werden sie wie mit\n"
+        "      „Ersetzen“ ersetzt (griechische Buchstaben durch ihre Namen).\n"
         "  lumaverbund-cli report DATEI (-o AUSGABE.pdf | --text)\n"
         "      Erstellt den Bericht der Projektdatei DATEI als PDF-Datei oder als Text.\n"
         "  lumaverbund-cli check PFAD...\n"
@@ -80,6 +83,7 @@ QString helpText()
         "  --doi DOI            DOI oder doi.org-Adresse (publications)\n"
         "  --orcid ID           ORCID iD oder orcid.org-Adresse einer Person (publications)\n"
         "  --jahr JJJJ          nur die Werke dieses Jahres (publications --orcid)\n"
+        "  --ersetzen           ersetzt, was die Projektdatei nicht speichern kann (write)\n"
         "  -h, --help           Zeigt diese Hilfe.\n"
         "  -v, --version        Zeigt die Version.\n"
         "\n"
@@ -132,7 +136,7 @@ int runShow(const QString &path)
     return 0;
 }
 
-int runWrite(const QString &jsonSource, const QString &target)
+int runWrite(const QString &jsonSource, const QString &target, bool replace)
 {
     Result<QByteArray> input = readJsonInput(jsonSource);
     if (!input) {
@@ -156,6 +160,10 @@ int runWrite(const QString &jsonSource, const QString &target)
         printErr(record.error());
         return kExitFailure;
     }
+    // What the file can't hold is refused with its list, unless asked to replace it as the
+    // window's Ersetzen does.
+    if (replace)
+        record.value() = luve::replaceUnsavable(record.value());
     Result<void> saved = luve::saveProjectFile(target, record.value());
     if (!saved) {
         printErr(saved.error());
@@ -201,6 +209,9 @@ int main(int argc, char *argv[])
     parser.addOption(helpOption);
     parser.addOption(versionOption);
     parser.addOption(outputOption);
+    const QCommandLineOption replaceOption(QStringLiteral("ersetzen"),
+                                           QStringLiteral("Ersetzen statt ablehnen (write)"));
+    parser.addOption(replaceOption);
     parser.addPositionalArgument(QStringLiteral("befehl"), luve::cli::commandNames());
 
     if (!parser.parse(QCoreApplication::arguments()))
@@ -223,15 +234,16 @@ int main(int argc, char *argv[])
             QStringLiteral("Es fehlt ein Befehl (%1).").arg(luve::cli::commandNames()));
     const QString command = args.first();
     if (command == QStringLiteral("show")) {
-        if (args.size() != 2 || parser.isSet(outputOption))
+        if (args.size() != 2 || parser.isSet(outputOption) || parser.isSet(replaceOption))
             return usageError(QStringLiteral("Aufruf: lumaverbund-cli show DATEI"));
         return runShow(args.at(1));
     }
     if (command == QStringLiteral("write")) {
         if (args.size() != 2 || !parser.isSet(outputOption) ||
             parser.values(outputOption).size() != 1)
-            return usageError(QStringLiteral("Aufruf: lumaverbund-cli write JSON -o DATEI"));
-        return runWrite(args.at(1), parser.value(outputOption));
+            return usageError(
+                QStringLiteral("Aufruf: lumaverbund-cli write JSON -o DATEI [--ersetzen]"));
+        return runWrite(args.at(1), parser.value(outputOption), parser.isSet(replaceOption));
     }
     return usageError(QStringLiteral("Unbekannter Befehl „%1“. Befehle: %2")
                           .arg(command, luve::cli::commandNames()));

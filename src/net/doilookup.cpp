@@ -15,6 +15,18 @@ DoiLookup::DoiLookup(QObject *parent)
 
 DoiLookup::~DoiLookup() = default;
 
+QUrl DoiLookup::requestUrl(const QString &doi)
+{
+    // The DOI is one segment below the base: every character but the unreserved ones is
+    // percent-encoded, its "/" too, so that no "." or ".." in it can step out of the
+    // resolver's path and nothing in it reads as a query or a fragment. Resolvers decode the
+    // segment back to the DOI.
+    QUrl url = resolverBase();
+    url.setPath(url.path(QUrl::FullyEncoded) + QString::fromLatin1(QUrl::toPercentEncoding(doi)),
+                QUrl::StrictMode);
+    return url;
+}
+
 QUrl DoiLookup::resolverBase()
 {
     QString base = qEnvironmentVariable("LUMAVERBUND_DOI_RESOLVER");
@@ -29,12 +41,7 @@ void DoiLookup::start(const QString &doi)
 {
     m_doi = doi;
     m_result.reset();
-    // The DOI is one path below the base; its own "/" stays, "#", "?" and blanks are encoded.
-    QUrl url = resolverBase();
-    url.setPath(url.path(QUrl::FullyEncoded) +
-                    QString::fromLatin1(QUrl::toPercentEncoding(doi, "/")),
-                QUrl::StrictMode);
-    m_get->start(url, "application/vnd.citationstyles.csl+json");
+    m_get->start(requestUrl(doi), "application/vnd.citationstyles.csl+json");
 }
 
 void DoiLookup::cancel()

@@ -25,6 +25,8 @@ public:
 
     // The base the DOI is appended to: https://doi.org/ unless the environment says otherwise.
     static QUrl resolverBase();
+    // The address asked for a DOI: the base and the DOI as one percent-encoded segment.
+    static QUrl requestUrl(const QString &doi);
 
     // Longest wait for the whole answer.
     void setTimeout(std::chrono::milliseconds timeout) { m_get->setTimeout(timeout); }

@@ -159,6 +159,124 @@ QString savableOrQuestionMark(const QString &text, TextKind kind)
     return result;
 }
 
+// ---- Greek letters -------------------------------------------------------------------------
+
+// The German names of the Greek letters, from Alpha (U+0391) to Omega (U+03A9) and alpha to
+// omega; the gap at U+03A2 has no letter, and U+03C2 is the final sigma.
+constexpr const char16_t *kGreekNames[] = {
+    u"alpha", u"beta", u"gamma", u"delta",   u"epsilon", u"zeta", u"eta", u"theta",
+    u"iota",  u"kappa", u"lambda", u"my",    u"ny",      u"xi",   u"omikron", u"pi",
+    u"rho",   u"sigma", u"sigma", u"tau",    u"ypsilon", u"phi",  u"chi", u"psi", u"omega"};
+
+// What the file holds for a Greek letter standing alone, as in "α-Quarz" or "TGF-β": its name
+// ("alpha", "Delta"), or for mu the micro sign, which the file has and which looks the same.
+// Empty for anything else, variant forms ("ϑ", "ϕ") and accented letters included by their
+// letter.
+QString greekLetterSpelled(char32_t c)
+{
+    if (c == 0x03BC)
+        return QStringLiteral("\u00B5");
+    // The letter under its accents and variant shapes: "ά" is alpha, "ϑ" theta.
+    const QString decomposed =
+        QString::fromUcs4(&c, 1).normalized(QString::NormalizationForm_KD);
+    if (decomposed.isEmpty())
+        return {};
+    char16_t base = decomposed.at(0).unicode();
+    switch (base) {
+    case 0x03D0: // ϐ
+        base = 0x03B2;
+        break;
+    case 0x03D1: // ϑ
+        base = 0x03B8;
+        break;
+    case 0x03D5: // ϕ
+        base = 0x03C6;
+        break;
+    case 0x03D6: // ϖ
+        base = 0x03C0;
+        break;
+    case 0x03F0: // ϰ
+        base = 0x03BA;
+        break;
+    case 0x03F1: // ϱ
+        base = 0x03C1;
+        break;
+    case 0x03F2: // ϲ
+        base = 0x03C3;
+        break;
+    case 0x03F9: // Ϲ
+        base = 0x03A3;
+        break;
+    default:
+        break;
+    }
+    if (base >= 0x03B1 && base <= 0x03C9)
+        return QString::fromUtf16(kGreekNames[base - 0x03B1]);
+    if (base >= 0x0391 && base <= 0x03A9 && base != 0x03A2) {
+        QString name = QString::fromUtf16(kGreekNames[base - 0x0391]);
+        name[0] = name.at(0).toUpper();
+        return name;
+    }
+    return {};
+}
+
+bool isGreekLetter(char32_t c)
+{
+    return QChar::script(c) == QChar::Script_Greek && QChar::isLetter(c);
+}
+
+// A run of characters the file can't hold, spelt in what it can. Greek letters that stand
+// alone or in twos ("α-Quarz", "ΔΔCt") become their names, since a science title means the
+// letter; a Greek word of three letters or more is a word and is transliterated like Cyrillic.
+QString spelledOut(const QString &run, TextKind kind)
+{
+    QString out;
+    QString other;
+    const auto flush = [&] {
+        if (!other.isEmpty())
+            out += savableOrQuestionMark(Transliteration::toAscii(other), kind);
+        other.clear();
+    };
+    for (qsizetype i = 0; i < run.size();) {
+        qsizetype length = 1;
+        const char32_t c = codePointAt(run, i, &length);
+        if (!isGreekLetter(c) && greekLetterSpelled(c).isEmpty()) {
+            other += QStringView(run).mid(i, length);
+            i += length;
+            continue;
+        }
+        // The Greek letters from here on, each with the marks that follow it.
+        QList<char32_t> letters;
+        qsizetype end = i;
+        while (end < run.size()) {
+            qsizetype l = 1;
+            const char32_t d = codePointAt(run, end, &l);
+            if (QChar::isMark(d) && !letters.isEmpty()) {
+                end += l;
+                continue;
+            }
+            if (!isGreekLetter(d) && greekLetterSpelled(d).isEmpty())
+                break;
+            letters.append(d);
+            end += l;
+        }
+        const bool named = letters.size() <= 2 &&
+                           std::all_of(letters.begin(), letters.end(), [](char32_t letter) {
+                               return !greekLetterSpelled(letter).isEmpty();
+                           });
+        if (named) {
+            flush();
+            for (char32_t letter : letters)
+                out += greekLetterSpelled(letter);
+        } else {
+            other += QStringView(run).mid(i, end - i);
+        }
+        i = end;
+    }
+    flush();
+    return out;
+}
+
 // ---- text the file would read differently --------------------------------------------------
 
 // The description as the export lays it into the markup, position by position: where a tag
@@ -579,9 +697,7 @@ QString replaceUnsavable(QStringView text, TextKind kind)
         result += text.mid(last, start - last);
         const QString composed =
             text.mid(start, end - start).toString().normalized(QString::NormalizationForm_C);
-        result += hasUnsavable(composed, kind)
-                      ? savableOrQuestionMark(Transliteration::toAscii(composed), kind)
-                      : composed;
+        result += hasUnsavable(composed, kind) ? spelledOut(composed, kind) : composed;
         last = end;
     }
     result += text.mid(last);

@@ -80,7 +80,10 @@ QString joinedLines(QStringView text);
 
 // The nearest text the file can hold: each run of characters it cannot hold is transliterated
 // to Latin and then to ASCII (Ł → L, ř → r, ≤ → <=); what that leaves unsavable becomes '?'.
-// Everything else stays as it is.
+// A Greek letter standing alone, or two together, is spelt by its German name ("α-Quarz" →
+// "alpha-Quarz", "Δ" → "Delta"; mu becomes the micro sign "µ"), so that the meaning stays; a
+// Greek word of three letters or more is transliterated as a word. In the description, which
+// stores Greek letters, this touches only those it can't store. Everything else stays as it is.
 QString replaceUnsavable(QStringView text, TextKind kind = TextKind::Field);
 // The description with the same replacement, each character keeping its attributes, and then
 // every text it would read differently replaced by misreadReplacement.

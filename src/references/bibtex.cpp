@@ -3,10 +3,12 @@
 // accents and BibLaTeX's fields to its caller, which is most of the work; the scanner it
 // would spare is the small part below.
 
+#include "references/limits.h"
 #include "references/readers.h"
 #include "references/textex.h"
 
 #include <QHash>
+#include <QSet>
 
 namespace luve {
 
@@ -19,10 +21,44 @@ struct RawEntry
     QHash<QString, QString> fields; // lower-case name → value with its inner braces
 };
 
+// The entry types of BibTeX and BibLaTeX. An "@" followed by one of these and a bracket starts
+// an entry; any other word starts one only when a field ("name =") follows, so that
+// "Vortrag @DPG (Berlin 2020)" in a note stays text, as BibTeX skips text between entries.
+bool isEntryType(const QString &type)
+{
+    static const QSet<QString> types = {
+        QStringLiteral("article"),      QStringLiteral("book"),
+        QStringLiteral("mvbook"),       QStringLiteral("inbook"),
+        QStringLiteral("bookinbook"),   QStringLiteral("suppbook"),
+        QStringLiteral("booklet"),      QStringLiteral("collection"),
+        QStringLiteral("mvcollection"), QStringLiteral("incollection"),
+        QStringLiteral("suppcollection"), QStringLiteral("dataset"),
+        QStringLiteral("manual"),       QStringLiteral("misc"),
+        QStringLiteral("online"),       QStringLiteral("electronic"),
+        QStringLiteral("www"),          QStringLiteral("patent"),
+        QStringLiteral("periodical"),   QStringLiteral("suppperiodical"),
+        QStringLiteral("proceedings"),  QStringLiteral("mvproceedings"),
+        QStringLiteral("inproceedings"), QStringLiteral("conference"),
+        QStringLiteral("reference"),    QStringLiteral("mvreference"),
+        QStringLiteral("inreference"),  QStringLiteral("report"),
+        QStringLiteral("techreport"),   QStringLiteral("software"),
+        QStringLiteral("thesis"),       QStringLiteral("mastersthesis"),
+        QStringLiteral("phdthesis"),    QStringLiteral("unpublished"),
+        QStringLiteral("standard"),     QStringLiteral("set"),
+        QStringLiteral("xdata"),        QStringLiteral("string"),
+        QStringLiteral("comment"),      QStringLiteral("preamble"),
+    };
+    return types.contains(type);
+}
+
+// Reads the entries of a BibTeX text in one pass, with the limits of references/limits.h:
+// every step moves forward, braces are counted rather than followed, and what @string
+// abbreviations put in is counted against the file's length.
 class Scanner
 {
 public:
-    explicit Scanner(QStringView text) : m_text(text)
+    explicit Scanner(QStringView text)
+        : m_text(text), m_expansionBudget(referencelimits::expansionBudget(text.size()))
     {
         // BibTeX's month macros, so that "month = jan" reads without a complaint.
         static const char16_t *const months[] = {u"jan", u"feb", u"mar", u"apr", u"may", u"jun",
@@ -42,14 +78,16 @@ public:
             skipBlanks();
             const QString type = identifier().toLower();
             skipBlanks();
-            if (type.isEmpty() || (peek() != u'{' && peek() != u'('))
+            if (type.isEmpty() || (peek() != u'{' && peek() != u'(') ||
+                (!isEntryType(type) && !fieldFollows()))
                 continue; // an "@" in the text between entries, such as an address
             const qsizetype start = at;
             const QChar closer = peek() == u'{' ? u'}' : u')';
             ++m_pos;
             if (type == u"comment" || type == u"preamble") {
-                if (!skipGroup(closer))
-                    return unclosed(start, type);
+                Result<void> skipped = skipGroup(closer, start, type);
+                if (!skipped)
+                    return Error{skipped.error()};
                 continue;
             }
             if (type == u"string") {
@@ -60,20 +98,37 @@ public:
             }
             RawEntry entry;
             entry.type = type;
-            const qsizetype keyStart = m_pos;
-            while (m_pos < m_text.size() && peek() != u',' && peek() != closer)
+            Result<void> key = readKey(entry, closer, start);
+            if (!key)
+                return Error{key.error()};
+            if (peek() == u',') {
                 ++m_pos;
-            if (m_pos >= m_text.size())
-                return unclosed(start, type);
-            entry.key = m_text.mid(keyStart, m_pos - keyStart).trimmed().toString();
-            if (peek() == u',')
-                ++m_pos;
-            Result<void> read = assignments(&entry, closer, start);
-            if (!read)
-                return Error{read.error()};
+                Result<void> read = assignments(&entry, closer, start);
+                if (!read)
+                    return Error{read.error()};
+            } else {
+                ++m_pos; // "@misc{key}": the entry ends with its key
+            }
             entries.append(std::move(entry));
         }
         return entries;
+    }
+
+    // Whether an entry starts anywhere, by the rule run() follows.
+    bool hasEntry()
+    {
+        while (true) {
+            const qsizetype at = m_text.indexOf(u'@', m_pos);
+            if (at < 0)
+                return false;
+            m_pos = at + 1;
+            skipBlanks();
+            const QString type = identifier().toLower();
+            skipBlanks();
+            if (!type.isEmpty() && (peek() == u'{' || peek() == u'(') &&
+                (isEntryType(type) || fieldFollows()))
+                return true;
+        }
     }
 
 private:
@@ -98,6 +153,30 @@ private:
         return m_text.mid(start, m_pos - start).toString();
     }
 
+    // Whether a field ("name =") comes before anything that can't stand in a key, from the
+    // bracket at m_pos on. Stops at the next "@" at the latest, so that the looks ahead of
+    // all "@" together read the text once.
+    bool fieldFollows() const
+    {
+        for (qsizetype i = m_pos + 1; i < m_text.size(); ++i) {
+            switch (m_text.at(i).unicode()) {
+            case u'=':
+                return true;
+            case u'{':
+            case u'}':
+            case u'(':
+            case u')':
+            case u'"':
+            case u'#':
+            case u'@':
+                return false;
+            default:
+                break;
+            }
+        }
+        return false;
+    }
+
     int lineAt(qsizetype position) const
     {
         return int(m_text.first(qMin(position, m_text.size())).count(u'\n')) + 1;
@@ -111,19 +190,88 @@ private:
                          .arg(lineAt(start))};
     }
 
-    bool skipGroup(QChar closer)
+    Error unclosedBrace(qsizetype start, const QString &type, qsizetype brace) const
+    {
+        return Error{QStringLiteral("Der BibTeX-Eintrag „@%1“ in Zeile %2 ist nicht geschlossen: "
+                                    "Die Klammer „%3“ in Zeile %4 wird nie geschlossen.")
+                         .arg(type)
+                         .arg(lineAt(start))
+                         .arg(m_text.at(brace))
+                         .arg(lineAt(brace))};
+    }
+
+    Error tooDeep(qsizetype at) const
+    {
+        return Error{QStringLiteral("In Zeile %1 stehen mehr als %2 Klammern ineinander; so tief "
+                                    "verschachtelt ist keine Literaturangabe.")
+                         .arg(lineAt(at))
+                         .arg(referencelimits::kMaxNesting)};
+    }
+
+    Error tooLong(qsizetype at, const QString &type) const
+    {
+        return Error{QStringLiteral("In Zeile %1 wird ein Wert des BibTeX-Eintrags „@%2“ länger "
+                                    "als 1 MB; so lang ist keine Literaturangabe.")
+                         .arg(lineAt(at))
+                         .arg(type)};
+    }
+
+    Error tooMuchExpansion(qsizetype at) const
+    {
+        return Error{QStringLiteral("In Zeile %1 ergeben die Abkürzungen (@string) zusammen mehr "
+                                    "als %2-mal so viel Text, wie die Datei enthält; so viel "
+                                    "ergibt keine Literaturdatei.")
+                         .arg(lineAt(at))
+                         .arg(referencelimits::kExpansionFactor)};
+    }
+
+    // The bracket of @comment or @preamble and what it holds.
+    Result<void> skipGroup(QChar closer, qsizetype start, const QString &type)
     {
         int depth = 0;
         while (m_pos < m_text.size()) {
             const QChar c = m_text.at(m_pos++);
-            if (c == u'{')
-                ++depth;
-            else if (c == u'}' && depth > 0)
+            if (c == u'{') {
+                if (++depth >= referencelimits::kMaxNesting)
+                    return tooDeep(m_pos - 1);
+            } else if (c == u'}' && depth > 0) {
                 --depth;
-            else if (c == closer && depth == 0)
-                return true;
+            } else if (c == closer && depth == 0) {
+                return {};
+            }
         }
-        return false;
+        return unclosed(start, type);
+    }
+
+    // The key after the entry's bracket, up to its comma (or the closing bracket of an entry
+    // that is only a key).
+    Result<void> readKey(RawEntry &entry, QChar closer, qsizetype start)
+    {
+        skipBlanks();
+        const qsizetype keyStart = m_pos;
+        while (m_pos < m_text.size()) {
+            const QChar c = m_text.at(m_pos);
+            if (c.isSpace() || c == u',' || c == u'=' || c == u'{' || c == u'}' || c == u'(' ||
+                c == u')' || c == u'"' || c == u'#' || c == u'@')
+                break;
+            ++m_pos;
+        }
+        entry.key = m_text.mid(keyStart, m_pos - keyStart).toString();
+        skipBlanks();
+        if (m_pos >= m_text.size() || peek() == u'@')
+            return unclosed(start, entry.type);
+        if (peek() == u',' || peek() == closer)
+            return {};
+        if (peek() == u'=')
+            return Error{QStringLiteral("Dem BibTeX-Eintrag „@%1“ in Zeile %2 fehlt sein "
+                                        "Schlüssel: Vor „%3 =“ steht keiner.")
+                             .arg(entry.type)
+                             .arg(lineAt(start))
+                             .arg(entry.key)};
+        return Error{QStringLiteral("Im BibTeX-Eintrag „@%1{%2“ in Zeile %3 fehlt nach dem "
+                                    "Schlüssel ein Komma.")
+                         .arg(entry.type, entry.key)
+                         .arg(lineAt(keyStart))};
     }
 
     // name = value, ... up to the entry's closing bracket. Without an entry: @string's macros.
@@ -132,7 +280,7 @@ private:
         const QString type = entry ? entry->type : QStringLiteral("string");
         while (true) {
             skipBlanks();
-            if (m_pos >= m_text.size())
+            if (m_pos >= m_text.size() || peek() == u'@')
                 return unclosed(start, type);
             if (peek() == closer) {
                 ++m_pos;
@@ -161,6 +309,14 @@ private:
             } else {
                 m_macros.insert(name, value.value());
             }
+            skipBlanks();
+            if (m_pos >= m_text.size() || peek() == u'@')
+                return unclosed(start, type);
+            if (peek() != u',' && peek() != closer)
+                return Error{QStringLiteral("In Zeile %1 fehlt im BibTeX-Eintrag „@%2“ nach dem "
+                                            "Feld „%3“ ein Komma.")
+                                 .arg(lineAt(m_pos))
+                                 .arg(type, name)};
         }
     }
 
@@ -172,28 +328,41 @@ private:
             skipBlanks();
             const QChar c = peek();
             if (c == u'{' || c == u'"') {
+                const qsizetype open = m_pos;
                 const qsizetype from = ++m_pos;
-                int depth = 0;
+                // Groups open inside the piece; a braced piece is one itself.
+                int depth = c == u'{' ? 1 : 0;
                 while (m_pos < m_text.size()) {
                     const QChar d = m_text.at(m_pos);
-                    if (d == u'{')
-                        ++depth;
-                    else if (d == u'}') {
-                        if (depth == 0 && c == u'{')
+                    if (d == u'{') {
+                        if (++depth > referencelimits::kMaxNesting)
+                            return tooDeep(m_pos);
+                    } else if (d == u'}') {
+                        if (depth == 0)
+                            return Error{QStringLiteral("In Zeile %1 steht im BibTeX-Eintrag "
+                                                        "„@%2“ eine Klammer „}“, die keine "
+                                                        "öffnet.")
+                                             .arg(lineAt(m_pos))
+                                             .arg(type)};
+                        if (--depth == 0 && c == u'{')
                             break;
-                        --depth;
-                    } else if (d == u'"' && c == u'"' && depth == 0)
+                    } else if (d == u'"' && c == u'"' && depth == 0) {
                         break;
+                    }
                     ++m_pos;
                 }
                 if (m_pos >= m_text.size())
-                    return unclosed(start, type);
+                    return unclosedBrace(start, type, open);
+                if (text.size() + (m_pos - from) > referencelimits::kMaxValueLength)
+                    return tooLong(open, type);
                 text += m_text.mid(from, m_pos - from);
                 ++m_pos;
             } else if (c.isDigit()) {
                 const qsizetype from = m_pos;
                 while (peek().isDigit())
                     ++m_pos;
+                if (text.size() + (m_pos - from) > referencelimits::kMaxValueLength)
+                    return tooLong(from, type);
                 text += m_text.mid(from, m_pos - from);
             } else {
                 const qsizetype at = m_pos;
@@ -209,6 +378,13 @@ private:
                                                 "kein @string festlegt.")
                                      .arg(lineAt(at))
                                      .arg(macro)};
+                // Each use counts: forty @string that each double the one before would
+                // otherwise ask for more memory than any machine has.
+                if (text.size() + found->size() > referencelimits::kMaxValueLength)
+                    return tooLong(at, type);
+                m_expanded += found->size();
+                if (m_expanded > m_expansionBudget)
+                    return tooMuchExpansion(at);
                 text += *found;
             }
             skipBlanks();
@@ -221,6 +397,8 @@ private:
     QStringView m_text;
     qsizetype m_pos = 0;
     QHash<QString, QString> m_macros;
+    qsizetype m_expanded = 0; // characters the macros put in so far
+    const qsizetype m_expansionBudget;
 };
 
 // ---- names ---------------------------------------------------------------------------------
@@ -417,6 +595,8 @@ ReferenceKind kindOf(const QString &type)
         {QStringLiteral("phdthesis"), ReferenceKind::Thesis},
         {QStringLiteral("mastersthesis"), ReferenceKind::Thesis},
         {QStringLiteral("thesis"), ReferenceKind::Thesis},
+        {QStringLiteral("techreport"), ReferenceKind::Report},
+        {QStringLiteral("report"), ReferenceKind::Report},
     };
     return kinds.value(type, ReferenceKind::Other);
 }
@@ -430,6 +610,37 @@ QString thesisKind(const RawEntry &entry)
     if (key == u"phdthesis" || key == u"thesis" || key.contains(u"phd") ||
         key.contains(u"dissertation") || key.contains(u"doctoral"))
         return QStringLiteral("Dissertation");
+    return type;
+}
+
+// A verbatim field (doi, url, eprint) as written, without the braces and the backslashes
+// that classic BibTeX needs before "_", "%", "&" and "#".
+QString verbatim(const QString &value)
+{
+    QString text;
+    text.reserve(value.size());
+    for (qsizetype i = 0; i < value.size(); ++i) {
+        const QChar c = value.at(i);
+        if (c == u'{' || c == u'}')
+            continue;
+        if (c == u'\\' && i + 1 < value.size() &&
+            QStringView(u"_%&#").contains(value.at(i + 1)))
+            continue;
+        text += c;
+    }
+    return text.simplified();
+}
+
+// BibLaTeX names a report's kind by a key its styles translate; anything else is the kind's
+// own name ("Forschungsbericht").
+QString reportKind(const RawEntry &entry)
+{
+    const QString type = plainFromTex(entry.fields.value(QStringLiteral("type")));
+    const QString key = type.toLower();
+    if (key == u"techreport")
+        return QStringLiteral("Technischer Bericht");
+    if (key == u"resreport")
+        return QStringLiteral("Forschungsbericht");
     return type;
 }
 
@@ -448,26 +659,60 @@ Reference toReference(const RawEntry &entry)
     r.kind = kindOf(entry.type);
     r.authors = parseNames(entry.fields.value(QStringLiteral("author")), &r.moreAuthors);
     r.editors = parseNames(entry.fields.value(QStringLiteral("editor")), &r.moreEditors);
-    r.title = field(QStringLiteral("title"));
+    r.title = withSubtitle(field(QStringLiteral("title")), field(QStringLiteral("subtitle")));
     if (r.kind == ReferenceKind::Article)
-        r.container = firstOf({QStringLiteral("journaltitle"), QStringLiteral("journal")});
+        r.container =
+            withSubtitle(firstOf({QStringLiteral("journaltitle"), QStringLiteral("journal")}),
+                         field(QStringLiteral("journalsubtitle")));
     else
-        r.container = firstOf({QStringLiteral("booktitle"), QStringLiteral("maintitle")});
+        r.container =
+            withSubtitle(firstOf({QStringLiteral("booktitle"), QStringLiteral("maintitle")}),
+                         field(QStringLiteral("booksubtitle")));
     r.volume = field(QStringLiteral("volume"));
-    r.issue = firstOf({QStringLiteral("number"), QStringLiteral("issue")});
+    // "number" is an article's issue, a report's number, and elsewhere the number in a series.
+    if (r.kind == ReferenceKind::Report)
+        r.number = field(QStringLiteral("number"));
+    else if (r.kind == ReferenceKind::Article)
+        r.issue = firstOf({QStringLiteral("number"), QStringLiteral("issue")});
+    else
+        r.seriesNumber = field(QStringLiteral("number"));
     r.pages = pageRange(field(QStringLiteral("pages")));
     const QString date = firstOf({QStringLiteral("date"), QStringLiteral("year")});
     r.year = date.isEmpty() ? QString() : yearOf(date);
     r.publisher = firstOf({QStringLiteral("publisher"), QStringLiteral("organization")});
+    if (r.publisher.isEmpty() && r.kind == ReferenceKind::Other)
+        r.publisher = field(QStringLiteral("howpublished"));
     r.place = firstOf({QStringLiteral("location"), QStringLiteral("address")});
+    r.edition = field(QStringLiteral("edition"));
+    r.series = field(QStringLiteral("series"));
     r.school = firstOf({QStringLiteral("school"), QStringLiteral("institution")});
     if (r.kind == ReferenceKind::Thesis)
         r.thesisKind = thesisKind(entry);
-    r.doi = field(QStringLiteral("doi"));
+    if (r.kind == ReferenceKind::Report) {
+        r.reportKind = reportKind(entry);
+        if (r.school.isEmpty())
+            std::swap(r.school, r.publisher);
+    }
+    // The DOI field, else BibLaTeX's eprint of type doi, else an address at doi.org. These are
+    // verbatim: "--" in a DOI is two hyphens.
+    const QString doi = verbatim(entry.fields.value(QStringLiteral("doi")));
+    r.doi = normalizedDoi(doi);
+    if (r.doi.isEmpty())
+        r.doi = doi;
+    if (r.doi.isEmpty() &&
+        field(QStringLiteral("eprinttype")).compare(u"doi", Qt::CaseInsensitive) == 0)
+        r.doi = normalizedDoi(verbatim(entry.fields.value(QStringLiteral("eprint"))));
+    if (r.doi.isEmpty())
+        r.doi = normalizedDoi(verbatim(entry.fields.value(QStringLiteral("url"))));
     return r;
 }
 
 } // namespace
+
+bool hasBibtexEntry(QStringView text)
+{
+    return Scanner(text).hasEntry();
+}
 
 Result<QList<Reference>> readBibtex(QStringView text)
 {

@@ -101,6 +101,8 @@ ReferenceKind cslKind(const QString &type)
         return ReferenceKind::ConferencePaper;
     if (type == u"thesis")
         return ReferenceKind::Thesis;
+    if (type == u"report")
+        return ReferenceKind::Report;
     return ReferenceKind::Other;
 }
 
@@ -118,13 +120,27 @@ Reference cslReference(const QJsonObject &o)
     r.year = cslYear(o.value(u"issued"));
     r.publisher = textOf(o.value(u"publisher"));
     r.place = textOf(o.value(u"publisher-place"));
-    r.doi = textOf(o.value(u"DOI"));
+    r.edition = textOf(o.value(u"edition"));
+    r.series = textOf(o.value(u"collection-title"));
+    r.seriesNumber = textOf(o.value(u"collection-number"));
+    const QString doi = textOf(o.value(u"DOI"));
+    r.doi = normalizedDoi(doi);
+    if (r.doi.isEmpty())
+        r.doi = doi;
+    if (r.doi.isEmpty())
+        r.doi = normalizedDoi(textOf(o.value(u"URL")));
     if (r.kind == ReferenceKind::Thesis) {
         r.school = r.publisher;
         r.publisher.clear();
         const QString genre = textOf(o.value(u"genre")).toLower();
         r.thesisKind = genre.contains(u"master") ? QStringLiteral("Masterarbeit")
                                                  : QStringLiteral("Dissertation");
+    }
+    if (r.kind == ReferenceKind::Report) {
+        r.school = r.publisher;
+        r.publisher.clear();
+        r.reportKind = textOf(o.value(u"genre"));
+        r.number = textOf(o.value(u"number"));
     }
     return r;
 }

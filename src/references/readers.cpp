@@ -33,8 +33,7 @@ ReferenceFormat detectReferenceFormat(QStringView text)
         if (j > i + 2 && j < text.size() && text.at(j) == u'-')
             return ReferenceFormat::Ris;
     }
-    static const QRegularExpression bibtex(QStringLiteral("@[A-Za-z]+\\s*[{(]"));
-    if (bibtex.match(text).hasMatch())
+    if (hasBibtexEntry(text))
         return ReferenceFormat::BibTeX;
     // Some databases put a few header lines before the first entry.
     static const QRegularExpression ris(QStringLiteral("^TY {1,2}-"),
@@ -53,24 +52,28 @@ QString decodeReferenceBytes(const QByteArray &bytes)
     return cp1252::decode(bytes);
 }
 
-Result<QList<Reference>> readReferences(const QString &text, const QString &name)
+Result<QList<Reference>> referencesInText(const QString &text)
 {
-    Result<QList<Reference>> read = QList<Reference>();
     switch (detectReferenceFormat(text)) {
     case ReferenceFormat::BibTeX:
-        read = readBibtex(text);
-        break;
+        return readBibtex(text);
     case ReferenceFormat::Ris:
-        read = readRis(text);
-        break;
+        return readRis(text);
     case ReferenceFormat::CslJson:
-        read = readCslJson(text.toUtf8());
-        break;
+        return readCslJson(text.toUtf8());
     case ReferenceFormat::None:
-        return Error{QStringLiteral("%1 enthält weder BibTeX noch RIS noch CSL-JSON.").arg(name)};
+        break;
     }
+    return QList<Reference>();
+}
+
+Result<QList<Reference>> readReferences(const QString &text, const QString &name)
+{
+    if (detectReferenceFormat(text) == ReferenceFormat::None)
+        return Error{QStringLiteral("%1 enthält weder BibTeX noch RIS noch CSL-JSON.").arg(name)};
+    Result<QList<Reference>> read = referencesInText(text);
     if (!read)
-        return Error{QStringLiteral("%1: %2").arg(name, read.error())};
+        return Error{name + QStringLiteral(": ") + read.error()};
     if (read->isEmpty())
         return Error{QStringLiteral("%1 enthält keine Literaturangabe.").arg(name)};
     return read;
@@ -90,25 +93,33 @@ Result<QList<Reference>> readReferenceFile(const QString &path)
     return readReferences(decodeReferenceBytes(bytes), name);
 }
 
-QString doiFromText(QStringView text)
+QString normalizedDoi(QStringView text)
 {
-    static const QRegularExpression doi(
-        QStringLiteral(
-            "^\\s*(?:doi:\\s*|https?://(?:dx\\.)?doi\\.org/)?(10\\.[0-9]{4,9}/\\S+)\\s*$"),
-        QRegularExpression::CaseInsensitiveOption);
-    const QRegularExpressionMatch match = doi.match(text);
-    if (!match.hasMatch())
+    // Prefixes as reference managers and users write them, in any order they come in:
+    // "doi:https://doi.org/10..." too.
+    static const char16_t *const prefixes[] = {u"doi:",    u"https://", u"http://",
+                                               u"dx.doi.org/", u"www.doi.org/", u"doi.org/"};
+    QStringView rest = text.trimmed();
+    bool address = false;
+    for (bool stripped = true; stripped;) {
+        stripped = false;
+        for (const char16_t *prefix : prefixes) {
+            const QStringView p(prefix);
+            if (rest.startsWith(p, Qt::CaseInsensitive)) {
+                rest = rest.sliced(p.size()).trimmed();
+                address = address || p.endsWith(u'/');
+                stripped = true;
+            }
+        }
+    }
+    static const QRegularExpression doi(QStringLiteral("^10\\.[0-9]{4,9}/\\S+$"));
+    if (!doi.match(rest).hasMatch())
         return {};
     // An address carries the DOI percent-encoded: "10.1000%2Fabc" is "10.1000/abc". A bare
     // DOI may hold a "%" of its own.
-    if (!text.contains(QLatin1String("doi.org/"), Qt::CaseInsensitive))
-        return match.captured(1);
-    return QUrl::fromPercentEncoding(match.captured(1).toUtf8());
-}
-
-QString normalizedDoi(QStringView text)
-{
-    return doiFromText(text).toLower();
+    const QString value =
+        address ? QUrl::fromPercentEncoding(rest.toUtf8()) : rest.toString();
+    return value.toLower();
 }
 
 } // namespace luve

@@ -26,20 +26,34 @@ Result<QList<Reference>> readCslJson(const QByteArray &json);
 // such as a line of ordinary text pasted into the grid.
 ReferenceFormat detectReferenceFormat(QStringView text);
 
+// Whether a BibTeX entry starts in the text: "@" and an entry type ("@article{"), or any word
+// followed by a field ("@patent{k, title = ..."). "Vortrag @DPG (Berlin 2020)" holds none.
+bool hasBibtexEntry(QStringView text);
+
 // Text as a reference file holds it: UTF-8 (with or without a byte-order mark), and where that
 // is not valid, Windows-1252 as older managers write.
 QString decodeReferenceBytes(const QByteArray &bytes);
 
-// A reference file's or a pasted text's references, whatever of the three formats it is.
-// `name` says in messages where the text came from.
+// The references of a text in whichever of the three formats it is; none for a text in none
+// of them or one that holds only comments. A reader's refusal is passed on.
+Result<QList<Reference>> referencesInText(const QString &text);
+
+// A reference file's or a pasted text's references, whatever of the three formats it is; a
+// text without a reference is refused. `name` says in messages where the text came from.
 Result<QList<Reference>> readReferences(const QString &text, const QString &name);
 Result<QList<Reference>> readReferenceFile(const QString &path);
 
-// The DOI in what a user types or pastes: "10.1000/xyz", "doi:10.1000/xyz",
-// "https://doi.org/10.1000/xyz" or "http://dx.doi.org/...". Empty when the text is none.
-QString doiFromText(QStringView text);
-// A DOI in the one form two DOIs are compared in: as doiFromText finds it, in lower case,
-// since DOIs don't tell case apart. Empty when the text is no DOI.
+// The one form of a DOI, whatever way it is written: "10.1000/xyz" for "10.1000/XYZ",
+// "doi:10.1000/xyz", "DOI: 10.1000/xyz", "https://doi.org/10.1000/xyz", "doi.org/..." or
+// "http://dx.doi.org/..." (an address's percent-encoding undone). DOIs don't tell case apart,
+// so the form is in lower case and two DOIs are the same when their forms are equal. Empty
+// when the text is no DOI.
 QString normalizedDoi(QStringView text);
+
+// The DOI in what a user types or pastes; the same as normalizedDoi.
+inline QString doiFromText(QStringView text)
+{
+    return normalizedDoi(text);
+}
 
 } // namespace luve

@@ -1,5 +1,9 @@
 #include "references/reference.h"
 
+#include "projectfile/unsavable.h"
+
+#include <QRegularExpression>
+
 #include <array>
 #include <span>
 
@@ -11,6 +15,7 @@ enum class Part {
     Title,
     Container,
     Volume,
+    BookVolume,
     Year,
     Issue,
     Pages,
@@ -18,8 +23,11 @@ enum class Part {
     Editors,
     Place,
     Publisher,
+    Edition,
+    Series,
     ThesisKind,
-    School
+    School,
+    ReportNumber
 };
 
 // One piece of a pattern: the separator before it, what it shows, and how ("%1" is the value).
@@ -38,23 +46,42 @@ constexpr Piece kArticle[] = {{u"", Part::Title},           {u". ", Part::Contai
                               {u" ", Part::Volume},         {u" ", Part::Year, u"(%1)"},
                               {u", ", Part::Issue},         {u", ", Part::Pages, u"S. %1"},
                               {u". ", Part::Doi, u"doi:%1"}};
-constexpr Piece kBook[] = {
-    {u"", Part::Title}, {u". ", Part::Place}, {u": ", Part::Publisher}, {u", ", Part::Year}};
+constexpr Piece kBook[] = {{u"", Part::Title},
+                           {u". ", Part::BookVolume, u"Bd. %1"},
+                           {u". ", Part::Edition},
+                           {u". ", Part::Place},
+                           {u": ", Part::Publisher},
+                           {u", ", Part::Year},
+                           {u" ", Part::Series, u"(%1)"},
+                           {u". ", Part::Doi, u"doi:%1"}};
 constexpr Piece kChapter[] = {{u"", Part::Title},
                               {u". In: ", Part::Editors, u"%1 (Hrsg.)"},
                               {u": ", Part::Container},
                               {u". ", Part::Place},
                               {u": ", Part::Publisher},
                               {u", ", Part::Year},
-                              {u", ", Part::Pages, u"S. %1"}};
+                              {u", ", Part::Pages, u"S. %1"},
+                              {u". ", Part::Doi, u"doi:%1"}};
 constexpr Piece kConferencePaper[] = {{u"", Part::Title},
-                                      {u". ", Part::Container, u"In: %1"},
+                                      {u". In: ", Part::Editors, u"%1 (Hrsg.)"},
+                                      {u": ", Part::Container},
                                       {u", ", Part::Place},
+                                      {u": ", Part::Publisher},
                                       {u", ", Part::Year},
-                                      {u", ", Part::Pages, u"S. %1"}};
-constexpr Piece kThesis[] = {
-    {u"", Part::Title}, {u". ", Part::ThesisKind}, {u", ", Part::School}, {u", ", Part::Year}};
-constexpr Piece kOther[] = {{u"", Part::Title}, {u". ", Part::Year}};
+                                      {u", ", Part::Pages, u"S. %1"},
+                                      {u". ", Part::Doi, u"doi:%1"}};
+constexpr Piece kThesis[] = {{u"", Part::Title},
+                             {u". ", Part::ThesisKind},
+                             {u", ", Part::School},
+                             {u", ", Part::Year},
+                             {u". ", Part::Doi, u"doi:%1"}};
+constexpr Piece kReport[] = {{u"", Part::Title},       {u". ", Part::ReportNumber},
+                             {u". ", Part::Place},     {u": ", Part::School},
+                             {u", ", Part::Year},      {u". ", Part::Doi, u"doi:%1"}};
+constexpr Piece kOther[] = {{u"", Part::Title},
+                            {u". ", Part::Publisher},
+                            {u", ", Part::Year},
+                            {u". ", Part::Doi, u"doi:%1"}};
 
 struct Pattern
 {
@@ -63,12 +90,13 @@ struct Pattern
     std::span<const Piece> pieces;
 };
 
-constexpr std::array<Pattern, 6> kPatterns = {{
+constexpr std::array<Pattern, 7> kPatterns = {{
     {ReferenceKind::Article, u"Zeitschriftenartikel", kArticle},
     {ReferenceKind::Book, u"Buch", kBook},
     {ReferenceKind::Chapter, u"Beitrag in einem Buch", kChapter},
     {ReferenceKind::ConferencePaper, u"Tagungsbeitrag", kConferencePaper},
     {ReferenceKind::Thesis, u"Hochschulschrift", kThesis},
+    {ReferenceKind::Report, u"Bericht", kReport},
     {ReferenceKind::Other, u"alle anderen", kOther},
 }};
 
@@ -143,6 +171,13 @@ QString namesText(const QList<PersonName> &names, bool more)
     return text;
 }
 
+// A book's volume stands in its series where the series gives no number of its own, as BibTeX
+// styles read "volume" with "series".
+bool volumeInSeries(const Reference &r)
+{
+    return !r.series.trimmed().isEmpty() && r.seriesNumber.trimmed().isEmpty();
+}
+
 QString partValue(const Reference &r, Part part)
 {
     switch (part) {
@@ -152,6 +187,8 @@ QString partValue(const Reference &r, Part part)
         return r.container;
     case Part::Volume:
         return r.volume;
+    case Part::BookVolume:
+        return volumeInSeries(r) ? QString() : r.volume;
     case Part::Year:
         return r.year;
     case Part::Issue:
@@ -166,10 +203,26 @@ QString partValue(const Reference &r, Part part)
         return r.place;
     case Part::Publisher:
         return r.publisher;
+    case Part::Edition:
+        return editionText(r.edition);
+    case Part::Series: {
+        const QString series = r.series.trimmed();
+        const QString number = (volumeInSeries(r) ? r.volume : r.seriesNumber).trimmed();
+        return series.isEmpty() || number.isEmpty() ? series : series + QStringLiteral("; ") + number;
+    }
     case Part::ThesisKind:
         return r.thesisKind.isEmpty() ? QStringLiteral("Dissertation") : r.thesisKind;
     case Part::School:
         return r.school;
+    case Part::ReportNumber: {
+        // "Forschungsbericht 12"; a number alone is a "Bericht 12", a report without either
+        // says nothing of it.
+        const QString kind = r.reportKind.trimmed();
+        const QString number = r.number.trimmed();
+        if (number.isEmpty())
+            return kind;
+        return (kind.isEmpty() ? QStringLiteral("Bericht") : kind) + u' ' + number;
+    }
     }
     return {};
 }
@@ -217,8 +270,11 @@ QStringList referenceRow(const Reference &reference)
         text += QString::fromUtf16(piece.shape).arg(value);
         pending = QString();
     }
-    // A grid cell holds one line: nothing a reader let through may break it.
-    return {authorsCell(reference).simplified(), text.simplified()};
+    // A grid cell holds one line: nothing a reader let through may break it. What the project
+    // file can't hold is spelt out as Ersetzen spells it: Greek letters by their names
+    // ("alpha-Quarz"), other letters by their nearest ("Yildiz").
+    return {replaceUnsavable(authorsCell(reference).simplified()),
+            replaceUnsavable(text.simplified())};
 }
 
 QStringList rowPatternTable()
@@ -230,18 +286,32 @@ QStringList rowPatternTable()
         sample.authors = {PersonName{QStringLiteral("Autor"), QStringLiteral("A."), {}, {}}};
         sample.editors = {PersonName{{}, {}, {}, QStringLiteral("Hrsg.")}};
         sample.title = QStringLiteral("Titel");
-        sample.container =
-            pattern.kind == ReferenceKind::Article
-                ? QStringLiteral("Zeitschrift")
-                : (pattern.kind == ReferenceKind::ConferencePaper ? QStringLiteral("Tagungsband")
-                                                                  : QStringLiteral("Buchtitel"));
+        switch (pattern.kind) {
+        case ReferenceKind::Article:
+            sample.container = QStringLiteral("Zeitschrift");
+            break;
+        case ReferenceKind::ConferencePaper:
+            sample.container = QStringLiteral("Tagungsband");
+            break;
+        default:
+            sample.container = QStringLiteral("Buchtitel");
+            break;
+        }
         sample.volume = QStringLiteral("Band");
         sample.issue = QStringLiteral("Heft");
         sample.pages = QStringLiteral("a–b");
         sample.year = QStringLiteral("Jahr");
-        sample.publisher = QStringLiteral("Verlag");
+        sample.publisher = pattern.kind == ReferenceKind::Other
+                               ? QStringLiteral("Art der Veröffentlichung")
+                               : QStringLiteral("Verlag");
         sample.place = QStringLiteral("Ort");
-        sample.school = QStringLiteral("Hochschule");
+        sample.edition = QStringLiteral("2");
+        sample.series = QStringLiteral("Reihe");
+        sample.seriesNumber = QStringLiteral("Nummer");
+        sample.school = pattern.kind == ReferenceKind::Report ? QStringLiteral("Institution")
+                                                              : QStringLiteral("Hochschule");
+        sample.reportKind = QStringLiteral("Berichtsart");
+        sample.number = QStringLiteral("Nummer");
         sample.doi = QStringLiteral("…");
         lines.append(QString::fromUtf16(pattern.name) + u'\t' + referenceRow(sample).at(1));
     }
@@ -285,6 +355,45 @@ QString pageRange(const QString &pages)
         range += c;
     }
     return range;
+}
+
+QString withSubtitle(const QString &title, const QString &subtitle)
+{
+    const QString main = title.trimmed();
+    const QString sub = subtitle.trimmed();
+    if (sub.isEmpty())
+        return main;
+    if (main.isEmpty())
+        return sub;
+    const QChar last = main.back();
+    if (last == u'.' || last == u'?' || last == u'!' || last == u':')
+        return main + u' ' + sub;
+    return main + QStringLiteral(": ") + sub;
+}
+
+QString editionText(const QString &edition)
+{
+    const QString text = edition.trimmed();
+    // "2", "2.", "2nd", "2. Aufl."'s number alone: the number and "Aufl."
+    static const QRegularExpression ordinal(QStringLiteral("^([0-9]{1,3})\\s*(?:\\.|st|nd|rd|th)?$"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch match = ordinal.match(text);
+    if (match.hasMatch())
+        return match.captured(1) + QStringLiteral(". Aufl.");
+    static const char16_t *const english[] = {u"first", u"second", u"third", u"fourth",
+                                              u"fifth", u"sixth",  u"seventh", u"eighth",
+                                              u"ninth", u"tenth"};
+    static const char16_t *const german[] = {u"erste",   u"zweite", u"dritte", u"vierte",
+                                             u"fünfte",  u"sechste", u"siebte", u"achte",
+                                             u"neunte",  u"zehnte"};
+    QString word = text.toLower();
+    if (word.endsWith(u'.'))
+        word.chop(1);
+    for (int i = 0; i < 10; ++i) {
+        if (word == QStringView(english[i]) || word == QStringView(german[i]))
+            return QString::number(i + 1) + QStringLiteral(". Aufl.");
+    }
+    return text;
 }
 
 } // namespace luve

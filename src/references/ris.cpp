@@ -28,6 +28,7 @@ ReferenceKind risKind(QStringView type)
         {QStringLiteral("CONF"), ReferenceKind::ConferencePaper},
         {QStringLiteral("CPAPER"), ReferenceKind::ConferencePaper},
         {QStringLiteral("THES"), ReferenceKind::Thesis},
+        {QStringLiteral("RPRT"), ReferenceKind::Report},
     };
     return kinds.value(type.trimmed().toString().toUpper(), ReferenceKind::Other);
 }
@@ -70,23 +71,39 @@ Result<QList<Reference>> readRis(QStringView text)
 {
     QList<Reference> references;
     std::optional<Reference> current;
-    QString startPage, endPage, journalFull, journalAbbrev, secondaryTitle, journal;
+    QString startPage, endPage, journalFull, journalAbbrev, secondaryTitle, bookTitle, journal;
+    QString typeOfWork, volume, issue, miscNumber;
     int lineNumber = 0;
     QString *continued = nullptr; // a wrapped value goes on in lines without a tag
     auto finish = [&]() {
         Reference r = std::move(*current);
-        for (const QString *c : {&secondaryTitle, &journalFull, &journal, &journalAbbrev}) {
+        for (const QString *c : {&secondaryTitle, &bookTitle, &journalFull, &journal,
+                                 &journalAbbrev}) {
             if (r.container.isEmpty())
                 r.container = c->simplified();
+        }
+        r.volume = volume;
+        r.issue = issue;
+        if (r.kind == ReferenceKind::Report) {
+            // Managers put a report's number in VL, IS or M1; its kind is the type of work.
+            for (const QString *n : {&volume, &issue, &miscNumber}) {
+                if (r.number.isEmpty())
+                    r.number = n->simplified();
+            }
+            r.volume.clear();
+            r.issue.clear();
+            r.reportKind = typeOfWork.simplified();
         }
         r.pages = startPage.isEmpty() || endPage.isEmpty() || startPage == endPage
                       ? (startPage.isEmpty() ? endPage : startPage)
                       : startPage + QStringLiteral("–") + endPage;
         r.pages = pageRange(r.pages);
-        if (r.kind == ReferenceKind::Thesis) {
+        if (r.kind == ReferenceKind::Thesis || r.kind == ReferenceKind::Report) {
             r.school = r.publisher;
             r.publisher.clear();
         }
+        if (r.kind == ReferenceKind::Thesis && typeOfWork.contains(u"master", Qt::CaseInsensitive))
+            r.thesisKind = QStringLiteral("Masterarbeit");
         r.year = r.year.isEmpty() ? QString() : yearOf(r.year);
         references.append(std::move(r));
         current.reset();
@@ -95,7 +112,12 @@ Result<QList<Reference>> readRis(QStringView text)
         journalFull.clear();
         journalAbbrev.clear();
         secondaryTitle.clear();
+        bookTitle.clear();
         journal.clear();
+        typeOfWork.clear();
+        volume.clear();
+        issue.clear();
+        miscNumber.clear();
         continued = nullptr;
     };
     qsizetype pos = 0;
@@ -155,10 +177,20 @@ Result<QList<Reference>> readRis(QStringView text)
             keepFirst(journal);
         else if (tag == u"JA")
             keepFirst(journalAbbrev);
+        else if (tag == u"BT")
+            keepFirst(bookTitle);
+        else if (tag == u"T3")
+            keepFirst(r.series);
+        else if (tag == u"ET")
+            keepFirst(r.edition);
+        else if (tag == u"M3")
+            keepFirst(typeOfWork);
+        else if (tag == u"M1")
+            keepFirst(miscNumber);
         else if (tag == u"VL")
-            keepFirst(r.volume);
+            keepFirst(volume);
         else if (tag == u"IS")
-            keepFirst(r.issue);
+            keepFirst(issue);
         else if (tag == u"SP")
             keepFirst(startPage);
         else if (tag == u"EP")
@@ -172,7 +204,7 @@ Result<QList<Reference>> readRis(QStringView text)
         else if (tag == u"DO")
             keepFirst(r.doi);
         else if (tag == u"UR" && r.doi.isEmpty())
-            r.doi = doiFromText(v);
+            r.doi = normalizedDoi(v);
     }
     if (current)
         finish();
@@ -181,7 +213,9 @@ Result<QList<Reference>> readRis(QStringView text)
                                     "…“).")};
     for (Reference &r : references) {
         r.title = r.title.simplified();
-        r.doi = doiFromText(r.doi).isEmpty() ? r.doi : doiFromText(r.doi);
+        const QString doi = normalizedDoi(r.doi);
+        if (!doi.isEmpty())
+            r.doi = doi;
     }
     return references;
 }

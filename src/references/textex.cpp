@@ -101,15 +101,22 @@ const QHash<QString, QString> &symbols()
         {QStringLiteral("zeta"), QStringLiteral("ζ")},
         {QStringLiteral("eta"), QStringLiteral("η")},
         {QStringLiteral("theta"), QStringLiteral("θ")},
+        {QStringLiteral("vartheta"), QStringLiteral("ϑ")},
+        {QStringLiteral("iota"), QStringLiteral("ι")},
         {QStringLiteral("kappa"), QStringLiteral("κ")},
         {QStringLiteral("lambda"), QStringLiteral("λ")},
         {QStringLiteral("mu"), QStringLiteral("μ")},
         {QStringLiteral("nu"), QStringLiteral("ν")},
         {QStringLiteral("xi"), QStringLiteral("ξ")},
+        {QStringLiteral("omicron"), QStringLiteral("ο")},
         {QStringLiteral("pi"), QStringLiteral("π")},
+        {QStringLiteral("varpi"), QStringLiteral("ϖ")},
         {QStringLiteral("rho"), QStringLiteral("ρ")},
+        {QStringLiteral("varrho"), QStringLiteral("ϱ")},
         {QStringLiteral("sigma"), QStringLiteral("σ")},
+        {QStringLiteral("varsigma"), QStringLiteral("ς")},
         {QStringLiteral("tau"), QStringLiteral("τ")},
+        {QStringLiteral("upsilon"), QStringLiteral("υ")},
         {QStringLiteral("phi"), QStringLiteral("φ")},
         {QStringLiteral("varphi"), QStringLiteral("φ")},
         {QStringLiteral("chi"), QStringLiteral("χ")},
@@ -119,8 +126,10 @@ const QHash<QString, QString> &symbols()
         {QStringLiteral("Delta"), QStringLiteral("Δ")},
         {QStringLiteral("Theta"), QStringLiteral("Θ")},
         {QStringLiteral("Lambda"), QStringLiteral("Λ")},
+        {QStringLiteral("Xi"), QStringLiteral("Ξ")},
         {QStringLiteral("Pi"), QStringLiteral("Π")},
         {QStringLiteral("Sigma"), QStringLiteral("Σ")},
+        {QStringLiteral("Upsilon"), QStringLiteral("Υ")},
         {QStringLiteral("Phi"), QStringLiteral("Φ")},
         {QStringLiteral("Psi"), QStringLiteral("Ψ")},
         {QStringLiteral("Omega"), QStringLiteral("Ω")},
@@ -137,6 +146,9 @@ const QHash<QString, QString> &symbols()
     return table;
 }
 
+// One pass over the text, without recursion: a group an accent applies to ({\"{u}}) is
+// entered like any other, and the accent waits for the first character written after it. So
+// nesting costs neither stack nor a second look at the text, however deep it goes.
 class Converter
 {
 public:
@@ -154,18 +166,44 @@ public:
     }
 
 private:
+    struct Group
+    {
+        qsizetype pendingBefore; // the accents waiting when it opened
+        bool accent;             // opened as an accent's argument: \"{u}
+    };
+
     QChar peek(qsizetype ahead = 0) const
     {
         return m_pos + ahead < m_in.size() ? m_in.at(m_pos + ahead) : QChar();
     }
+
+    // Writes text; the accents waiting go on its first character.
+    void write(QStringView text)
+    {
+        if (text.isEmpty())
+            return;
+        const qsizetype first = text.at(0).isHighSurrogate() && text.size() > 1 ? 2 : 1;
+        m_out += text.first(first);
+        if (!m_pending.isEmpty()) {
+            m_out += m_pending;
+            m_pending.clear();
+            m_marks = true;
+        }
+        m_out += text.sliced(first);
+    }
+    void write(QChar c) { write(QStringView(&c, 1)); }
 
     void step()
     {
         const QChar c = m_in.at(m_pos);
         switch (c.unicode()) {
         case u'{':
+            ++m_pos;
+            m_groups.append(Group{m_pending.size(), false});
+            return;
         case u'}':
             ++m_pos;
+            closeGroup();
             return;
         case u'$':
             ++m_pos;
@@ -176,22 +214,22 @@ private:
             return;
         case u'~':
             ++m_pos;
-            m_out += m_math ? QChar(u'~') : QChar(u' ');
+            write(m_math ? QChar(u'~') : QChar(u' '));
             return;
         case u'_':
         case u'^':
             // Sub- and superscripts of math are plain text in a row: H$_2$O is H2O.
             ++m_pos;
             if (!m_math)
-                m_out += c;
+                write(c);
             return;
         case u'-':
             if (!m_math && peek(1) == u'-') {
                 if (peek(2) == u'-') {
-                    m_out += QChar(0x2014);
+                    write(QChar(0x2014));
                     m_pos += 3;
                 } else {
-                    m_out += QChar(0x2013);
+                    write(QChar(0x2013));
                     m_pos += 2;
                 }
                 return;
@@ -199,14 +237,14 @@ private:
             break;
         case u'`':
             if (peek(1) == u'`') {
-                m_out += u'"';
+                write(QChar(u'"'));
                 m_pos += 2;
                 return;
             }
             break;
         case u'\'':
             if (peek(1) == u'\'') {
-                m_out += u'"';
+                write(QChar(u'"'));
                 m_pos += 2;
                 return;
             }
@@ -214,52 +252,59 @@ private:
         default:
             break;
         }
-        m_out += c;
-        ++m_pos;
+        // A character outside the BMP stays whole under an accent.
+        const qsizetype length = c.isHighSurrogate() && peek(1).isLowSurrogate() ? 2 : 1;
+        write(m_in.mid(m_pos, length));
+        m_pos += length;
+    }
+
+    void closeGroup()
+    {
+        if (m_groups.isEmpty())
+            return; // a stray brace
+        const Group group = m_groups.takeLast();
+        // An accent whose group held nothing to carry it (\"{}) is dropped.
+        if (group.accent && m_pending.size() > group.pendingBefore)
+            m_pending.truncate(group.pendingBefore);
     }
 
     // The letter (or group) an accent command applies to.
-    QString argument()
+    void accent(char16_t mark)
     {
         while (peek() == u' ')
             ++m_pos;
-        if (peek() == u'{') {
-            int depth = 0;
-            const qsizetype start = m_pos;
-            do {
-                if (peek() == u'{')
-                    ++depth;
-                else if (peek() == u'}')
-                    --depth;
-                ++m_pos;
-            } while (depth > 0 && m_pos < m_in.size());
-            Converter inner(m_in.mid(start + 1, m_pos - start - 2));
-            QString text = inner.raw();
-            m_marks = m_marks || inner.m_marks;
-            return text;
+        if (m_pos >= m_in.size())
+            return;
+        const QChar next = peek();
+        if (next == u'{') {
+            ++m_pos;
+            m_groups.append(Group{m_pending.size(), true});
+            m_pending += QChar(mark);
+            return;
         }
-        if (peek() == u'\\') {
+        if (next == u'}')
+            return; // nothing to put it on
+        QString base;
+        if (next == u'\\') {
             // \"\i: the dotless i under an accent is simply an i.
             const qsizetype start = ++m_pos;
             while (peek().isLetter())
                 ++m_pos;
             const QStringView name = m_in.mid(start, m_pos - start);
             if (name == u"i")
-                return QStringLiteral("i");
-            if (name == u"j")
-                return QStringLiteral("j");
-            return symbols().value(name.toString());
+                base = QStringLiteral("i");
+            else if (name == u"j")
+                base = QStringLiteral("j");
+            else
+                base = symbols().value(name.toString());
+        } else {
+            base = next;
+            ++m_pos;
         }
-        if (m_pos < m_in.size())
-            return m_in.mid(m_pos++, 1).toString();
-        return {};
-    }
-
-    QString raw()
-    {
-        while (m_pos < m_in.size())
-            step();
-        return m_out;
+        if (base.isEmpty())
+            return;
+        m_pending += QChar(mark);
+        write(base);
     }
 
     void command()
@@ -282,35 +327,31 @@ private:
         // argument follows: a lone \d stays what it was.
         if (name.size() == 1) {
             if (const char16_t mark = accentMark(name.at(0))) {
-                const QString base = argument();
-                if (!base.isEmpty()) {
-                    m_out += base.at(0);
-                    m_out += QChar(mark);
-                    m_marks = true;
-                    m_out += QStringView(base).mid(1);
-                }
+                accent(mark);
                 return;
             }
             if (!name.at(0).isLetter() && !symbols().contains(name)) {
-                m_out += name; // \& \% \$ \# \_ \{ \}
+                write(name); // \& \% \$ \# \_ \{ \}
                 return;
             }
         }
         const auto symbol = symbols().constFind(name);
         if (symbol != symbols().constEnd()) {
-            m_out += *symbol;
+            write(*symbol);
             // A control word eats the blank after it: "\ss e" is "ße".
             if (first.isLetter() && peek() == u' ' && !symbol->startsWith(u' '))
                 ++m_pos;
             return;
         }
         // Any other command (\emph, \textit, \mathrm, \url, \mbox ...) is dropped and leaves
-        // its argument, whose braces the main loop drops.
+        // its argument, whose braces are groups like any other.
     }
 
     QStringView m_in;
     qsizetype m_pos = 0;
     QString m_out;
+    QString m_pending;      // accents waiting for the next character written
+    QList<Group> m_groups;  // the groups open at m_pos
     bool m_math = false;
     bool m_marks = false; // combining marks were put in
 };

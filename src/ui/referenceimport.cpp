@@ -83,10 +83,15 @@ bool ReferenceImporter::importText(const QString &text)
     if (format == ReferenceFormat::CslJson && !readCslJson(text.toUtf8()).ok())
         return false;
     Result<QList<Reference>> read = readReferences(text, QStringLiteral("Der eingefügte Text"));
-    if (!read)
-        dialogs::showError(m_grid->window(), read.error());
-    else
+    if (read) {
         add(read.value());
+        return true;
+    }
+    // Text in which the readers find no reference at all (only a @comment, say) is the cell's.
+    const Result<QList<Reference>> found = referencesInText(text);
+    if (found && found->isEmpty())
+        return false;
+    dialogs::showError(m_grid->window(), read.error());
     return true;
 }
 

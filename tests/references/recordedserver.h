@@ -32,8 +32,8 @@ public:
 
     QByteArray base() const { return "http://127.0.0.1:" + QByteArray::number(serverPort()) + '/'; }
 
-    QHash<QByteArray, RecordedAnswer> answers; // by request path
-    QByteArray lastPath;
+    QHash<QByteArray, RecordedAnswer> answers; // by request path, decoded
+    QByteArray lastPath;                       // as sent
     QByteArray lastAccept;
     QList<QByteArray> paths; // every request's, in the order they came
 
@@ -55,8 +55,11 @@ private:
                 if (line.toLower().startsWith("accept:"))
                     lastAccept = line.mid(7).trimmed();
             }
+            // Answers are kept by the decoded path, as a resolver reads a DOI sent as one
+            // percent-encoded segment; lastPath keeps what was sent.
             const RecordedAnswer answer =
-                answers.value(lastPath, RecordedAnswer{404, "text/html", "Not found", true, false});
+                answers.value(QByteArray::fromPercentEncoding(lastPath),
+                              RecordedAnswer{404, "text/html", "Not found", true, false});
             if (answer.silent)
                 return;
             QByteArray head = "HTTP/1.1 " + QByteArray::number(answer.status) + " Antwort\r\n";

@@ -10,6 +10,7 @@
 #include <QJsonDocument>
 #include <QProcess>
 #include <QSignalSpy>
+#include <QSslSocket>
 #include <QTest>
 
 using namespace luve;
@@ -72,7 +73,8 @@ private slots:
                  QStringList({QStringLiteral("Müller, H.-P.; van der Berg, J."),
                               QStringLiteral("Wasserdampf und CO2 in Beton. Bauphysik 42 (2020), "
                                              "3, S. 101–119. doi:10.1000/xyz123")}));
-        QCOMPARE(m_server.lastPath, QByteArray("/10.1000/xyz123"));
+        // The DOI travels as one segment, its "/" encoded too.
+        QCOMPARE(m_server.lastPath, QByteArray("/10.1000%2Fxyz123"));
         QCOMPARE(m_server.lastAccept, QByteArray("application/vnd.citationstyles.csl+json"));
     }
 
@@ -125,6 +127,55 @@ private slots:
         QVERIFY2(r.error().contains(QStringLiteral("nicht erreichbar")), qPrintable(r.error()));
     }
 
+    // Whatever a DOI holds, the request stays one segment below the resolver's path: no "."
+    // or ".." in it climbs, nothing in it becomes a query or a fragment.
+    void staysBelowTheResolversPath_data()
+    {
+        QTest::addColumn<QString>("doi");
+        QTest::newRow("climbing") << QStringLiteral("10.1000/../../../etc/passwd");
+        QTest::newRow("dot segments") << QStringLiteral("10.1000/./x/../y");
+        QTest::newRow("query and fragment") << QStringLiteral("10.1000/a?b=c#d");
+        QTest::newRow("encoded dots") << QStringLiteral("10.1000/%2e%2e/%2E%2E/x");
+    }
+    void staysBelowTheResolversPath()
+    {
+        QFETCH(QString, doi);
+        qputenv("LUMAVERBUND_DOI_RESOLVER", m_server.base() + "proxy/doi");
+        Result<Reference> r = lookUp(doi);
+        qputenv("LUMAVERBUND_DOI_RESOLVER", m_server.base());
+        QVERIFY(!r.ok());
+        QVERIFY2(m_server.lastPath.startsWith("/proxy/doi/"), m_server.lastPath.constData());
+        const QByteArray segment = m_server.lastPath.mid(qstrlen("/proxy/doi/"));
+        QVERIFY2(!segment.contains('/') && !segment.contains('?') && !segment.contains('#'),
+                 m_server.lastPath.constData());
+        QCOMPARE(QString::fromUtf8(QByteArray::fromPercentEncoding(segment)), doi);
+    }
+
+    // A server that speaks no TLS where TLS is asked for: the message says what failed, not
+    // that there is no connection.
+    void tlsFailureNamed()
+    {
+        if (!QSslSocket::supportsSsl())
+            QSKIP("Qt has no TLS backend here");
+        QTcpServer plain;
+        QVERIFY(plain.listen(QHostAddress::LocalHost));
+        connect(&plain, &QTcpServer::newConnection, &plain, [&plain] {
+            while (QTcpSocket *socket = plain.nextPendingConnection()) {
+                connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+                socket->write("HTTP/1.1 400 Bad Request\r\nConnection: close\r\n\r\n");
+                socket->disconnectFromHost();
+            }
+        });
+        qputenv("LUMAVERBUND_DOI_RESOLVER",
+                "https://127.0.0.1:" + QByteArray::number(plain.serverPort()) + '/');
+        Result<Reference> r = lookUp(QStringLiteral("10.1000/xyz123"));
+        qputenv("LUMAVERBUND_DOI_RESOLVER", m_server.base());
+        QVERIFY(!r.ok());
+        QVERIFY2(r.error().contains(QStringLiteral("sichere Verbindung (TLS)")),
+                 qPrintable(r.error()));
+        QVERIFY2(!r.error().contains(QStringLiteral("nicht erreichbar")), qPrintable(r.error()));
+    }
+
     void cancel()
     {
         DoiLookup lookup;
@@ -165,6 +216,12 @@ private slots:
                                          << QStringLiteral("Aufruf: lumaverbund-cli publications");
         QTest::newRow("not a DOI") << QStringList{QStringLiteral("--doi"), QStringLiteral("12345")}
                                    << 2 << QString() << QStringLiteral("ist keine DOI");
+        QTest::newRow("text without a reference")
+            << QStringList{QStringLiteral(LUVE_FIXTURES "/references/errors/no-reference.txt")} << 1
+            << QString() << QStringLiteral("weder BibTeX noch RIS noch CSL-JSON");
+        QTest::newRow("syntax error named")
+            << QStringList{QStringLiteral(LUVE_FIXTURES "/references/errors/missing-comma.bib")} << 1
+            << QString() << QStringLiteral("in Zeile 4 fehlt nach dem Schlüssel ein Komma");
     }
     void commandLine()
     {
