@@ -185,7 +185,9 @@ private:
         const qsizetype first = text.at(0).isHighSurrogate() && text.size() > 1 ? 2 : 1;
         m_out += text.first(first);
         if (!m_pending.isEmpty()) {
-            m_out += m_pending;
+            // The innermost accent sits next to the letter: \'{\"u} is ǘ.
+            for (qsizetype i = m_pending.size() - 1; i >= 0; --i)
+                m_out += m_pending.at(i);
             m_pending.clear();
             m_marks = true;
         }

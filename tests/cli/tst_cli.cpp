@@ -316,6 +316,25 @@ private slots:
                  QStringList{u"alt.txt"_s});
     }
 
+    // --ersetzen writes what Ersetzen makes of it instead of refusing.
+    void writeReplaces()
+    {
+        const QByteArray json = u"{\"Name\": \"Yıldız: α-Quarz → β\", "
+                                u"\"veroeffentlichungen\": [[\"Nowak, Ł.\", \"μ-Opioid\"]], "
+                                u"\"rtftext\": {\"text\": \"α ≤ β\"}}"_s.toUtf8();
+        const QString target = m_dir.filePath(u"ersetzt.txt"_s);
+        const CliRun refused = runCli({u"write"_s, u"-"_s, u"-o"_s, target}, json);
+        QCOMPARE(refused.exitCode, 1);
+        QVERIFY(!QFile::exists(target));
+        const CliRun run = runCli({u"write"_s, u"-"_s, u"-o"_s, target, u"--ersetzen"_s}, json);
+        QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+        const QByteArray bytes = readAll(target);
+        QVERIFY2(bytes.contains("<PRO>Yildiz: alpha-Quarz -> beta</PRO>"), bytes.constData());
+        QVERIFY2(bytes.contains("Nowak, L.") && bytes.contains("\xB5-Opioid"), bytes.constData());
+        // The description stores Greek letters: only "≤" changes there.
+        QVERIFY2(bytes.contains("<INH>&alpha; <= &beta;</INH>"), bytes.constData());
+    }
+
     void writeToMissingFolder()
     {
         const QString target = m_dir.filePath(u"fehlt/Lu.txt"_s);

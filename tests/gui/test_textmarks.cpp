@@ -255,7 +255,7 @@ private slots:
         d.append(u"α-Strahlung bei "_s, luve::CharAttrs{});
         d.append(u"Łódź"_s, bold);
         description->setDescription(d);
-        keywords->setPlainText(u"Physik\nМосква"_s);
+        keywords->setPlainText(u"Physik\nМосква\nβ-Carotin"_s);
         grid->setCell(2, 3, u"Nowak✓"_s);
 
         const QString path = dir->filePath(u"eintrag.txt"_s);
@@ -284,7 +284,8 @@ private slots:
             return;
         }
         QCOMPARE(name->text(), u"Lukasz -> Dvorák"_s);
-        QCOMPARE(keywords->toPlainText(), u"Physik\nMoskva"_s);
+        // A Greek letter in a single-line field by its name; the description keeps its own.
+        QCOMPARE(keywords->toPlainText(), u"Physik\nMoskva\nbeta-Carotin"_s);
         QCOMPARE(grid->cell(2, 3), u"Nowak?"_s);
         luve::Description expected;
         expected.append(u"α-Strahlung bei "_s, luve::CharAttrs{});

@@ -113,7 +113,18 @@ private slots:
         QTest::newRow("arrow") << u"A → B"_s << field << u"A -> B"_s;
         QTest::newRow("word in another script")
             << u"Moskau (Москва)"_s << field << u"Moskau (Moskva)"_s;
-        QTest::newRow("Greek letter in a field") << u"α-Zerfall"_s << field << u"a-Zerfall"_s;
+        // A Greek letter means the letter: its name, not a Latin look-alike ("a-Zerfall").
+        QTest::newRow("Greek letter in a field") << u"α-Zerfall"_s << field << u"alpha-Zerfall"_s;
+        QTest::newRow("Greek letters by their names")
+            << u"β-Carotin, TGF-β1, ΔΔCt, Ω"_s << field << u"beta-Carotin, TGF-beta1, DeltaDeltaCt, Omega"_s;
+        QTest::newRow("variant and accented Greek letters")
+            << u"ϑ, ϕ, ά, ς"_s << field << u"theta, phi, alpha, sigma"_s;
+        QTest::newRow("mu as the micro sign") << u"5 μm"_s << field << u"5 µm"_s;
+        QTest::newRow("a Greek word is transliterated")
+            << u"Athen (Αθήνα)"_s << field << u"Athen (Athena)"_s;
+        QTest::newRow("Greek letter beside another unsavable character")
+            << u"α→β"_s << field << u"alpha->beta"_s;
+        QTest::newRow("dotless i") << u"Yıldız"_s << field << u"Yildiz"_s;
         // The description keeps Greek letters: its markup stores them as entities.
         QTest::newRow("Greek letter in the description")
             << u"α-Zerfall"_s << description << u"α-Zerfall"_s;

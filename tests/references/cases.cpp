@@ -68,7 +68,7 @@ QList<ReferenceCase> bibtexCases()
         R"(@mastersthesis{t, author = {Kraus, Eva}, title = {Rost},
                     school = {TU Talbrunn}, year = {2012}})",
         "Kraus, E.", "Rost. Masterarbeit, TU Talbrunn, 2012");
-    add(cases, "techreport and online are other kinds",
+    add(cases, "a techreport before an online page",
         R"(@techreport{r, author = {Ott, Uwe}, title = {Bericht}, year = {2010},
                     institution = {BAM}}
                   @online{o, author = {Ott, Uwe}, title = {Seite}, date = {2022-01-02},
@@ -89,6 +89,55 @@ QList<ReferenceCase> bibtexCases()
         R"(@misc{m, author = {van Dyke, Jr., Richard AND King, Martin Luther},
                     title = {Zwei}})",
         "van Dyke Jr., R.; King, M. L.", "Zwei");
+
+    // No field lost.
+    add(cases, "misc keeps howpublished and a DOI given as an address",
+        R"(@misc{m, author = {Ott, Uwe}, title = {Farbstoffe aus Azofarbstoffen},
+                    howpublished = {Vortrag, DPG-Fr{\"u}hjahrstagung}, year = 2025,
+                    doi = {https://doi.org/10.1000/ABC.1}})",
+        "Ott, U.",
+        "Farbstoffe aus Azofarbstoffen. Vortrag, DPG-Frühjahrstagung, 2025. doi:10.1000/abc.1");
+    add(cases, "techreport keeps institution, type and number",
+        R"(@techreport{r, author = {Ott, Uwe}, title = {Rissbildung}, institution = {BAM},
+                    type = {Forschungsbericht}, number = {243}, address = {Berlin},
+                    year = 2010, doi = {doi:10.1000/r}})",
+        "Ott, U.", "Rissbildung. Forschungsbericht 243. Berlin: BAM, 2010. doi:10.1000/r");
+    add(cases, "a report's number without its kind",
+        R"(@report{r, title = {Messreihe}, number = 7, institution = {BAM}, date = 2011})", "",
+        "Messreihe. Bericht 7. BAM, 2011");
+    add(cases, "book keeps subtitle, edition and series with its volume",
+        R"(@book{b, author = {Schmidt, Karl}, title = {Br{\"u}cken}, subtitle = {Bau und Erhalt},
+                    edition = {2}, series = {Bauwesen}, volume = {7}, publisher = {Springer},
+                    location = {Berlin}, date = {2019}})",
+        "Schmidt, K.", "Brücken: Bau und Erhalt. 2. Aufl. Berlin: Springer, 2019 (Bauwesen; 7)");
+    add(cases, "book with a volume, an edition in words and a numbered series",
+        R"(@book{b, title = {Handbuch}, edition = {second}, volume = 3, series = {Reihe X},
+                    number = 12, publisher = {Hanser}, year = 2001})",
+        "", "Handbuch. Bd. 3. 2. Aufl. Hanser, 2001 (Reihe X; 12)");
+    add(cases, "incollection keeps editors, book title with its subtitle, pages and DOI",
+        R"(@incollection{c, author = {Ott, Uwe}, title = {Holz},
+                    editor = {Lange, Otto and Weber, Anna}, booktitle = {Handbuch},
+                    booksubtitle = {Werkstoffe}, pages = {3--9}, publisher = {Hanser},
+                    address = {Ulm}, year = 2018, doi = {10.1000/C}})",
+        "Ott, U.",
+        "Holz. In: Lange, O.; Weber, A. (Hrsg.): Handbuch: Werkstoffe. Ulm: Hanser, 2018, "
+        "S. 3–9. doi:10.1000/c");
+    add(cases, "inproceedings keeps editors, book title and pages",
+        R"(@inproceedings{p, author = {Ott, Uwe}, title = {Messung}, editor = {Lange, Otto},
+                    booktitle = {Tagungsband}, pages = {1--8}, address = {Hamburg},
+                    publisher = {VDI}, year = 2021})",
+        "Ott, U.", "Messung. In: Lange, O. (Hrsg.): Tagungsband, Hamburg: VDI, 2021, S. 1–8");
+    add(cases, "a DOI as BibLaTeX's eprint, verbatim",
+        R"(@article{e, title = {E}, journal = {Z}, year = 2020, eprinttype = {doi},
+                    eprint = {10.1000/E\_1--2}})",
+        "", "E. Z (2020). doi:10.1000/e_1--2");
+
+    // What the file can't hold, spelt out.
+    add(cases, "Greek letters in TeX math by their names, other letters by their nearest",
+        R"(@article{g, author = {Y{\i}ld{\i}z, Ay{\c s}e},
+                    title = {$\alpha$-Quarz und $\beta$-Carotin bei 5~$\mu$m, $\Delta$-Wert},
+                    journal = {Z}, year = 2020})",
+        "Yildiz, A.", "alpha-Quarz und beta-Carotin bei 5 µm, Delta-Wert. Z (2020)");
     return cases;
 }
 
@@ -131,6 +180,23 @@ QList<ReferenceCase> risCases()
         "TY  - JOUR\nAU  - Ott, Uwe\nTI  - A\nJA  - Z. Abk.\nPY  - 2000\n"
         "UR  - https://doi.org/10.5555/12345\nER  - \n",
         "Ott, U.", "A. Z. Abk. (2000). doi:10.5555/12345");
+    add(cases, "report with its kind, number and institution",
+        "TY  - RPRT\nAU  - Ott, Uwe\nTI  - Rissbildung\nPB  - BAM\nCY  - Berlin\n"
+        "M3  - Forschungsbericht\nVL  - 243\nPY  - 2010\nDO  - https://doi.org/10.1000/R\n"
+        "ER  - \n",
+        "Ott, U.", "Rissbildung. Forschungsbericht 243. Berlin: BAM, 2010. doi:10.1000/r");
+    add(cases, "book with edition and series",
+        "TY  - BOOK\nAU  - Schmidt, Karl\nTI  - Brücken\nET  - 2nd\nT3  - Bauwesen\n"
+        "CY  - Berlin\nPB  - Springer\nPY  - 2019\nER  - \n",
+        "Schmidt, K.", "Brücken. 2. Aufl. Berlin: Springer, 2019 (Bauwesen)");
+    add(cases, "conference paper with editors and a doi: prefix",
+        "TY  - CONF\nAU  - Ott, Uwe\nTI  - Messung\nA2  - Lange, Otto\nT2  - Tagungsband\n"
+        "CY  - Hamburg\nPB  - VDI\nPY  - 2021\nSP  - 1\nEP  - 8\nDO  - doi:10.1000/P\nER  - \n",
+        "Ott, U.", "Messung. In: Lange, O. (Hrsg.): Tagungsband, Hamburg: VDI, 2021, S. 1–8. "
+        "doi:10.1000/p");
+    add(cases, "Greek letter and a dotless i",
+        "TY  - GEN\nAU  - Yıldız, Ayşe\nTI  - β-Carotin\nPY  - 2022\nER  - \n", "Yildiz, A.",
+        "beta-Carotin. 2022");
     return cases;
 }
 
@@ -170,5 +236,30 @@ QList<ReferenceCase> cslCases()
         R"([{"type": "report", "title": "Bericht", "author": [{"family": "Ott", "given": "U."}],
                     "issued": {"literal": "Sommer 2010"}}])",
         "Ott, U.", "Bericht. 2010");
+    add(cases, "report with its kind, number and institution",
+        R"({"type": "report", "title": "Rissbildung", "author": [{"family": "Ott", "given": "Uwe"}],
+                   "publisher": "BAM", "publisher-place": "Berlin", "genre": "Forschungsbericht",
+                   "number": "243", "issued": {"date-parts": [[2010]]},
+                   "DOI": "https://doi.org/10.1000/R"})",
+        "Ott, U.", "Rissbildung. Forschungsbericht 243. Berlin: BAM, 2010. doi:10.1000/r");
+    add(cases, "book with edition and a numbered series",
+        R"({"type": "book", "title": "Brücken: Bau und Erhalt", "edition": 2,
+                   "collection-title": "Bauwesen", "collection-number": "7",
+                   "publisher": "Springer", "publisher-place": "Berlin",
+                   "issued": {"date-parts": [[2019]]}})",
+        "", "Brücken: Bau und Erhalt. 2. Aufl. Berlin: Springer, 2019 (Bauwesen; 7)");
+    add(cases, "conference paper with editors and a doi: prefix",
+        R"({"type": "paper-conference", "title": "Messung",
+                   "author": [{"family": "Ott", "given": "Uwe"}],
+                   "editor": [{"family": "Lange", "given": "Otto"}],
+                   "container-title": "Tagungsband", "publisher-place": "Hamburg",
+                   "page": "1-8", "issued": {"date-parts": [[2021]]}, "DOI": "doi:10.1000/P"})",
+        "Ott, U.", "Messung. In: Lange, O. (Hrsg.): Tagungsband, Hamburg, 2021, S. 1–8. "
+        "doi:10.1000/p");
+    add(cases, "a talk: Greek letter, how it was published, DOI",
+        R"({"type": "speech", "title": "α-Quarz", "author": [{"family": "Yıldız", "given": "Ayşe"}],
+                   "publisher": "Vortrag, DPG-Tagung", "DOI": "10.1000/V",
+                   "issued": {"date-parts": [[2025]]}})",
+        "Yildiz, A.", "alpha-Quarz. Vortrag, DPG-Tagung, 2025. doi:10.1000/v");
     return cases;
 }

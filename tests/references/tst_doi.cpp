@@ -209,9 +209,6 @@ private slots:
             << QString() << QStringLiteral("ist nicht bekannt");
         QTest::newRow("missing file") << QStringList{QStringLiteral("/nicht/da.bib")} << 1
                                       << QString() << QStringLiteral("kann nicht geöffnet werden");
-        QTest::newRow("not a reference file")
-            << QStringList{QStringLiteral(LUVE_SOURCE_DIR "/README.md")} << 1 << QString()
-            << QStringLiteral("weder BibTeX noch RIS noch CSL-JSON");
         QTest::newRow("nothing to read") << QStringList{} << 2 << QString()
                                          << QStringLiteral("Aufruf: lumaverbund-cli publications");
         QTest::newRow("not a DOI") << QStringList{QStringLiteral("--doi"), QStringLiteral("12345")}

@@ -85,7 +85,7 @@ private slots:
     {
         // Row 1 empty, row 2 holds a reference of the file (spelt differently), row 3 empty.
         m_grid->setCell(0, 2, QStringLiteral("Schmidt, K."));
-        m_grid->setCell(1, 2, QStringLiteral("Grosse Brücken in Şehirler. Berlin: Springer, 2019"));
+        m_grid->setCell(1, 2, QStringLiteral("Grosse Brücken in Sehirler. Berlin: Springer, 2019"));
         dialogs::setNextFileName(QStringLiteral(LUVE_FIXTURES "/references/biblatex.bib"));
         m_importer->chooseFile();
         QVERIFY(dialogs::lastFilter().contains(QStringLiteral("*.bib *.ris *.json")));
@@ -102,7 +102,7 @@ private slots:
         m_grid->undo();
         QCOMPARE(filledRows(),
                  QList<QStringList>({{QStringLiteral("Schmidt, K."),
-                                      QStringLiteral("Grosse Brücken in Şehirler. Berlin: "
+                                      QStringLiteral("Grosse Brücken in Sehirler. Berlin: "
                                                      "Springer, 2019")}}));
         m_grid->redo();
         QCOMPARE(m_grid->grid(), imported);
@@ -117,7 +117,8 @@ private slots:
 
     void unreadableFile()
     {
-        m_importer->importFile(QStringLiteral(LUVE_SOURCE_DIR "/README.md"));
+        m_importer->importFile(
+            QStringLiteral(LUVE_FIXTURES "/references/errors/no-reference.txt"));
         QVERIFY2(dialogs::lastMessage().contains(QStringLiteral("weder BibTeX noch RIS")),
                  qPrintable(dialogs::lastMessage()));
         QVERIFY(filledRows().isEmpty());
@@ -147,6 +148,12 @@ private slots:
             << QStringLiteral("[{Anmerkung}]") << QStringList() << QStringLiteral("[{Anmerkung}]");
         QTest::newRow("ordinary text goes into the cell")
             << QStringLiteral("Müller, H.") << QStringList() << QStringLiteral("Müller, H.");
+        QTest::newRow("a note with \"@word (\" goes into the cell")
+            << QStringLiteral("Vortrag @DPG (Berlin 2020), Poster") << QStringList()
+            << QStringLiteral("Vortrag @DPG (Berlin 2020), Poster");
+        QTest::newRow("a comment alone goes into the cell")
+            << QStringLiteral("@comment{Notiz}") << QStringList()
+            << QStringLiteral("@comment{Notiz}");
     }
     void pasteIntoOpenEditor()
     {
@@ -169,6 +176,19 @@ private slots:
             QCOMPARE(filledRows(), expected);
             QCOMPARE(dialogs::lastMessage(), QStringLiteral("1 Veröffentlichung übernommen."));
         }
+    }
+
+    // A reference with a syntax error is named with its line; nothing reaches the grid.
+    void pastedSyntaxErrorNamed()
+    {
+        m_grid->setCurrentIndex(m_grid->model()->index(0, 1));
+        QApplication::clipboard()->setText(
+            QStringLiteral("@article{mueller2020\n  author = {Müller, Hans}}"));
+        m_grid->paste();
+        QVERIFY2(dialogs::lastMessage().contains(
+                     QStringLiteral("in Zeile 1 fehlt nach dem Schlüssel ein Komma")),
+                 qPrintable(dialogs::lastMessage()));
+        QVERIFY(filledRows().isEmpty());
     }
 
     void pasteOnTheGrid()

@@ -162,7 +162,7 @@ private slots:
         dialogs::setNextFileName(QStringLiteral(LUVE_FIXTURES "/references/zotero.ris"));
         w->findChild<QPushButton *>(QStringLiteral("importver"))->click();
         const QList<QStringList> expected = {
-            {QStringLiteral("Nowak, Ł.; Weber, A."),
+            {QStringLiteral("Nowak, L.; Weber, A."),
              QStringLiteral("Risse in Stahlbeton. Bauphysik 41 (2019), 2, S. 77–84. "
                             "doi:10.1000/risse")},
             {QStringLiteral("Ott, U."),
@@ -172,15 +172,17 @@ private slots:
         QCOMPARE(dialogs::lastMessage(), QStringLiteral("2 Veröffentlichungen übernommen."));
         QTRY_VERIFY(caption().contains(u'*'));
 
-        // "Ł" is no character of the project file: Speichern lists it as it lists a typed one.
+        // "Ł" is no character of the project file: it came in as Ersetzen spells it, so
+        // Speichern has nothing to ask.
         QTemporaryDir dir;
-        dialogs::setNextFileName(dir.filePath(QStringLiteral("eintrag.txt")));
+        const QString path = dir.filePath(QStringLiteral("eintrag.txt"));
+        dialogs::setNextFileName(path);
+        const qsizetype asked = dialogs::questions().size();
         auto *save = w->findChild<QAction *>(QStringLiteral("Speichernunter1"));
         QVERIFY(save);
         save->trigger();
-        QVERIFY(!dialogs::questions().isEmpty());
-        QVERIFY2(dialogs::questions().constLast().contains(QStringLiteral("Ł")),
-                 qPrintable(dialogs::questions().constLast()));
+        QCOMPARE(dialogs::questions().size(), asked);
+        QVERIFY(QFile::exists(path));
     }
 
     void droppedOnTheGrid()

@@ -5,6 +5,7 @@
 #include "document/grid.h"
 #include "references/gridimport.h"
 #include "references/readers.h"
+#include "references/textex.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,6 +15,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTest>
+#include <QThread>
 
 using namespace luve;
 
@@ -77,6 +79,40 @@ private slots:
                                        << QStringLiteral("In Zeile 3 steht die Abkürzung „jphys“");
         QTest::newRow("missing =")
             << QStringLiteral("@book{b,\n title {X}}") << QStringLiteral("In Zeile 2 fehlt");
+        QTest::newRow("missing comma after the key")
+            << QStringLiteral("@misc{a}\n@article{mueller2020\n  author = {M}}")
+            << QStringLiteral("„@article{mueller2020“ in Zeile 2 fehlt nach dem Schlüssel ein "
+                              "Komma");
+        QTest::newRow("no key")
+            << QStringLiteral("@book{title = {X}}") << QStringLiteral("fehlt sein Schlüssel");
+        QTest::newRow("missing comma between fields")
+            << QStringLiteral("@book{b,\n title = {X}\n year = 2000}")
+            << QStringLiteral("In Zeile 3 fehlt im BibTeX-Eintrag „@book“ nach dem Feld „title“ "
+                              "ein Komma");
+        QTest::newRow("entry not closed before the next")
+            << QStringLiteral("@book{a, title = {X},\n@book{b, title = {Y}}")
+            << QStringLiteral("„@book“ in Zeile 1 ist nicht geschlossen");
+        QTest::newRow("brace closing nothing")
+            << QStringLiteral("@book{b,\n title = \"a}b\"}")
+            << QStringLiteral("In Zeile 2 steht im BibTeX-Eintrag „@book“ eine Klammer „}“");
+        QTest::newRow("field without a value")
+            << QStringLiteral("@misc{k, title = }") << QStringLiteral("ein Wert");
+        QTest::newRow("65 groups")
+            << QStringLiteral("@misc{k,\n title = ") + QString(65, u'{') + QString(65, u'}') +
+                   u'}'
+            << QStringLiteral("In Zeile 2 stehen mehr als 64 Klammern ineinander");
+        QTest::newRow("65 groups in a comment")
+            << QStringLiteral("@comment{") + QString(65, u'{') + QString(65, u'}') + u'}'
+            << QStringLiteral("mehr als 64 Klammern");
+        QTest::newRow("a value over 1 MB")
+            << QStringLiteral("@misc{k,\n\n title = {") + QString(1024 * 1024 + 1, u'x') +
+                   QStringLiteral("}}")
+            << QStringLiteral("In Zeile 3 wird ein Wert des BibTeX-Eintrags „@misc“ länger als "
+                              "1 MB");
+        QTest::newRow("a value over 1 MB through abbreviations")
+            << QStringLiteral("@string{a = {") + QString(600 * 1024, u'x') +
+                   QStringLiteral("}}\n@misc{k, title = a # a}")
+            << QStringLiteral("In Zeile 2 wird ein Wert");
     }
     void bibtexErrors()
     {
@@ -85,6 +121,48 @@ private slots:
         Result<QList<Reference>> read = readBibtex(source);
         QVERIFY(!read.ok());
         QVERIFY2(read.error().contains(message), qPrintable(read.error()));
+    }
+
+    // Just within every limit, and an abbreviation used as often as the file's length allows.
+    void bibtexWithinLimits()
+    {
+        const QString deep = QStringLiteral("@misc{k, title = ") + QString(63, u'{') + u'x' +
+                             QString(63, u'}') + QStringLiteral("}\n@comment{") +
+                             QString(63, u'{') + QString(63, u'}') + u'}';
+        Result<QList<Reference>> read = readBibtex(deep);
+        QVERIFY2(read.ok(), read.ok() ? "" : qPrintable(read.error()));
+        QCOMPARE(read->first().title, QStringLiteral("x"));
+
+        // 100 KB of abbreviation put in eight times: within eight times the file plus 1 MB.
+        QString text = QStringLiteral("@string{a = {") + QString(100 * 1024, u'x') + u'}' + u'}';
+        for (int i = 0; i < 8; ++i)
+            text += QStringLiteral("\n@misc{k%1, title = a}").arg(i);
+        Result<QList<Reference>> many = readBibtex(text);
+        QVERIFY2(many.ok(), many.ok() ? "" : qPrintable(many.error()));
+        QCOMPARE(many->size(), 8);
+    }
+
+    // TeX read without recursion, in one pass: deep accents on a thread with a small stack.
+    void texNestingOnASmallStack()
+    {
+        constexpr int depth = 200000;
+        QString tex;
+        tex.reserve(4 * depth + 1);
+        for (int i = 0; i < depth; ++i)
+            tex += QStringLiteral("\\\"{");
+        tex += u'u';
+        tex += QString(depth, u'}');
+        QString plain;
+        QThread *thread = QThread::create([&] { plain = plainFromTex(tex); });
+        thread->setStackSize(128 * 1024);
+        thread->start();
+        QVERIFY(thread->wait());
+        delete thread;
+        QCOMPARE(plain.size(), qsizetype(depth));
+        QCOMPARE(plain.at(0), QChar(u'ü'));
+
+        QCOMPARE(plainFromTex(u"\\'{\\\"u} \\\"{} x {\\\"{a}b} \\c{}c"),
+                 QStringLiteral("ǘ x äb c"));
     }
 
     void ris_data() { addRows(risCases()); }
@@ -141,12 +219,59 @@ private slots:
             << QStringLiteral("Mail an info@example.org (bitte)") << int(ReferenceFormat::None);
         QTest::newRow("cells from a sheet")
             << QStringLiteral("Müller\tTitel [2020]\n") << int(ReferenceFormat::None);
+        QTest::newRow("a note with \"@word (\"")
+            << QStringLiteral("Vortrag @DPG (Berlin 2020), Poster") << int(ReferenceFormat::None);
+        QTest::newRow("a note with \"@word (a, b)\"")
+            << QStringLiteral("Poster @DPG (Berlin, 2020)") << int(ReferenceFormat::None);
+        QTest::newRow("an unknown type with a field")
+            << QStringLiteral("@gesetz{bgb, title = {BGB}}") << int(ReferenceFormat::BibTeX);
+        QTest::newRow("an entry without its comma")
+            << QStringLiteral("@article{mueller2020\n title = {X}}")
+            << int(ReferenceFormat::BibTeX);
     }
     void detect()
     {
         QFETCH(QString, text);
         QFETCH(int, format);
         QCOMPARE(int(detectReferenceFormat(text)), format);
+    }
+
+    // A text in a format, but without a reference, is refused as such.
+    void noReference_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("a note") << QStringLiteral("Vortrag @DPG (Berlin 2020), Poster")
+                                << QStringLiteral("X enthält weder BibTeX noch RIS noch CSL-JSON.");
+        QTest::newRow("only a comment") << QStringLiteral("@comment{nichts}")
+                                        << QStringLiteral("X enthält keine Literaturangabe.");
+    }
+    void noReference()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, message);
+        const Result<QList<Reference>> read = readReferences(text, QStringLiteral("X"));
+        QVERIFY(!read.ok());
+        QCOMPARE(read.error(), message);
+        const Result<QList<Reference>> found = referencesInText(text);
+        QVERIFY(found.ok() && found->isEmpty());
+    }
+
+    void editions_data()
+    {
+        QTest::addColumn<QString>("edition");
+        QTest::addColumn<QString>("shown");
+        for (const char *number : {"2", "2.", "2nd", "second", "Second", "zweite"})
+            QTest::newRow(number) << QString::fromUtf8(number) << QStringLiteral("2. Aufl.");
+        QTest::newRow("21st") << QStringLiteral("21st") << QStringLiteral("21. Aufl.");
+        QTest::newRow("as given") << QStringLiteral("2., überarb. Aufl.")
+                                  << QStringLiteral("2., überarb. Aufl.");
+    }
+    void editions()
+    {
+        QFETCH(QString, edition);
+        QFETCH(QString, shown);
+        QCOMPARE(editionText(edition), shown);
     }
 
     void doi_data()
@@ -164,12 +289,21 @@ private slots:
         QTest::newRow("not a DOI") << QStringLiteral("11.1000/x") << QString();
         QTest::newRow("text around") << QStringLiteral("siehe 10.1000/x") << QString();
         QTest::newRow("other host") << QStringLiteral("https://example.org/10.1000/x") << QString();
+        QTest::newRow("upper case") << QStringLiteral("10.1000/ABC.x") << QStringLiteral("10.1000/abc.x");
+        QTest::newRow("prefix and address")
+            << QStringLiteral("doi:https://doi.org/10.1000/XYZ") << QStringLiteral("10.1000/xyz");
+        QTest::newRow("DOI: with a blank") << QStringLiteral("DOI: 10.1000/x")
+                                           << QStringLiteral("10.1000/x");
+        QTest::newRow("address without scheme")
+            << QStringLiteral("doi.org/10.1000/x") << QStringLiteral("10.1000/x");
+        QTest::newRow("www") << QStringLiteral("https://www.doi.org/10.1000/x")
+                             << QStringLiteral("10.1000/x");
     }
     void doi()
     {
         QFETCH(QString, text);
         QFETCH(QString, doi);
-        QCOMPARE(doiFromText(text), doi);
+        QCOMPARE(normalizedDoi(text), doi);
     }
 
     void fileInWindows1252()
@@ -280,7 +414,7 @@ private slots:
         QVERIFY(readme.open(QIODevice::ReadOnly));
         const QString text = QString::fromUtf8(readme.readAll());
         const QStringList patterns = rowPatternTable();
-        QCOMPARE(patterns.size(), 6);
+        QCOMPARE(patterns.size(), 7);
         for (const QString &line : patterns) {
             const QString pattern = line.section(u'\t', 1);
             QVERIFY2(text.contains(u'"' + pattern + u'"'), qPrintable(pattern));
@@ -347,10 +481,40 @@ private slots:
                          qPrintable(where + u' ' + r.title));
                 QVERIFY2(key(r.container) == key(item.value(u"container-title").toString()),
                          qPrintable(where + u' ' + r.container));
+                // The fields every row keeps, where pandoc reads them: a thesis's and a
+                // report's institution is its publisher there.
+                const bool institution =
+                    r.kind == ReferenceKind::Thesis || r.kind == ReferenceKind::Report;
+                const QList<std::pair<QString, const char16_t *>> fields = {
+                    {institution ? r.school : r.publisher, u"publisher"},
+                    {r.place, u"publisher-place"},
+                    {r.edition, u"edition"},
+                    {r.series, u"collection-title"},
+                    {r.seriesNumber, u"collection-number"},
+                    {r.number, u"number"},
+                    {r.volume, u"volume"},
+                    {r.pages, u"page"},
+                };
+                for (const auto &[ourValue, name] : fields) {
+                    const QString theirs = item.value(QStringView(name)).toString();
+                    QVERIFY2(key(ourValue) == key(theirs),
+                             qPrintable(where + u' ' + QString::fromUtf16(name) + u' ' + ourValue +
+                                        QStringLiteral(" / ") + theirs));
+                }
+                QStringList theirEditors;
+                for (const QJsonValue &e : item.value(u"editor").toArray())
+                    theirEditors.append(key(e.toObject().value(u"family").toString()));
+                QStringList ourEditors;
+                for (const PersonName &n : r.editors)
+                    ourEditors.append(key(n.literal.isEmpty() ? n.family : n.literal));
+                QVERIFY2(ourEditors == theirEditors, qPrintable(where));
+                const QString theirDoi = item.value(u"DOI").toString();
+                if (!theirDoi.isEmpty())
+                    QCOMPARE(r.doi, normalizedDoi(theirDoi));
                 ++compared;
             }
         }
-        QVERIFY(compared >= 6);
+        QVERIFY(compared >= 11);
     }
 };
 
