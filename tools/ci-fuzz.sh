@@ -25,13 +25,24 @@ for target in $TARGETS; do
   corpus="$BUILD/fuzz/corpus/$target"
   artifacts="$BUILD/fuzz/artifacts/$target"
   mkdir -p "$corpus" "$artifacts"
-  find tests/fixtures -type f | while IFS= read -r seed; do
+  # The fixtures seed every target; a target's own seeds (fuzz/seeds/TARGET) come on top.
+  find tests/fixtures "fuzz/seeds/${target#fuzz_}" -type f 2>/dev/null | while IFS= read -r seed; do
     cp "$seed" "$corpus/seed_$(printf '%s' "$seed" | tr '/ ' '__')"
   done
-  echo "== $target: $SECONDS_PER_TARGET s"
   # -timeout: one input running longer than this is a hang; -rss_limit_mb: a memory blow-up.
-  if ! "$BUILD/fuzz/$target" -max_total_time="$SECONDS_PER_TARGET" -timeout=10 -rss_limit_mb=2048 \
-      -dict=fuzz/projectfile.dict -artifact_prefix="$artifacts/" -print_final_stats=1 "$corpus"; then
+  # The reference readers get inputs large enough for @string chains and nested accents to
+  # grow (64 KB), and a tighter memory limit, so that the next expansion bomb is found here;
+  # -malloc_limit_mb catches a single allocation that asks for too much.
+  case "$target" in
+    fuzz_references)
+      options="-dict=fuzz/references.dict -max_len=65536 -rss_limit_mb=1024 -malloc_limit_mb=256" ;;
+    *)
+      options="-dict=fuzz/projectfile.dict -rss_limit_mb=2048" ;;
+  esac
+  echo "== $target: $SECONDS_PER_TARGET s"
+  # shellcheck disable=SC2086
+  if ! "$BUILD/fuzz/$target" -max_total_time="$SECONDS_PER_TARGET" -timeout=10 $options \
+      -artifact_prefix="$artifacts/" -print_final_stats=1 "$corpus"; then
     echo "$target failed; the input is in $artifacts/ (keep it as tests/fixtures/robustness/...)" >&2
     status=1
   fi
