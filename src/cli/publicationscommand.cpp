@@ -98,7 +98,7 @@ int runPublicationsCommand(int argc, char *argv[])
             QStringLiteral("„%1“ ist kein Jahr; bitte vier Ziffern angeben, etwa 2024.").arg(year));
     QStringList parsedDois;
     for (const QString &text : dois) {
-        const QString doi = doiFromText(text);
+        const QString doi = normalizedDoi(text);
         if (doi.isEmpty())
             return usageError(QStringLiteral("„%1“ ist keine DOI; eine DOI beginnt mit „10.“, "
                                              "etwa 10.1000/xyz123.")

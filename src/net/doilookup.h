@@ -33,7 +33,7 @@ public:
     // Larger answers are no CSL-JSON for one DOI; they are not read further.
     static constexpr qint64 kAnswerLimit = CappedGet::kAnswerLimit;
 
-    // Starts a lookup of `doi` (as doiFromText gives it); finished() follows, also on failure.
+    // Starts a lookup of `doi` (as normalizedDoi gives it); finished() follows, also on failure.
     void start(const QString &doi);
     // Stops a running lookup; finished() follows with a message that says so.
     void cancel();

@@ -71,7 +71,7 @@ void ReferenceImporter::importFile(const QString &path)
 
 bool ReferenceImporter::importText(const QString &text)
 {
-    const QString doi = doiFromText(text);
+    const QString doi = normalizedDoi(text);
     if (!doi.isEmpty()) {
         lookUpDoi(doi);
         return true;
@@ -101,7 +101,7 @@ void ReferenceImporter::askForDoi()
         m_grid->window(), QStringLiteral("DOI oder doi.org-Adresse der Veröffentlichung:"));
     if (text.isEmpty())
         return;
-    const QString doi = doiFromText(text);
+    const QString doi = normalizedDoi(text);
     if (doi.isEmpty()) {
         dialogs::showError(m_grid->window(),
                            QStringLiteral("„%1“ ist keine DOI. Eine DOI beginnt mit „10.“, etwa "
@@ -294,7 +294,7 @@ bool ReferenceImporter::eventFilter(QObject *watched, QEvent *event)
         return false;
     const QMimeData *data = QApplication::clipboard()->mimeData();
     const QString text = data && data->hasText() ? data->text() : QString();
-    if (doiFromText(text).isEmpty() && detectReferenceFormat(text) == ReferenceFormat::None)
+    if (normalizedDoi(text).isEmpty() && detectReferenceFormat(text) == ReferenceFormat::None)
         return false; // an ordinary paste
     if (type == QEvent::ShortcutOverride) {
         // Ours, not a menu's or the window's shortcut.
