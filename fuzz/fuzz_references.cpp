@@ -20,8 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const QString text = decodeReferenceBytes(bytes);
     // Each reader on its own, whatever the text looks like, and the dispatch as the window
     // uses it.
-    const Result<QList<Reference>> results[] = {readBibtex(text), readRis(text),
-                                                readCslJson(bytes),
+    const Result<QList<Reference>> results[] = {readBibtex(text), readRis(text), readCslJson(bytes),
                                                 readReferences(text, QStringLiteral("Text"))};
     for (const Result<QList<Reference>> &read : results) {
         if (!read) {

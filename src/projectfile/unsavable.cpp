@@ -164,9 +164,9 @@ QString savableOrQuestionMark(const QString &text, TextKind kind)
 // The German names of the Greek letters, from Alpha (U+0391) to Omega (U+03A9) and alpha to
 // omega; the gap at U+03A2 has no letter, and U+03C2 is the final sigma.
 constexpr const char16_t *kGreekNames[] = {
-    u"alpha", u"beta", u"gamma", u"delta",   u"epsilon", u"zeta", u"eta", u"theta",
-    u"iota",  u"kappa", u"lambda", u"my",    u"ny",      u"xi",   u"omikron", u"pi",
-    u"rho",   u"sigma", u"sigma", u"tau",    u"ypsilon", u"phi",  u"chi", u"psi", u"omega"};
+    u"alpha", u"beta",   u"gamma",   u"delta", u"epsilon", u"zeta",    u"eta",  u"theta", u"iota",
+    u"kappa", u"lambda", u"my",      u"ny",    u"xi",      u"omikron", u"pi",   u"rho",   u"sigma",
+    u"sigma", u"tau",    u"ypsilon", u"phi",   u"chi",     u"psi",     u"omega"};
 
 // What the file holds for a Greek letter standing alone, as in "α-Quarz" or "TGF-β": its name
 // ("alpha", "Delta"), or for mu the micro sign, which the file has and which looks the same.
@@ -177,8 +177,7 @@ QString greekLetterSpelled(char32_t c)
     if (c == 0x03BC)
         return QStringLiteral("\u00B5");
     // The letter under its accents and variant shapes: "ά" is alpha, "ϑ" theta.
-    const QString decomposed =
-        QString::fromUcs4(&c, 1).normalized(QString::NormalizationForm_KD);
+    const QString decomposed = QString::fromUcs4(&c, 1).normalized(QString::NormalizationForm_KD);
     if (decomposed.isEmpty())
         return {};
     char16_t base = decomposed.at(0).unicode();
@@ -260,10 +259,10 @@ QString spelledOut(const QString &run, TextKind kind)
             letters.append(d);
             end += l;
         }
-        const bool named = letters.size() <= 2 &&
-                           std::all_of(letters.begin(), letters.end(), [](char32_t letter) {
-                               return !greekLetterSpelled(letter).isEmpty();
-                           });
+        const bool named =
+            letters.size() <= 2 && std::all_of(letters.begin(), letters.end(), [](char32_t letter) {
+                return !greekLetterSpelled(letter).isEmpty();
+            });
         if (named) {
             flush();
             for (char32_t letter : letters)

@@ -27,26 +27,46 @@ struct RawEntry
 bool isEntryType(const QString &type)
 {
     static const QSet<QString> types = {
-        QStringLiteral("article"),      QStringLiteral("book"),
-        QStringLiteral("mvbook"),       QStringLiteral("inbook"),
-        QStringLiteral("bookinbook"),   QStringLiteral("suppbook"),
-        QStringLiteral("booklet"),      QStringLiteral("collection"),
-        QStringLiteral("mvcollection"), QStringLiteral("incollection"),
-        QStringLiteral("suppcollection"), QStringLiteral("dataset"),
-        QStringLiteral("manual"),       QStringLiteral("misc"),
-        QStringLiteral("online"),       QStringLiteral("electronic"),
-        QStringLiteral("www"),          QStringLiteral("patent"),
-        QStringLiteral("periodical"),   QStringLiteral("suppperiodical"),
-        QStringLiteral("proceedings"),  QStringLiteral("mvproceedings"),
-        QStringLiteral("inproceedings"), QStringLiteral("conference"),
-        QStringLiteral("reference"),    QStringLiteral("mvreference"),
-        QStringLiteral("inreference"),  QStringLiteral("report"),
-        QStringLiteral("techreport"),   QStringLiteral("software"),
-        QStringLiteral("thesis"),       QStringLiteral("mastersthesis"),
-        QStringLiteral("phdthesis"),    QStringLiteral("unpublished"),
-        QStringLiteral("standard"),     QStringLiteral("set"),
-        QStringLiteral("xdata"),        QStringLiteral("string"),
-        QStringLiteral("comment"),      QStringLiteral("preamble"),
+        QStringLiteral("article"),
+        QStringLiteral("book"),
+        QStringLiteral("mvbook"),
+        QStringLiteral("inbook"),
+        QStringLiteral("bookinbook"),
+        QStringLiteral("suppbook"),
+        QStringLiteral("booklet"),
+        QStringLiteral("collection"),
+        QStringLiteral("mvcollection"),
+        QStringLiteral("incollection"),
+        QStringLiteral("suppcollection"),
+        QStringLiteral("dataset"),
+        QStringLiteral("manual"),
+        QStringLiteral("misc"),
+        QStringLiteral("online"),
+        QStringLiteral("electronic"),
+        QStringLiteral("www"),
+        QStringLiteral("patent"),
+        QStringLiteral("periodical"),
+        QStringLiteral("suppperiodical"),
+        QStringLiteral("proceedings"),
+        QStringLiteral("mvproceedings"),
+        QStringLiteral("inproceedings"),
+        QStringLiteral("conference"),
+        QStringLiteral("reference"),
+        QStringLiteral("mvreference"),
+        QStringLiteral("inreference"),
+        QStringLiteral("report"),
+        QStringLiteral("techreport"),
+        QStringLiteral("software"),
+        QStringLiteral("thesis"),
+        QStringLiteral("mastersthesis"),
+        QStringLiteral("phdthesis"),
+        QStringLiteral("unpublished"),
+        QStringLiteral("standard"),
+        QStringLiteral("set"),
+        QStringLiteral("xdata"),
+        QStringLiteral("string"),
+        QStringLiteral("comment"),
+        QStringLiteral("preamble"),
     };
     return types.contains(type);
 }
@@ -182,22 +202,21 @@ private:
         return int(m_text.first(qMin(position, m_text.size())).count(u'\n')) + 1;
     }
 
+    // The messages put the file's own text (a type, a key) in with one arg(), since a "%1" in
+    // it would be filled in by a later one.
     Error unclosed(qsizetype start, const QString &type) const
     {
         return Error{QStringLiteral("Der BibTeX-Eintrag „@%1“ in Zeile %2 ist nicht geschlossen "
                                     "(eine Klammer fehlt).")
-                         .arg(type)
-                         .arg(lineAt(start))};
+                         .arg(type, QString::number(lineAt(start)))};
     }
 
     Error unclosedBrace(qsizetype start, const QString &type, qsizetype brace) const
     {
         return Error{QStringLiteral("Der BibTeX-Eintrag „@%1“ in Zeile %2 ist nicht geschlossen: "
                                     "Die Klammer „%3“ in Zeile %4 wird nie geschlossen.")
-                         .arg(type)
-                         .arg(lineAt(start))
-                         .arg(m_text.at(brace))
-                         .arg(lineAt(brace))};
+                         .arg(type, QString::number(lineAt(start)), m_text.at(brace),
+                              QString::number(lineAt(brace)))};
     }
 
     Error tooDeep(qsizetype at) const
@@ -265,13 +284,10 @@ private:
         if (peek() == u'=')
             return Error{QStringLiteral("Dem BibTeX-Eintrag „@%1“ in Zeile %2 fehlt sein "
                                         "Schlüssel: Vor „%3 =“ steht keiner.")
-                             .arg(entry.type)
-                             .arg(lineAt(start))
-                             .arg(entry.key)};
+                             .arg(entry.type, QString::number(lineAt(start)), entry.key)};
         return Error{QStringLiteral("Im BibTeX-Eintrag „@%1{%2“ in Zeile %3 fehlt nach dem "
                                     "Schlüssel ein Komma.")
-                         .arg(entry.type, entry.key)
-                         .arg(lineAt(keyStart))};
+                         .arg(entry.type, entry.key, QString::number(lineAt(keyStart)))};
     }
 
     // name = value, ... up to the entry's closing bracket. Without an entry: @string's macros.
@@ -623,8 +639,7 @@ QString verbatim(const QString &value)
         const QChar c = value.at(i);
         if (c == u'{' || c == u'}')
             continue;
-        if (c == u'\\' && i + 1 < value.size() &&
-            QStringView(u"_%&#").contains(value.at(i + 1)))
+        if (c == u'\\' && i + 1 < value.size() && QStringView(u"_%&#").contains(value.at(i + 1)))
             continue;
         text += c;
     }

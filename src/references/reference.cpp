@@ -75,9 +75,9 @@ constexpr Piece kThesis[] = {{u"", Part::Title},
                              {u", ", Part::School},
                              {u", ", Part::Year},
                              {u". ", Part::Doi, u"doi:%1"}};
-constexpr Piece kReport[] = {{u"", Part::Title},       {u". ", Part::ReportNumber},
-                             {u". ", Part::Place},     {u": ", Part::School},
-                             {u", ", Part::Year},      {u". ", Part::Doi, u"doi:%1"}};
+constexpr Piece kReport[] = {{u"", Part::Title},   {u". ", Part::ReportNumber},
+                             {u". ", Part::Place}, {u": ", Part::School},
+                             {u", ", Part::Year},  {u". ", Part::Doi, u"doi:%1"}};
 constexpr Piece kOther[] = {{u"", Part::Title},
                             {u". ", Part::Publisher},
                             {u", ", Part::Year},
@@ -208,7 +208,8 @@ QString partValue(const Reference &r, Part part)
     case Part::Series: {
         const QString series = r.series.trimmed();
         const QString number = (volumeInSeries(r) ? r.volume : r.seriesNumber).trimmed();
-        return series.isEmpty() || number.isEmpty() ? series : series + QStringLiteral("; ") + number;
+        return series.isEmpty() || number.isEmpty() ? series
+                                                    : series + QStringLiteral("; ") + number;
     }
     case Part::ThesisKind:
         return r.thesisKind.isEmpty() ? QStringLiteral("Dissertation") : r.thesisKind;
@@ -375,17 +376,17 @@ QString editionText(const QString &edition)
 {
     const QString text = edition.trimmed();
     // "2", "2.", "2nd", "2. Aufl."'s number alone: the number and "Aufl."
-    static const QRegularExpression ordinal(QStringLiteral("^([0-9]{1,3})\\s*(?:\\.|st|nd|rd|th)?$"),
-                                            QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression ordinal(
+        QStringLiteral("^([0-9]{1,3})\\s*(?:\\.|st|nd|rd|th)?$"),
+        QRegularExpression::CaseInsensitiveOption);
     const QRegularExpressionMatch match = ordinal.match(text);
     if (match.hasMatch())
         return match.captured(1) + QStringLiteral(". Aufl.");
-    static const char16_t *const english[] = {u"first", u"second", u"third", u"fourth",
-                                              u"fifth", u"sixth",  u"seventh", u"eighth",
-                                              u"ninth", u"tenth"};
-    static const char16_t *const german[] = {u"erste",   u"zweite", u"dritte", u"vierte",
-                                             u"fünfte",  u"sechste", u"siebte", u"achte",
-                                             u"neunte",  u"zehnte"};
+    static const char16_t *const english[] = {u"first", u"second",  u"third",  u"fourth", u"fifth",
+                                              u"sixth", u"seventh", u"eighth", u"ninth",  u"tenth"};
+    static const char16_t *const german[] = {u"erste",  u"zweite",  u"dritte", u"vierte",
+                                             u"fünfte", u"sechste", u"siebte", u"achte",
+                                             u"neunte", u"zehnte"};
     QString word = text.toLower();
     if (word.endsWith(u'.'))
         word.chop(1);

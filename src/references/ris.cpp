@@ -77,8 +77,8 @@ Result<QList<Reference>> readRis(QStringView text)
     QString *continued = nullptr; // a wrapped value goes on in lines without a tag
     auto finish = [&]() {
         Reference r = std::move(*current);
-        for (const QString *c : {&secondaryTitle, &bookTitle, &journalFull, &journal,
-                                 &journalAbbrev}) {
+        for (const QString *c :
+             {&secondaryTitle, &bookTitle, &journalFull, &journal, &journalAbbrev}) {
             if (r.container.isEmpty())
                 r.container = c->simplified();
         }

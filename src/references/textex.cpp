@@ -352,8 +352,8 @@ private:
     QStringView m_in;
     qsizetype m_pos = 0;
     QString m_out;
-    QString m_pending;      // accents waiting for the next character written
-    QList<Group> m_groups;  // the groups open at m_pos
+    QString m_pending;     // accents waiting for the next character written
+    QList<Group> m_groups; // the groups open at m_pos
     bool m_math = false;
     bool m_marks = false; // combining marks were put in
 };

@@ -116,7 +116,8 @@ private slots:
         // A Greek letter means the letter: its name, not a Latin look-alike ("a-Zerfall").
         QTest::newRow("Greek letter in a field") << u"α-Zerfall"_s << field << u"alpha-Zerfall"_s;
         QTest::newRow("Greek letters by their names")
-            << u"β-Carotin, TGF-β1, ΔΔCt, Ω"_s << field << u"beta-Carotin, TGF-beta1, DeltaDeltaCt, Omega"_s;
+            << u"β-Carotin, TGF-β1, ΔΔCt, Ω"_s << field
+            << u"beta-Carotin, TGF-beta1, DeltaDeltaCt, Omega"_s;
         QTest::newRow("variant and accented Greek letters")
             << u"ϑ, ϕ, ά, ς"_s << field << u"theta, phi, alpha, sigma"_s;
         QTest::newRow("mu as the micro sign") << u"5 μm"_s << field << u"5 µm"_s;

@@ -192,7 +192,8 @@ QList<ReferenceCase> risCases()
     add(cases, "conference paper with editors and a doi: prefix",
         "TY  - CONF\nAU  - Ott, Uwe\nTI  - Messung\nA2  - Lange, Otto\nT2  - Tagungsband\n"
         "CY  - Hamburg\nPB  - VDI\nPY  - 2021\nSP  - 1\nEP  - 8\nDO  - doi:10.1000/P\nER  - \n",
-        "Ott, U.", "Messung. In: Lange, O. (Hrsg.): Tagungsband, Hamburg: VDI, 2021, S. 1–8. "
+        "Ott, U.",
+        "Messung. In: Lange, O. (Hrsg.): Tagungsband, Hamburg: VDI, 2021, S. 1–8. "
         "doi:10.1000/p");
     add(cases, "Greek letter and a dotless i",
         "TY  - GEN\nAU  - Yıldız, Ayşe\nTI  - β-Carotin\nPY  - 2022\nER  - \n", "Yildiz, A.",
@@ -254,7 +255,8 @@ QList<ReferenceCase> cslCases()
                    "editor": [{"family": "Lange", "given": "Otto"}],
                    "container-title": "Tagungsband", "publisher-place": "Hamburg",
                    "page": "1-8", "issued": {"date-parts": [[2021]]}, "DOI": "doi:10.1000/P"})",
-        "Ott, U.", "Messung. In: Lange, O. (Hrsg.): Tagungsband, Hamburg, 2021, S. 1–8. "
+        "Ott, U.",
+        "Messung. In: Lange, O. (Hrsg.): Tagungsband, Hamburg, 2021, S. 1–8. "
         "doi:10.1000/p");
     add(cases, "a talk: Greek letter, how it was published, DOI",
         R"({"type": "speech", "title": "α-Quarz", "author": [{"family": "Yıldız", "given": "Ayşe"}],

@@ -217,8 +217,8 @@ private slots:
             << QStringList{QStringLiteral(LUVE_FIXTURES "/references/errors/no-reference.txt")} << 1
             << QString() << QStringLiteral("weder BibTeX noch RIS noch CSL-JSON");
         QTest::newRow("syntax error named")
-            << QStringList{QStringLiteral(LUVE_FIXTURES "/references/errors/missing-comma.bib")} << 1
-            << QString() << QStringLiteral("in Zeile 4 fehlt nach dem Schlüssel ein Komma");
+            << QStringList{QStringLiteral(LUVE_FIXTURES "/references/errors/missing-comma.bib")}
+            << 1 << QString() << QStringLiteral("in Zeile 4 fehlt nach dem Schlüssel ein Komma");
     }
     void commandLine()
     {

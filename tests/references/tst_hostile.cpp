@@ -31,9 +31,10 @@ constexpr bool kSanitized = false;
 constexpr bool kSanitized = false;
 #endif
 
-// Far below what any of the files would take without the readers' limits, far above what
-// reading one of them takes with them.
-constexpr rlim_t kStackBytes = 1024 * 1024;
+// Far below what any of the files would take without the readers' limits (a reader that
+// recursed per brace would need tens of megabytes of stack for 50,000 groups), far above what
+// reading one of them takes with them, also under AddressSanitizer.
+constexpr rlim_t kStackBytes = 2 * 1024 * 1024;
 constexpr rlim_t kAddressSpaceBytes = 512 * 1024 * 1024;
 
 QString hostile(const QString &name)
@@ -80,13 +81,14 @@ private slots:
         QFETCH(QString, message);
         std::optional<Result<QList<Reference>>> read;
         QThread *thread = QThread::create([&] { read = readReferenceFile(hostile(file)); });
-        thread->setStackSize(256 * 1024);
+        thread->setStackSize(uint(kStackBytes));
         thread->start();
         QVERIFY(thread->wait());
         delete thread;
         QVERIFY(read && !read->ok());
-        QVERIFY2(read->error().startsWith(QStringLiteral("Die Datei „") + file + QStringLiteral("“: ")),
-                 qPrintable(read->error()));
+        QVERIFY2(
+            read->error().startsWith(QStringLiteral("Die Datei „") + file + QStringLiteral("“: ")),
+            qPrintable(read->error()));
         QVERIFY2(read->error().contains(message), qPrintable(read->error()));
     }
 

@@ -117,8 +117,7 @@ private slots:
 
     void unreadableFile()
     {
-        m_importer->importFile(
-            QStringLiteral(LUVE_FIXTURES "/references/errors/no-reference.txt"));
+        m_importer->importFile(QStringLiteral(LUVE_FIXTURES "/references/errors/no-reference.txt"));
         QVERIFY2(dialogs::lastMessage().contains(QStringLiteral("weder BibTeX noch RIS")),
                  qPrintable(dialogs::lastMessage()));
         QVERIFY(filledRows().isEmpty());

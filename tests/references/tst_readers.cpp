@@ -83,8 +83,8 @@ private slots:
             << QStringLiteral("@misc{a}\n@article{mueller2020\n  author = {M}}")
             << QStringLiteral("„@article{mueller2020“ in Zeile 2 fehlt nach dem Schlüssel ein "
                               "Komma");
-        QTest::newRow("no key")
-            << QStringLiteral("@book{title = {X}}") << QStringLiteral("fehlt sein Schlüssel");
+        QTest::newRow("no key") << QStringLiteral("@book{title = {X}}")
+                                << QStringLiteral("fehlt sein Schlüssel");
         QTest::newRow("missing comma between fields")
             << QStringLiteral("@book{b,\n title = {X}\n year = 2000}")
             << QStringLiteral("In Zeile 3 fehlt im BibTeX-Eintrag „@book“ nach dem Feld „title“ "
@@ -98,8 +98,7 @@ private slots:
         QTest::newRow("field without a value")
             << QStringLiteral("@misc{k, title = }") << QStringLiteral("ein Wert");
         QTest::newRow("65 groups")
-            << QStringLiteral("@misc{k,\n title = ") + QString(65, u'{') + QString(65, u'}') +
-                   u'}'
+            << QStringLiteral("@misc{k,\n title = ") + QString(65, u'{') + QString(65, u'}') + u'}'
             << QStringLiteral("In Zeile 2 stehen mehr als 64 Klammern ineinander");
         QTest::newRow("65 groups in a comment")
             << QStringLiteral("@comment{") + QString(65, u'{') + QString(65, u'}') + u'}'
@@ -289,11 +288,12 @@ private slots:
         QTest::newRow("not a DOI") << QStringLiteral("11.1000/x") << QString();
         QTest::newRow("text around") << QStringLiteral("siehe 10.1000/x") << QString();
         QTest::newRow("other host") << QStringLiteral("https://example.org/10.1000/x") << QString();
-        QTest::newRow("upper case") << QStringLiteral("10.1000/ABC.x") << QStringLiteral("10.1000/abc.x");
+        QTest::newRow("upper case")
+            << QStringLiteral("10.1000/ABC.x") << QStringLiteral("10.1000/abc.x");
         QTest::newRow("prefix and address")
             << QStringLiteral("doi:https://doi.org/10.1000/XYZ") << QStringLiteral("10.1000/xyz");
-        QTest::newRow("DOI: with a blank") << QStringLiteral("DOI: 10.1000/x")
-                                           << QStringLiteral("10.1000/x");
+        QTest::newRow("DOI: with a blank")
+            << QStringLiteral("DOI: 10.1000/x") << QStringLiteral("10.1000/x");
         QTest::newRow("address without scheme")
             << QStringLiteral("doi.org/10.1000/x") << QStringLiteral("10.1000/x");
         QTest::newRow("www") << QStringLiteral("https://www.doi.org/10.1000/x")
