@@ -21,9 +21,10 @@ struct RawEntry
     QHash<QString, QString> fields; // lower-case name → value with its inner braces
 };
 
-// The entry types of BibTeX and BibLaTeX. An "@" followed by one of these and a bracket starts
-// an entry; any other word starts one only when a field ("name =") follows, so that
-// "Vortrag @DPG (Berlin 2020)" in a note stays text, as BibTeX skips text between entries.
+// The entry types of BibTeX and BibLaTeX. An "@" followed by one of these, a bracket and a key
+// ended by a comma (or the bracket's end) starts an entry; so does any word followed by a
+// field ("name ="). Anything else is text between entries, which BibTeX skips: "Vortrag @DPG
+// (Berlin 2020)" or "siehe @book (S. 5)" in a note stays text.
 bool isEntryType(const QString &type)
 {
     static const QSet<QString> types = {
@@ -64,9 +65,6 @@ bool isEntryType(const QString &type)
         QStringLiteral("standard"),
         QStringLiteral("set"),
         QStringLiteral("xdata"),
-        QStringLiteral("string"),
-        QStringLiteral("comment"),
-        QStringLiteral("preamble"),
     };
     return types.contains(type);
 }
@@ -98,8 +96,7 @@ public:
             skipBlanks();
             const QString type = identifier().toLower();
             skipBlanks();
-            if (type.isEmpty() || (peek() != u'{' && peek() != u'(') ||
-                (!isEntryType(type) && !fieldFollows()))
+            if (!startsEntry(type))
                 continue; // an "@" in the text between entries, such as an address
             const qsizetype start = at;
             const QChar closer = peek() == u'{' ? u'}' : u')';
@@ -145,8 +142,7 @@ public:
             skipBlanks();
             const QString type = identifier().toLower();
             skipBlanks();
-            if (!type.isEmpty() && (peek() == u'{' || peek() == u'(') &&
-                (isEntryType(type) || fieldFollows()))
+            if (startsEntry(type))
                 return true;
         }
     }
@@ -171,6 +167,36 @@ private:
             ++m_pos;
         }
         return m_text.mid(start, m_pos - start).toString();
+    }
+
+    static bool endsKey(QChar c)
+    {
+        return c.isSpace() || c == u',' || c == u'=' || c == u'{' || c == u'}' || c == u'(' ||
+               c == u')' || c == u'"' || c == u'#' || c == u'@';
+    }
+
+    // Whether the type read and what follows at m_pos start an entry (see isEntryType).
+    bool startsEntry(const QString &type) const
+    {
+        if (type.isEmpty() || (peek() != u'{' && peek() != u'('))
+            return false;
+        if (type == u"comment" || type == u"preamble" || type == u"string")
+            return true;
+        return fieldFollows() || (isEntryType(type) && keyFollows());
+    }
+
+    // Whether a key ended by a comma or the closing bracket follows the bracket at m_pos.
+    bool keyFollows() const
+    {
+        const QChar closer = peek() == u'{' ? u'}' : u')';
+        qsizetype i = m_pos + 1;
+        while (i < m_text.size() && m_text.at(i).isSpace())
+            ++i;
+        while (i < m_text.size() && !endsKey(m_text.at(i)))
+            ++i;
+        while (i < m_text.size() && m_text.at(i).isSpace())
+            ++i;
+        return i < m_text.size() && (m_text.at(i) == u',' || m_text.at(i) == closer);
     }
 
     // Whether a field ("name =") comes before anything that can't stand in a key, from the
@@ -268,13 +294,8 @@ private:
     {
         skipBlanks();
         const qsizetype keyStart = m_pos;
-        while (m_pos < m_text.size()) {
-            const QChar c = m_text.at(m_pos);
-            if (c.isSpace() || c == u',' || c == u'=' || c == u'{' || c == u'}' || c == u'(' ||
-                c == u')' || c == u'"' || c == u'#' || c == u'@')
-                break;
+        while (m_pos < m_text.size() && !endsKey(m_text.at(m_pos)))
             ++m_pos;
-        }
         entry.key = m_text.mid(keyStart, m_pos - keyStart).toString();
         skipBlanks();
         if (m_pos >= m_text.size() || peek() == u'@')

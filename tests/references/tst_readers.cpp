@@ -222,6 +222,9 @@ private slots:
             << QStringLiteral("Vortrag @DPG (Berlin 2020), Poster") << int(ReferenceFormat::None);
         QTest::newRow("a note with \"@word (a, b)\"")
             << QStringLiteral("Poster @DPG (Berlin, 2020)") << int(ReferenceFormat::None);
+        QTest::newRow("a note with \"@book (\"")
+            << QStringLiteral("siehe @book (S. 5)") << int(ReferenceFormat::None);
+        QTest::newRow("a key alone") << QStringLiteral("@misc{k}") << int(ReferenceFormat::BibTeX);
         QTest::newRow("an unknown type with a field")
             << QStringLiteral("@gesetz{bgb, title = {BGB}}") << int(ReferenceFormat::BibTeX);
         QTest::newRow("an entry without its comma")
