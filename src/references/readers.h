@@ -50,10 +50,4 @@ Result<QList<Reference>> readReferenceFile(const QString &path);
 // when the text is no DOI.
 QString normalizedDoi(QStringView text);
 
-// The DOI in what a user types or pastes; the same as normalizedDoi.
-inline QString doiFromText(QStringView text)
-{
-    return normalizedDoi(text);
-}
-
 } // namespace luve
