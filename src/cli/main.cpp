@@ -122,7 +122,7 @@ int runShow(const QString &path)
     }
     // A script that reads the JSON learns of the encoding as a person does from stderr.
     QStringList warnings = opened->warnings;
-    if (opened->readAsUtf8)
+    if (!opened->encodingWarning.isEmpty())
         warnings.prepend(opened->encodingWarning);
     for (const QString &warning : std::as_const(warnings))
         printErr(QStringLiteral("Warnung: ") + warning);

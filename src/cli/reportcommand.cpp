@@ -57,7 +57,7 @@ int runReportCommand(int argc, char *argv[])
         printErr(opened.error());
         return kExitFailure;
     }
-    if (opened->readAsUtf8)
+    if (!opened->encodingWarning.isEmpty())
         printErr(QStringLiteral("Warnung: ") + opened->encodingWarning);
     for (const QString &warning : opened->warnings)
         printErr(QStringLiteral("Warnung: ") + warning);

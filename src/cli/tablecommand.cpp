@@ -307,7 +307,7 @@ int runTableCommand(int argc, char *argv[])
             ++leftOut;
             continue;
         }
-        if (opened->readAsUtf8) {
+        if (!opened->encodingWarning.isEmpty()) {
             printErr(
                 QStringLiteral("Warnung: %1: %2").arg(nativePath(path), opened->encodingWarning));
         }

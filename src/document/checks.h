@@ -38,8 +38,9 @@ struct CheckedEntry
     ProjectRecord record;
     QStringList readerWarnings; // what the reader had to leave out
     int elementCount = -1;      // elements the reader found; -1 when not read from a file
-    // Why the file was read in another encoding than the project file's Windows-1252 (a
-    // file written in UTF-8); empty when it was not.
+    // What the reader made of the file's encoding (a file read as UTF-8, and the
+    // noncharacters it held; a UTF-8 byte order mark before Windows-1252); empty for a file in
+    // plain Windows-1252.
     QString encodingWarning;
 };
 

@@ -400,7 +400,7 @@ Result<Compilation> Compilation::read(const QStringList &files, const CompileOpt
             outcome.leftOut.append(opened.error());
             continue;
         }
-        if (opened->readAsUtf8)
+        if (!opened->encodingWarning.isEmpty())
             outcome.warnings.append(nativePath(path) + QStringLiteral(": ") +
                                     opened->encodingWarning);
         for (const QString &warning : opened->warnings)

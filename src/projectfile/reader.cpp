@@ -6,10 +6,12 @@
 
 #include <QDir>
 #include <QFile>
+#include <QStringDecoder>
 
 #include <array>
 #include <bit>
 #include <cstring>
+#include <optional>
 
 #ifdef __SSE2__
 #include <emmintrin.h>
@@ -226,65 +228,114 @@ qsizetype firstNonAscii(QByteArrayView bytes)
     return -1;
 }
 
-// isUtf8File for bytes already cut at 0x1A. A file in Windows-1252 fails at its first accented
-// letter, since the byte after it is not one that continues a UTF-8 sequence; only a file
-// that is UTF-8 throughout is read to its end.
-bool isUtf8Text(QByteArrayView bytes)
+// Characters that no text may hold; XML refuses U+FFFE and U+FFFF outright. Only those of the
+// BMP matter here: a file whose UTF-8 reaches beyond it is not read as UTF-8.
+constexpr bool isNoncharacter(char16_t c)
 {
-    if (bytes.startsWith(kUtf8ByteOrderMark))
-        return true;
-    const qsizetype high = firstNonAscii(bytes);
-    return high >= 0 && bytes.sliced(high).isValidUtf8();
+    return (c >= 0xFDD0 && c <= 0xFDEF) || c == 0xFFFE || c == 0xFFFF;
 }
 
-// The file's characters, from bytes already cut at 0x1A.
-QString decodedFile(QByteArrayView bytes)
+// The characters this program's text is made of, beyond ASCII. Windows-1252 whose bytes happen
+// to form UTF-8 gives other scripts: "ß–" (DF 96) is an NKo letter, "ä€" (E4 80 ..) a CJK one.
+constexpr bool isPlausibleCharacter(char16_t c)
 {
-    if (!isUtf8Text(bytes))
-        return cp1252::decode(bytes);
-    if (bytes.startsWith(kUtf8ByteOrderMark))
-        bytes = bytes.sliced(kUtf8ByteOrderMark.size());
-    return QString::fromUtf8(bytes);
+    return (c >= 0x00A0 && c <= 0x024F) // Latin-1 Supplement without its controls, Extended-A, -B
+           || (c >= 0x0370 && c <= 0x04FF)  // Greek, Cyrillic
+           || (c >= 0x1E00 && c <= 0x1EFF)  // Latin Extended Additional
+           || (c >= 0x2000 && c <= 0x206F)  // General Punctuation
+           || (c >= 0x20A0 && c <= 0x20CF)  // Currency Symbols
+           || (c >= 0x2100 && c <= 0x214F)  // Letterlike Symbols
+           || (c >= 0x2190 && c <= 0x22FF); // Arrows, Mathematical Operators
 }
 
-QString utf8Warning(QByteArrayView bytes)
+// How the bytes of a file, cut at 0x1A, are read.
+struct FileReading
+{
+    QByteArrayView body; // the bytes behind a UTF-8 byte order mark, which is left out
+    bool byteOrderMark = false;
+    std::optional<QString> utf8;   // the text when the file is read as UTF-8, else none
+    QList<char16_t> noncharacters; // replaced by U+FFFD in utf8, each once, in order of first sight
+};
+
+// UTF-8 only when the bytes are valid UTF-8 and every character beyond ASCII is one of this
+// program's; noncharacters count neither way (they are replaced and told). A file of ASCII
+// alone reads the same either way and is UTF-8 only behind the byte order mark. A file in
+// Windows-1252 nearly always fails at its first accented letter, since the byte after it does
+// not continue a UTF-8 sequence; only a file valid throughout is decoded.
+FileReading readingOf(QByteArrayView bytes)
+{
+    FileReading reading;
+    reading.byteOrderMark = bytes.startsWith(kUtf8ByteOrderMark);
+    reading.body = reading.byteOrderMark ? bytes.sliced(kUtf8ByteOrderMark.size()) : bytes;
+    const qsizetype high = firstNonAscii(reading.body);
+    if (high < 0) {
+        if (reading.byteOrderMark)
+            reading.utf8 = QString::fromLatin1(reading.body);
+        return reading;
+    }
+    if (!reading.body.sliced(high).isValidUtf8())
+        return reading;
+    // A second byte order mark is text, not to be skipped unseen.
+    QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
+    QString text = decoder.decode(reading.body);
+    char16_t *units = reinterpret_cast<char16_t *>(text.data());
+    for (qsizetype i = high; i < text.size(); ++i) {
+        const char16_t c = units[i];
+        if (c < 0x80 || isPlausibleCharacter(c))
+            continue;
+        if (!isNoncharacter(c)) {
+            reading.noncharacters.clear();
+            return reading;
+        }
+        if (!reading.noncharacters.contains(c))
+            reading.noncharacters.append(c);
+        units[i] = QChar::ReplacementCharacter;
+    }
+    reading.utf8 = std::move(text);
+    return reading;
+}
+
+QString codePointText(char16_t c)
+{
+    return QStringLiteral("U+") + QString::number(c, 16).toUpper().rightJustified(4, u'0');
+}
+
+QString utf8Warning(const QList<char16_t> &noncharacters)
 {
     QString warning = QStringLiteral(
         "Die Datei ist in UTF-8 geschrieben, nicht in Windows-1252, und wurde als UTF-8 "
         "gelesen. Beim nächsten Speichern wird sie in Windows-1252 geschrieben.");
-    // Only a file with the byte order mark is read as UTF-8 without being valid UTF-8.
-    if (!bytes.isValidUtf8()) {
-        warning += QStringLiteral(" Bytefolgen, die in UTF-8 nicht gültig sind, stehen als "
-                                  "„\uFFFD“ im Eintrag.");
-    }
+    if (noncharacters.isEmpty())
+        return warning;
+    QStringList named;
+    for (char16_t c : noncharacters)
+        named.append(codePointText(c));
+    // No program may take them for text: the workbook's XML, for one, would be refused.
+    warning += u' ';
+    warning += noncharacters.size() == 1
+                   ? QStringLiteral("Das Nichtzeichen %1 darin darf in keinem Text stehen und "
+                                    "steht als „\uFFFD“ im Eintrag.")
+                         .arg(named.first())
+                   : QStringLiteral("Die Nichtzeichen %1 darin dürfen in keinem Text stehen und "
+                                    "stehen als „\uFFFD“ im Eintrag.")
+                         .arg(named.join(QStringLiteral(", ")));
     return warning;
 }
 
-} // namespace
-
-bool isUtf8File(QByteArrayView bytes)
+QString byteOrderMarkWarning()
 {
-    return isUtf8Text(untilEndOfFile(bytes));
+    return QStringLiteral(
+        "Die Datei beginnt mit der Byte-Order-Markierung von UTF-8, ist aber in Windows-1252 "
+        "geschrieben. Sie wurde ohne die Markierung als Windows-1252 gelesen; beim nächsten "
+        "Speichern entfällt die Markierung.");
 }
 
-QString stripnewlines(QStringView text)
+// Lines joined as joinedFileText says, of a file read as reading says.
+QString joinedText(const FileReading &reading)
 {
-    QString result(text.size(), Qt::Uninitialized);
-    QChar *out = result.data();
-    for (QChar c : text) {
-        if (c != u'\r' && c != u'\n' && c != u'\0')
-            *out++ = c;
-    }
-    result.resize(out - result.constData());
-    return result;
-}
-
-QString joinedFileText(QByteArrayView bytes)
-{
-    bytes = untilEndOfFile(bytes);
-    QString decoded = decodedFile(bytes);
+    QString decoded = reading.utf8 ? *reading.utf8 : cp1252::decode(reading.body);
     // A file this program wrote is already joined; copying it again would only cost time.
-    if (joinedAlready(bytes))
+    if (joinedAlready(reading.body))
         return decoded;
 
     const QStringView view(decoded);
@@ -304,6 +355,30 @@ QString joinedFileText(QByteArrayView bytes)
         text += u"\r\n";
     }
     return text;
+}
+
+} // namespace
+
+bool isUtf8File(QByteArrayView bytes)
+{
+    return readingOf(untilEndOfFile(bytes)).utf8.has_value();
+}
+
+QString stripnewlines(QStringView text)
+{
+    QString result(text.size(), Qt::Uninitialized);
+    QChar *out = result.data();
+    for (QChar c : text) {
+        if (c != u'\r' && c != u'\n' && c != u'\0')
+            *out++ = c;
+    }
+    result.resize(out - result.constData());
+    return result;
+}
+
+QString joinedFileText(QByteArrayView bytes)
+{
+    return joinedText(readingOf(untilEndOfFile(bytes)));
 }
 
 namespace {
@@ -392,17 +467,20 @@ OpenedFile scanProjectText(QStringView text)
 
 OpenedFile parseProjectFile(QByteArrayView bytes)
 {
-    bytes = untilEndOfFile(bytes);
-    if (isUtf8Text(bytes)) {
-        OpenedFile opened = scanProjectText(joinedFileText(bytes));
+    const FileReading reading = readingOf(untilEndOfFile(bytes));
+    if (reading.utf8) {
+        OpenedFile opened = scanProjectText(joinedText(reading));
         opened.readAsUtf8 = true;
-        opened.encodingWarning = utf8Warning(bytes);
+        opened.encodingWarning = utf8Warning(reading.noncharacters);
         return opened;
     }
     // A file this program wrote is already joined, and its bytes are read as they stand.
-    if (joinedAlready(bytes))
-        return scan<cp1252::MarkupSource>(bytes.data(), bytes.size());
-    return scanProjectText(joinedFileText(bytes));
+    OpenedFile opened = joinedAlready(reading.body)
+                            ? scan<cp1252::MarkupSource>(reading.body.data(), reading.body.size())
+                            : scanProjectText(joinedText(reading));
+    if (reading.byteOrderMark)
+        opened.encodingWarning = byteOrderMarkWarning();
+    return opened;
 }
 
 Result<std::unique_ptr<QFile>> openForReading(const QString &path)

@@ -25,16 +25,23 @@ struct OpenedFile
     // an empty entry, nor one whose elements are all left open.
     int elementCount = 0;
     // True if the file was read as UTF-8 (see isUtf8File), not in the project file's own
-    // Windows-1252; encodingWarning then says so in German, naming the encoding, and is
-    // empty otherwise. It is not among the warnings: each reader tells it in its own way.
-    // Saving writes Windows-1252 whatever was read.
+    // Windows-1252. Saving writes Windows-1252 whatever was read.
     bool readAsUtf8 = false;
+    // In German, what the reader made of the file's encoding, for every reader to tell in its
+    // own way (it is not among the warnings); empty for a file in plain Windows-1252. A file read
+    // as UTF-8 says so, naming any noncharacters it held (U+FFFE, U+FFFF, U+FDD0 to U+FDEF),
+    // which stand as U+FFFD in the entry; a file behind UTF-8's byte order mark that was read as
+    // Windows-1252 says that.
     QString encodingWarning;
 };
 
-// A file is read as UTF-8 when it starts with a UTF-8 byte order mark, or when it is valid
-// UTF-8 and holds at least one multi-byte sequence (a file of ASCII alone reads the same
-// either way). A file in Windows-1252 with accented letters is almost never valid UTF-8.
+// A file is read as UTF-8 only when it is valid UTF-8 and every character beyond ASCII it gives
+// is one this program's text is made of: letters and signs of the Latin blocks, Greek,
+// Cyrillic, general punctuation, currency, letterlike symbols, arrows and mathematical
+// operators (noncharacters aside, which are replaced). Anything else is Windows-1252, whose
+// bytes may happen to form UTF-8 ("Maß–Analyse" would give an NKo letter). A file of ASCII
+// alone reads the same either way; it counts as UTF-8 only behind a UTF-8 byte order mark.
+// The mark is left out whatever the file is read as.
 bool isUtf8File(QByteArrayView bytes);
 
 // "Die Datei „…“ ist keine Projektdatei von Lumaverbund." for a file without any element.
@@ -45,7 +52,8 @@ QString stripnewlines(QStringView text);
 
 // Lines end at CR (an LF right after it belongs to the line end), 0x1A ends the file, and
 // the lines are joined again with CR LF after each. The bytes are decoded as Windows-1252, or
-// as UTF-8 where isUtf8File says so (the byte order mark left out).
+// as UTF-8 where isUtf8File says so, with noncharacters as U+FFFD (the byte order mark left
+// out either way).
 QString joinedFileText(QByteArrayView bytes);
 
 // Runs the tag scanner over the joined text and delivers each element to its field.

@@ -565,10 +565,10 @@ bool TForm1::laden(const QString &chosen)
     m_document->noteDiskState(path, bytes.value());
     m_recentFiles->add(path);
     // Until the next save writes Windows-1252, the check names the file's encoding too.
-    m_encodingWarning = opened.readAsUtf8 ? opened.encodingWarning : QString();
-    // A file read as UTF-8 is told first: the next save changes its encoding.
+    m_encodingWarning = opened.encodingWarning;
+    // The encoding is told first: the next save changes it.
     QStringList warnings = opened.warnings;
-    if (opened.readAsUtf8)
+    if (!opened.encodingWarning.isEmpty())
         warnings.prepend(opened.encodingWarning);
     if (!warnings.isEmpty())
         dialogs::showWarning(this, warnings.join(QLatin1Char('\n')));

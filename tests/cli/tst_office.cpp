@@ -274,7 +274,8 @@ private slots:
     void inputFiles_data();
     void inputFiles();
 
-    void checkTellsAFileReadAsUtf8();
+    void checkTellsTheEncoding_data();
+    void checkTellsTheEncoding();
 
     void compilePdf();
     void compileBook();
@@ -436,22 +437,47 @@ void TestOffice::inputFiles()
              qPrintable(table.err));
 }
 
-void TestOffice::checkTellsAFileReadAsUtf8()
+// What the reader made of a file's encoding is a finding of its own: a file written by hand in
+// UTF-8 (with the noncharacters it held), or Windows-1252 behind UTF-8's byte order mark.
+void TestOffice::checkTellsTheEncoding_data()
 {
-    // Written by hand in UTF-8: read as such, and a finding of its own.
+    QTest::addColumn<QByteArray>("prefix");
+    QTest::addColumn<bool>("utf8");
+    QTest::addColumn<QByteArray>("suffix");
+    QTest::addColumn<QString>("finding");
+    const QString readAsUtf8 = u"Die Datei ist in UTF-8 geschrieben, nicht in Windows-1252, und "
+                               "wurde als UTF-8 gelesen. Beim nächsten Speichern wird sie in "
+                               "Windows-1252 geschrieben."_s;
+    QTest::newRow("UTF-8") << QByteArray() << true << QByteArray() << readAsUtf8;
+    QTest::newRow("UTF-8 with noncharacters")
+        << QByteArray() << true << "<SR>\xEF\xBF\xBE\xEF\xBF\xBF</SR>\r\n"_ba
+        << readAsUtf8 + u" Die Nichtzeichen U+FFFE, U+FFFF darin dürfen in keinem Text stehen "
+                        "und stehen als „\uFFFD“ im Eintrag."_s;
+    QTest::newRow("Windows-1252 with BOM")
+        << "\xEF\xBB\xBF"_ba << false << QByteArray()
+        << u"Die Datei beginnt mit der Byte-Order-Markierung von UTF-8, ist aber in Windows-1252 "
+           "geschrieben. Sie wurde ohne die Markierung als Windows-1252 gelesen; beim nächsten "
+           "Speichern entfällt die Markierung."_s;
+}
+
+void TestOffice::checkTellsTheEncoding()
+{
+    QFETCH(QByteArray, prefix);
+    QFETCH(bool, utf8);
+    QFETCH(QByteArray, suffix);
+    QFETCH(QString, finding);
     QTemporaryDir dir;
     const QString path = dir.filePath(u"Lu07abcd12.txt"_s);
     QFile fixture(office(u"Lu07abcd12.txt"_s));
     QVERIFY(fixture.open(QIODevice::ReadOnly));
+    const QByteArray clean = fixture.readAll();
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(QString::fromLatin1(fixture.readAll()).toUtf8());
+    file.write(prefix + (utf8 ? QString::fromLatin1(clean).toUtf8() : clean) + suffix);
     file.close();
     const CliRun run = runCli({u"check"_s, path});
     QCOMPARE(run.exitCode, 1);
-    QCOMPARE(run.out, path + u": Datei: Die Datei ist in UTF-8 geschrieben, nicht in "
-                             "Windows-1252, und wurde als UTF-8 gelesen. Beim nächsten Speichern "
-                             "wird sie in Windows-1252 geschrieben.\n"_s);
+    QCOMPARE(run.out, path + u": Datei: "_s + finding + u'\n');
 }
 
 void TestOffice::compilePdf()

@@ -33,7 +33,8 @@ private slots:
     void activatingGoesToTheFinding_data();
     void activatingGoesToTheFinding();
     void checkAgainAfterMending();
-    void utf8FileIsAFindingUntilSaved();
+    void encodingIsAFindingUntilSaved_data();
+    void encodingIsAFindingUntilSaved();
 
 private:
     // An entry with one finding on each page; saved nowhere, so the file name rule is silent.
@@ -159,36 +160,50 @@ void TestCheckDialog::checkAgainAfterMending()
     QVERIFY(dialog->findings().first().place.field == luve::RecordField::wissenschaftler);
 }
 
-// A file read as UTF-8 is a finding of the check, as `check` reports it, until a save has
-// written it in Windows-1252.
-void TestCheckDialog::utf8FileIsAFindingUntilSaved()
+// A file read as UTF-8, or as Windows-1252 behind UTF-8's byte order mark, is a finding of the
+// check, as `check` reports it, until a save has written it in Windows-1252 without the mark.
+void TestCheckDialog::encodingIsAFindingUntilSaved_data()
 {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("finding");
+    QTest::newRow("UTF-8") << "<FBNR>07</FBNR>\r\n<PRO>Gr\xc3\xb6\xc3\x9f"
+                              "e</PRO>\r\n"_ba
+                           << u"als UTF-8 gelesen"_s;
+    QTest::newRow("Windows-1252 with BOM") << "\xef\xbb\xbf<FBNR>07</FBNR>\r\n<PRO>Gr\xf6\xdf"
+                                              "e</PRO>\r\n"_ba
+                                           << u"Byte-Order-Markierung"_s;
+}
+
+void TestCheckDialog::encodingIsAFindingUntilSaved()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, finding);
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString path = dir.filePath(u"Lu07abcd12.txt"_s);
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write("<FBNR>07</FBNR>\r\n<PRO>Gr\xc3\xb6\xc3\x9f"
-               "e</PRO>\r\n");
+    file.write(bytes);
     file.close();
     // The window tells of the encoding in a box; here it is only recorded.
     luve::dialogs::setCaptureMessages(true);
     QVERIFY(w->laden(path));
     luve::dialogs::setCaptureMessages(false);
-    const auto namesUtf8 = [](const luve::CheckDialog *dialog) {
-        for (const luve::Finding &finding : dialog->findings())
-            if (finding.message.contains(u"UTF-8"_s))
+    QCOMPARE(w->record().Name, u"Größe"_s);
+    const auto names = [&finding](const luve::CheckDialog *dialog) {
+        for (const luve::Finding &found : dialog->findings())
+            if (found.message.contains(finding))
                 return true;
         return false;
     };
     luve::CheckDialog *dialog = openCheck();
     QVERIFY(dialog);
-    QVERIFY(namesUtf8(dialog));
+    QVERIFY(names(dialog));
     w->saveall(0);
     QVERIFY(!w->hasUnsavedChanges());
     FIND(again, QPushButton, dialog, "ErneutPruefen");
     again->click();
-    QVERIFY(!namesUtf8(dialog));
+    QVERIFY(!names(dialog));
 }
 
 QTEST_MAIN(TestCheckDialog)

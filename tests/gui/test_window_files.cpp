@@ -343,37 +343,50 @@ private slots:
     }
 
     // A file written in UTF-8 shows its letters as written, and the window says it was read
-    // as UTF-8; the project file's own Windows-1252 is read without a word.
+    // as UTF-8; the project file's own Windows-1252 is read without a word, also where its
+    // bytes would pass for UTF-8, and behind a byte order mark with a word on the mark.
     void utf8FileIsToldAndRead_data()
     {
         QTest::addColumn<QByteArray>("bytes");
-        QTest::addColumn<bool>("told");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("told"); // a part of the message; empty: none
         QTest::newRow("UTF-8") << QByteArray("<PRO>Gr\xc3\xb6\xc3\x9f"
                                              "e</PRO>\r\n")
-                               << true;
+                               << u"Größe"_s << u"als UTF-8 gelesen"_s;
         QTest::newRow("UTF-8 with BOM") << QByteArray("\xef\xbb\xbf<PRO>Gr\xc3\xb6\xc3\x9f"
                                                       "e</PRO>\r\n")
-                                        << true;
+                                        << u"Größe"_s << u"als UTF-8 gelesen"_s;
+        QTest::newRow("UTF-8 with a noncharacter")
+            << QByteArray("<PRO>Gr\xc3\xb6\xc3\x9f"
+                          "e\xef\xbf\xbf</PRO>\r\n")
+            << u"Größe\uFFFD"_s << u"Das Nichtzeichen U+FFFF"_s;
         QTest::newRow("Windows-1252") << QByteArray("<PRO>Gr\xf6\xdf"
                                                     "e</PRO>\r\n")
-                                      << false;
+                                      << u"Größe"_s << QString();
+        QTest::newRow("Windows-1252 that is valid UTF-8") << QByteArray("<PRO>Ma\xdf\x96"
+                                                                        "Analyse</PRO>\r\n")
+                                                          << u"Maß–Analyse"_s << QString();
+        QTest::newRow("Windows-1252 with BOM")
+            << QByteArray("\xef\xbb\xbf<PRO>Gr\xf6\xdf"
+                          "e</PRO>\r\n")
+            << u"Größe"_s << u"Byte-Order-Markierung von UTF-8"_s;
     }
 
     void utf8FileIsToldAndRead()
     {
         QFETCH(QByteArray, bytes);
-        QFETCH(bool, told);
+        QFETCH(QString, name);
+        QFETCH(QString, told);
         const QString path = m_dir->filePath(u"Lu01.txt"_s);
         QFile file(path);
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(bytes);
         file.close();
         QVERIFY(w->laden(path));
-        QCOMPARE(w->record().Name, u"Größe"_s);
-        QCOMPARE(dialogs::messages().size(), told ? 1 : 0);
-        if (told)
-            QVERIFY2(dialogs::lastMessage().contains(u"UTF-8"_s),
-                     qPrintable(dialogs::lastMessage()));
+        QCOMPARE(w->record().Name, name);
+        QCOMPARE(dialogs::messages().size(), told.isEmpty() ? 0 : 1);
+        if (!told.isEmpty())
+            QVERIFY2(dialogs::lastMessage().contains(told), qPrintable(dialogs::lastMessage()));
     }
 
     // Druckvorschau shows the report Drucken prints: its pages, printed from the preview,

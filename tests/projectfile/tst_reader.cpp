@@ -1,5 +1,6 @@
 #include "markup/export.h"
 #include "markup/import.h"
+#include "projectfile/cp1252.h"
 #include "projectfile/reader.h"
 
 #include <QFile>
@@ -78,8 +79,8 @@ private slots:
         QTest::newRow("0x1A first") << "\x1A<FB>1</FB>"_ba << QString();
         QTest::newRow("NUL is kept") << QByteArray("a\0b", 3) << u"a\u0000b\r\n"_s;
         QTest::newRow("Windows-1252") << "\x80\x81\xE4"_ba << u"€\u0081ä\r\n"_s;
-        // These three bytes are also valid UTF-8, and are read as such.
-        QTest::newRow("Windows-1252 that is valid UTF-8") << "\xE4\x80\x81"_ba << u"\u4001\r\n"_s;
+        // These three bytes are also valid UTF-8, but a CJK letter, which no entry holds.
+        QTest::newRow("Windows-1252 that is valid UTF-8") << "\xE4\x80\x81"_ba << u"ä€\u0081\r\n"_s;
         QTest::newRow("UTF-8") << "a\rGr\xC3\xB6\xC3\x9F\xE2\x82\xAC"_ba << u"a\r\nGröß€\r\n"_s;
         QTest::newRow("UTF-8 byte order mark left out") << "\xEF\xBB\xBF"
                                                            "a"_ba
@@ -225,37 +226,68 @@ private slots:
     }
 
     // A file written by hand in UTF-8 is read as UTF-8, and says so; one in Windows-1252 reads
-    // as before, also where a short stretch of it would pass for UTF-8.
+    // as before, also where its bytes, or a short stretch of them, would pass for UTF-8.
+    // warning: a part of the encoding warning, empty where there must be none.
     void encoding_data()
     {
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QString>("expected");
         QTest::addColumn<bool>("utf8");
+        QTest::addColumn<QString>("warning");
+        const QString readAsUtf8 = u"als UTF-8 gelesen"_s;
+        const QString markLeftOut = u"ohne die Markierung als Windows-1252 gelesen"_s;
         const QByteArray ascii(40, 'x'); // longer than one vector of the byte search
         QTest::newRow("UTF-8 umlauts") << "<PRO>Gr\xC3\xB6\xC3\x9F"
                                           "e</PRO>\r\n<INH>Gr\xC3\xB6\xC3\x9F"
                                           "e</INH>\r\n"_ba
-                                       << u"pro=Größe; inh"_s << true;
+                                       << u"pro=Größe; inh"_s << true << readAsUtf8;
         QTest::newRow("UTF-8 late in a long file, LF lines")
             << "<FB>1</FB>\n<PRO>"_ba + ascii +
                    "\xC5\x81\xC3\xB3"
                    "d\xC5\xBA</PRO>\n"_ba
-            << u"fb=1; pro="_s + QString::fromLatin1(ascii) + u"Łódź"_s << true;
+            << u"fb=1; pro="_s + QString::fromLatin1(ascii) + u"Łódź"_s << true << readAsUtf8;
+        QTest::newRow("UTF-8 of every block an entry uses")
+            << fixture("encoding/scripts-utf8.txt") << u"pro=Łódź Größe ẞ α Ж – € № → ≤"_s << true
+            << readAsUtf8;
         QTest::newRow("byte order mark, ASCII")
-            << "\xEF\xBB\xBF<FB>1</FB>\r\n"_ba << u"fb=1"_s << true;
-        QTest::newRow("byte order mark, not valid UTF-8")
-            << "\xEF\xBB\xBF<PRO>W\xE4rme</PRO>\r\n"_ba << u"pro=W\uFFFDrme"_s << true;
+            << "\xEF\xBB\xBF<FB>1</FB>\r\n"_ba << u"fb=1"_s << true << readAsUtf8;
+        QTest::newRow("byte order mark, UTF-8")
+            << fixture("encoding/bom-utf8.txt") << u"pro=Größe"_s << true << readAsUtf8;
+        QTest::newRow("byte order mark, Windows-1252")
+            << fixture("encoding/bom-1252.txt") << u"pro=Wärme"_s << false << markLeftOut;
+        QTest::newRow("byte order mark, Windows-1252 that is valid UTF-8")
+            << fixture("encoding/bom-mass-analyse-1252.txt") << u"pro=Maß–Analyse"_s << false
+            << markLeftOut;
+        QTest::newRow("noncharacters in UTF-8")
+            << fixture("encoding/noncharacters-utf8.txt")
+            << u"pro=Größe\uFFFD1\uFFFD2\uFFFD3\uFFFD; inh"_s << true
+            << u"Die Nichtzeichen U+FFFF, U+FDD0, U+FFFE, U+FDEF darin dürfen in keinem Text "
+               u"stehen "
+               "und stehen als „\uFFFD“ im Eintrag."_s;
+        QTest::newRow("one noncharacter in UTF-8")
+            << "<PRO>\xEF\xBF\xBF</PRO>"_ba << u"pro=\uFFFD"_s << true
+            << u"Das Nichtzeichen U+FFFF darin darf in keinem Text stehen"_s;
         QTest::newRow("Windows-1252 umlauts") << "<PRO>Gr\xF6\xDF"
                                                  "e</PRO>\r\n"_ba
-                                              << u"pro=Größe"_s << false;
+                                              << u"pro=Größe"_s << false << QString();
         QTest::newRow("Windows-1252 late in a long file")
             << "<PRO>"_ba + ascii + "\xE4</PRO>\r\n"_ba
-            << u"pro="_s + QString::fromLatin1(ascii) + u"ä"_s << false;
+            << u"pro="_s + QString::fromLatin1(ascii) + u"ä"_s << false << QString();
+        // "ß–" is DF 96 and "ß…" DF 85: valid UTF-8, but NKo letters.
+        QTest::newRow("Windows-1252 that is valid UTF-8, NKo")
+            << fixture("encoding/mass-analyse-1252.txt") << u"fb=07; pro=Maß–Analyse; inh"_s
+            << false << QString();
+        QTest::newRow("Windows-1252 that is valid UTF-8, NKo, twice")
+            << fixture("encoding/fuss-1252.txt") << u"pro=Fuß…; sr=[Fuß…]"_s << false << QString();
+        // Valid UTF-8 of a script no entry is written in is taken for Windows-1252 too.
+        QTest::newRow("UTF-8 of CJK letters")
+            << fixture("encoding/tokio-utf8.txt")
+            << u"pro=Tokio "_s + cp1252::decode("\xE6\x9D\xB1\xE4\xBA\xAC") << false << QString();
         QTest::newRow("UTF-8 first, then Windows-1252")
-            << "<PRO>\xC3\xB6 \xF6</PRO>\r\n"_ba << u"pro=Ã¶ ö"_s << false;
-        QTest::newRow("ASCII alone") << "<FB>1</FB>\r\n"_ba << u"fb=1"_s << false;
+            << "<PRO>\xC3\xB6 \xF6</PRO>\r\n"_ba << u"pro=Ã¶ ö"_s << false << QString();
+        QTest::newRow("ASCII alone") << "<FB>1</FB>\r\n"_ba << u"fb=1"_s << false << QString();
         QTest::newRow("UTF-8 only behind 0x1A")
-            << "<FB>1</FB>\r\n\x1A\xC3\xB6"_ba << u"fb=1"_s << false;
+            << "<FB>1</FB>\r\n\x1A\xC3\xB6"_ba << u"fb=1"_s << false << QString();
     }
 
     void encoding()
@@ -263,15 +295,23 @@ private slots:
         QFETCH(QByteArray, bytes);
         QFETCH(QString, expected);
         QFETCH(bool, utf8);
+        QFETCH(QString, warning);
         const OpenedFile opened = parseProjectFile(bytes);
         QCOMPARE(summary(opened), expected);
         QCOMPARE(opened.readAsUtf8, utf8);
         QCOMPARE(isUtf8File(bytes), utf8);
-        QCOMPARE(opened.encodingWarning.contains(u"UTF-8"_s), utf8);
-        QCOMPARE(opened.encodingWarning.contains(u"\uFFFD"_s), utf8 && !bytes.isValidUtf8());
+        if (warning.isEmpty())
+            QCOMPARE(opened.encodingWarning, QString());
+        else
+            QVERIFY2(opened.encodingWarning.contains(warning), qPrintable(opened.encodingWarning));
         QVERIFY(opened.warnings.isEmpty());
-        if (utf8)
-            QCOMPARE(opened.record.rtftext, scanProjectText(joinedFileText(bytes)).record.rtftext);
+        // No noncharacter reaches the entry, the description included.
+        const QString description = opened.record.rtftext.text();
+        for (char16_t c : {u'\uFFFE', u'\uFFFF', u'\uFDD0', u'\uFDEF'})
+            QVERIFY(!description.contains(QChar(c)) && !opened.record.Name.contains(QChar(c)));
+        // The bytes read as they stand give what the text does.
+        const OpenedFile fromText = scanProjectText(joinedFileText(bytes));
+        QCOMPARE(opened.record, fromText.record);
     }
 
     // The description is built in room for the rest of the file; a short one before a long
