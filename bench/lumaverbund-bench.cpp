@@ -1,7 +1,7 @@
 // How fast Lumaverbund opens, saves and starts, and how much memory an open takes, each as a
 // ratio against Qt's own way of doing the same thing, measured in the same run.
 //
-//   lumaverbund-bench [--repetitions N]
+//   lumaverbund-bench [--repetitions N] [--typing | --reader-core]
 //
 // Inputs are generated from a fixed seed. Every figure is the median of N repetitions (ours
 // and the baseline alternate, so both see the same machine). The last line says whether every
@@ -442,9 +442,12 @@ int main(int argc, char *argv[])
                                                QStringLiteral("ours|qt"));
     const QCommandLineOption typingOption(QStringLiteral("typing"),
                                           QStringLiteral("Measure typing with the marks only."));
+    const QCommandLineOption readerCoreOption(QStringLiteral("reader-core"),
+                                              QStringLiteral("Measure the reader core only."));
     parser.addOption(repetitionsOption);
     parser.addOption(memoryChildOption);
     parser.addOption(typingOption);
+    parser.addOption(readerCoreOption);
     parser.process(app);
     if (parser.isSet(memoryChildOption))
         return memoryChild(parser.value(memoryChildOption), parser.positionalArguments().value(0));
@@ -463,6 +466,11 @@ int main(int argc, char *argv[])
     if (!folder.isValid())
         qFatal("no temporary folder");
     const Input small = makeInput(QStringLiteral("1MB"), kMegabyte, folder.path(), kSeed);
+    if (parser.isSet(readerCoreOption)) {
+        const auto [coreOurs, coreQt] = measureReaderCore(small, repetitions);
+        printRow({QStringLiteral("reader core 1MB"), ms(coreOurs), ms(coreQt), coreOurs / coreQt, 3.0});
+        return coreOurs / coreQt <= 3.0 ? 0 : 1;
+    }
     const Input large = makeInput(QStringLiteral("4MB"), 4 * kMegabyte, folder.path(), kSeed + 1);
 
     out() << "Lumaverbund benchmark: seed " << kSeed << ", median of " << repetitions
