@@ -178,8 +178,7 @@ void keywordTwice(const CheckedEntry &entry, Sink &sink)
         }
         sink.add({RecordField::Register, line},
                  QStringLiteral("Das Stichwort „%1“ steht schon in Zeile %2.")
-                     .arg(keyword)
-                     .arg(*known + 1));
+                     .arg(keyword, QString::number(*known + 1)));
     }
 }
 
@@ -739,27 +738,6 @@ QString koelnerPhonetik(const QString &text)
         code += d;
     }
     return code;
-}
-
-QString codeKey(const QString &code)
-{
-    const QString trimmed = code.trimmed();
-    const bool number =
-        !trimmed.isEmpty() && std::all_of(trimmed.cbegin(), trimmed.cend(),
-                                          [](QChar c) { return c >= u'0' && c <= u'9'; });
-    if (!number)
-        return trimmed.toCaseFolded();
-    qsizetype zeros = 0;
-    while (zeros < trimmed.size() - 1 && trimmed.at(zeros) == u'0')
-        ++zeros;
-    return trimmed.mid(zeros);
-}
-
-QString codesKey(const QString &fbnr, const QString &instkenn, const QString &abkenn,
-                 const QString &laufnr)
-{
-    return codeKey(fbnr) + QChar(0x1f) + codeKey(instkenn) + QChar(0x1f) + codeKey(abkenn) +
-           QChar(0x1f) + codeKey(laufnr);
 }
 
 bool isUndisplayable(QChar c)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "document/codekey.h"
 #include "document/projectrecord.h"
 
 #include <QList>
@@ -72,12 +73,6 @@ QString normalizedName(const QString &text);
 // The Kölner Phonetik of a name: names that sound alike in German ("Meier", "Meyer", "Maier")
 // get the same digits.
 QString koelnerPhonetik(const QString &text);
-// A code as codes compare: trimmed, without case, and numbers as numbers ("7" is "07").
-QString codeKey(const QString &code);
-// The four codes as entries are told apart: without case, and numbers as numbers, so that
-// "01 AB cd 01" and "1 ab cd 1" are one key.
-QString codesKey(const QString &fbnr, const QString &instkenn, const QString &abkenn,
-                 const QString &laufnr);
 // Authors and titles of publications compared the same way, titles kept.
 QString normalizedText(const QString &text);
 

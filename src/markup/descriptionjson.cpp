@@ -55,8 +55,8 @@ std::optional<Color> colorFromJson(const QString &text)
 
 Error runError(qsizetype index, const QString &what)
 {
-    return Error{
-        QStringLiteral("Beschreibung: Abschnitt %1 von \"runs\": %2").arg(index + 1).arg(what)};
+    return Error{QStringLiteral("Beschreibung: Abschnitt %1 von \"runs\": %2")
+                     .arg(QString::number(index + 1), what)};
 }
 
 Result<bool> flagFromJson(const QJsonObject &run, QLatin1StringView key, qsizetype index)

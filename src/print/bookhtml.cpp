@@ -114,9 +114,8 @@ Result<void> writeBookHtml(const Compilation &compilation, const QString &out,
                 if (!record)
                     return Error{record.error()};
                 write(QStringLiteral("<article id=\"%1\">\n<h%2>%3</h%2>\n")
-                          .arg(entryId(i))
-                          .arg(level)
-                          .arg(htmlEscaped(entries[size_t(i)].heading())));
+                          .arg(entryId(i), QString::number(level),
+                               htmlEscaped(entries[size_t(i)].heading())));
                 write(entryBodyHtml(record.value(), level + 1));
                 write(QStringLiteral("</article>\n"));
                 if (options.progress)

@@ -502,8 +502,7 @@ std::unique_ptr<QTextDocument> indexDocument(const QString &title, const QList<I
         for (int i : line.entries) {
             // A reference is never broken over two lines.
             refs.append(QStringLiteral("%1 (S. %2)")
-                            .arg(entries[size_t(i)].label())
-                            .arg(entryPage[size_t(i)])
+                            .arg(entries[size_t(i)].label(), QString::number(entryPage[size_t(i)]))
                             .replace(u' ', QChar::Nbsp));
         }
         QTextBlockFormat format;

@@ -1,6 +1,7 @@
 #include "print/compilation.h"
 
 #include "document/checks.h"
+#include "document/codekey.h"
 #include "print/bookhtml.h"
 #include "print/bookpdf.h"
 #include "print/site.h"
@@ -69,24 +70,10 @@ EntrySummary summarize(const QString &path, const ProjectRecord &r, StringPool &
     return s;
 }
 
-// Codes that are numbers compare as numbers, so 7 comes before 12.
-int compareCode(const QString &a, const QString &b)
-{
-    bool aNumber = false;
-    bool bNumber = false;
-    const qlonglong x = a.trimmed().toLongLong(&aNumber);
-    const qlonglong y = b.trimmed().toLongLong(&bNumber);
-    if (aNumber && bNumber && x != y)
-        return x < y ? -1 : 1;
-    if (aNumber != bNumber)
-        return aNumber ? -1 : 1;
-    return a.trimmed().compare(b.trimmed(), Qt::CaseInsensitive);
-}
-
 bool entryBefore(const EntrySummary &a, const EntrySummary &b)
 {
     for (int i = 0; i < 4; ++i) {
-        if (const int c = compareCode(a.codes[i], b.codes[i]))
+        if (const int c = compareCodes(a.codes[i], b.codes[i]))
             return c < 0;
     }
     return a.path < b.path;
@@ -278,9 +265,7 @@ Result<UnitNames> UnitNames::parse(const QByteArray &csv, const QString &path)
 {
     auto failure = [&path](int line, const QString &what) {
         return Error{QStringLiteral("Die Namenstabelle „%1“, Zeile %2: %3")
-                         .arg(nativePath(path))
-                         .arg(line)
-                         .arg(what)};
+                         .arg(nativePath(path), QString::number(line), what)};
     };
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     QString text = decoder(csv);

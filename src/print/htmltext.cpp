@@ -12,7 +12,8 @@ namespace {
 
 QString heading(int level, const QString &text)
 {
-    return QStringLiteral("<h%1 class=\"teil\">%2</h%1>\n").arg(level).arg(htmlEscaped(text));
+    return QStringLiteral("<h%1 class=\"teil\">%2</h%1>\n")
+        .arg(QString::number(level), htmlEscaped(text));
 }
 
 } // namespace

@@ -206,7 +206,8 @@ QString departmentEntries(const Site &site, const DepartmentGroup &department, i
     QString html;
     for (const InstituteGroup &institute : department.institutes) {
         if (!institute.name.isEmpty()) {
-            html += QStringLiteral("<h%1>%2</h%1>\n").arg(level).arg(htmlEscaped(institute.name));
+            html += QStringLiteral("<h%1>%2</h%1>\n")
+                        .arg(QString::number(level), htmlEscaped(institute.name));
         }
         html += QStringLiteral("<ol class=\"eintraege\">\n");
         for (int i = institute.first; i < institute.end; ++i) {
@@ -471,8 +472,7 @@ Result<void> runPagefind(const QString &program, const QDir &folder)
                                  .trimmed();
         return Error{QStringLiteral("Pagefind konnte den Suchindex nicht anlegen (Exit-Status "
                                     "%1): %2")
-                         .arg(pagefind.exitCode())
-                         .arg(said.right(2000))};
+                         .arg(QString::number(pagefind.exitCode()), said.right(2000))};
     }
     return {};
 }
@@ -570,7 +570,7 @@ Result<void> writeSite(const Compilation &compilation, const QString &out,
         const QString part = pageNamePart(department.code);
         QString name = QStringLiteral("fachbereich") + (part.isEmpty() ? QString() : u'-' + part);
         for (int n = 2; taken.contains(name); ++n)
-            name = QStringLiteral("fachbereich-%1-%2").arg(part).arg(n);
+            name = QStringLiteral("fachbereich-%1-%2").arg(part, QString::number(n));
         taken.insert(name);
         site.departmentPages.append(name + QStringLiteral(".html"));
     }

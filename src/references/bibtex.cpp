@@ -257,8 +257,7 @@ private:
     {
         return Error{QStringLiteral("In Zeile %1 wird ein Wert des BibTeX-Eintrags „@%2“ länger "
                                     "als 1 MB; so lang ist keine Literaturangabe.")
-                         .arg(lineAt(at))
-                         .arg(type)};
+                         .arg(QString::number(lineAt(at)), type)};
     }
 
     Error tooMuchExpansion(qsizetype at) const
@@ -333,8 +332,8 @@ private:
             if (name.isEmpty() || peek() != u'=')
                 return Error{QStringLiteral("In Zeile %1 fehlt im BibTeX-Eintrag „@%2“ nach "
                                             "„%3“ ein „=“.")
-                                 .arg(lineAt(nameAt))
-                                 .arg(type, name.isEmpty() ? QString(peek()) : name)};
+                                 .arg(QString::number(lineAt(nameAt)), type,
+                                      name.isEmpty() ? QString(peek()) : name)};
             ++m_pos;
             Result<QString> value = this->value(start, type);
             if (!value)
@@ -352,8 +351,7 @@ private:
             if (peek() != u',' && peek() != closer)
                 return Error{QStringLiteral("In Zeile %1 fehlt im BibTeX-Eintrag „@%2“ nach dem "
                                             "Feld „%3“ ein Komma.")
-                                 .arg(lineAt(m_pos))
-                                 .arg(type, name)};
+                                 .arg(QString::number(lineAt(m_pos)), type, name)};
         }
     }
 
@@ -407,14 +405,12 @@ private:
                 if (macro.isEmpty())
                     return Error{QStringLiteral("In Zeile %1 fehlt im BibTeX-Eintrag „@%2“ ein "
                                                 "Wert.")
-                                     .arg(lineAt(at))
-                                     .arg(type)};
+                                     .arg(QString::number(lineAt(at)), type)};
                 const auto found = m_macros.constFind(macro);
                 if (found == m_macros.constEnd())
                     return Error{QStringLiteral("In Zeile %1 steht die Abkürzung „%2“, die "
                                                 "kein @string festlegt.")
-                                     .arg(lineAt(at))
-                                     .arg(macro)};
+                                     .arg(QString::number(lineAt(at)), macro)};
                 // Each use counts: forty @string that each double the one before would
                 // otherwise ask for more memory than any machine has.
                 if (text.size() + found->size() > referencelimits::kMaxValueLength)

@@ -82,7 +82,8 @@ void RecentFiles::refresh()
         ++number;
         QString shown = QDir::toNativeSeparators(path);
         shown.replace(QLatin1Char('&'), QStringLiteral("&&"));
-        QAction *action = m_menu->addAction(QStringLiteral("&%1 %2").arg(number).arg(shown));
+        QAction *action =
+            m_menu->addAction(QStringLiteral("&%1 %2").arg(QString::number(number), shown));
         action->setObjectName(QStringLiteral("ZuletztDatei%1").arg(number));
         connect(action, &QAction::triggered, this, [this, path] { emit fileChosen(path); });
     }

@@ -281,6 +281,7 @@ private slots:
     void compileBook();
     void compileKeepsHeadingsWithTheirText();
     void compileHtmlShowsHostileTextAndRunsNothing();
+    void userTextLikePlaceholdersPrintsAsTyped();
     void compileUsage_data();
     void compileUsage();
     void compileNamesAndTitle();
@@ -813,6 +814,57 @@ void TestOffice::compileHtmlShowsHostileTextAndRunsNothing()
     QVERIFY(links.size() >= 10 + 2);
     for (const QString &link : std::as_const(links))
         QVERIFY2(link.startsWith(u'#') && ids.contains(link.mid(1)), qPrintable(link));
+}
+
+// Text such as "%1" in codes, names and keywords is printed as typed in every output, never
+// taken for a placeholder of the program's own messages.
+void TestOffice::userTextLikePlaceholdersPrintsAsTyped()
+{
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkdir(u"in"_s));
+    const QString entry = dir.filePath(u"in/Lu07x.txt"_s);
+    QVERIFY(luvetest::writeAll(entry,
+                               "<FB>07</FB>\r\n<IN>%1</IN>\r\n<AB>cd</AB>\r\n<IND>12</IND>\r\n"
+                               "<PRO>Projekt %2</PRO>\r\n<INH>Text</INH>\r\n"
+                               "<SR>%1</SR>\r\n<SR>%1 und %2</SR>\r\n<SR>%1</SR>\r\n"
+                               "<BWT></BWT>\r\n<BWV>%2</BWV>\r\n<BWN>%1</BWN>\r\n"
+                               "<BWT2></BWT2>\r\n<ENDE>\r\n"_ba));
+    const QString heading = u"07 %1 cd 12 – Projekt %2"_s;
+
+    const CliRun check = runCli({u"check"_s, entry});
+    QCOMPARE(check.exitCode, 1);
+    for (const QString &finding :
+         {u"Institutskennbuchstaben: Die Kennung „%1“ besteht nicht nur aus Buchstaben."_s,
+          u"Sachregister, Zeile 3: Das Stichwort „%1“ steht schon in Zeile 1."_s})
+        QVERIFY2(check.out.contains(finding), qPrintable(check.out));
+
+    const QString pdf = dir.filePath(u"buch.pdf"_s);
+    const CliRun book = runCli({u"compile"_s, dir.filePath(u"in"_s), u"-o"_s, pdf});
+    QVERIFY2(book.exitCode == 0, qPrintable(book.err));
+    const QString printed = flat(bookPages(pdf).join(u'\n'));
+    for (const QString &shown : {heading, u"%1: 07 %1 cd 12 (S. "_s,
+                                 u"%1 und %2: 07 %1 cd 12 (S. "_s, u"%1, %2: 07 %1 cd 12 (S. "_s})
+        QVERIFY2(printed.contains(shown), qPrintable(shown + u" / "_s + printed));
+    QVERIFY2(!printed.contains(u"(S. %"_s), qPrintable(printed));
+
+    const QString html = dir.filePath(u"buch.html"_s);
+    const CliRun page = runCli({u"compile"_s, dir.filePath(u"in"_s), u"-o"_s, html});
+    QVERIFY2(page.exitCode == 0, qPrintable(page.err));
+    const QString written = QString::fromUtf8(luvetest::readAll(html));
+    for (const QString &shown : {heading, u">%1 und %2<"_s, u">%1, %2<"_s, u">07 %1 cd 12<"_s})
+        QVERIFY2(written.contains(shown), qPrintable(shown));
+
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(u"LUMAVERBUND_PAGEFIND"_s, QString()); // no search wanted here
+    const QString site = dir.filePath(u"site/"_s);
+    const luvetest::ProgramRun ran =
+        luvetest::runProgram({u"compile"_s, dir.filePath(u"in"_s), u"-o"_s, site}, env);
+    QVERIFY2(ran.exitCode == 0, ran.err.constData());
+    QString pages;
+    for (const QString &name : QDir(site).entryList({u"*.html"_s}))
+        pages += QString::fromUtf8(luvetest::readAll(site + name));
+    for (const QString &shown : {heading, u">%1 und %2<"_s, u">%1, %2<"_s})
+        QVERIFY2(pages.contains(shown), qPrintable(shown));
 }
 
 void TestOffice::compileUsage_data()

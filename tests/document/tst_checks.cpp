@@ -40,6 +40,8 @@ private slots:
     void soundsAlike();
     void codesCompareAsNumbersAndWithoutCase_data();
     void codesCompareAsNumbersAndWithoutCase();
+    void codesOrder_data();
+    void codesOrder();
     void singleEntryRules_data();
     void singleEntryRules();
     void spellingVariants();
@@ -141,6 +143,35 @@ void TestChecks::codesCompareAsNumbersAndWithoutCase()
     QCOMPARE(checkAcross(entries).size(), same ? 2 : 0);
 }
 
+// Codes are ordered by the key they are grouped by: what is one code is never ordered apart.
+void TestChecks::codesOrder_data()
+{
+    QTest::addColumn<QString>("a");
+    QTest::addColumn<QString>("b");
+    QTest::addColumn<int>("order");
+    QTest::newRow("leading zero") << u"07"_s << u"7"_s << 0;
+    QTest::newRow("blanks") << u" 7 "_s << u"007"_s << 0;
+    QTest::newRow("case") << u"AB"_s << u"ab"_s << 0;
+    QTest::newRow("numbers as numbers") << u"7"_s << u"12"_s << -1;
+    QTest::newRow("numbers with zeros") << u"012"_s << u"9"_s << 1;
+    QTest::newRow("numbers beyond 64 bits")
+        << u"99999999999999999999"_s << u"0100000000000000000000"_s << -1;
+    QTest::newRow("numbers first") << u"99"_s << u"ab"_s << -1;
+    QTest::newRow("a number with a letter is none") << u"7a"_s << u"12"_s << 1;
+    QTest::newRow("letters without case") << u"AB"_s << u"cd"_s << -1;
+    QTest::newRow("empty after numbers") << u""_s << u"1"_s << 1;
+}
+
+void TestChecks::codesOrder()
+{
+    QFETCH(QString, a);
+    QFETCH(QString, b);
+    QFETCH(int, order);
+    QCOMPARE(compareCodes(a, b), order);
+    QCOMPARE(compareCodes(b, a), -order);
+    QCOMPARE(codeKey(a) == codeKey(b), order == 0);
+}
+
 void TestChecks::singleEntryRules_data()
 {
     QTest::addColumn<QStringList>("codes");
@@ -164,6 +195,10 @@ void TestChecks::singleEntryRules_data()
         << good << QStringList{u"Katalyse"_s, u"Oberfläche"_s, u""_s, u" katalyse"_s, u"Katalyse"_s}
         << QStringList{u"stichwort-doppelt Das Stichwort „katalyse“ steht schon in Zeile 1."_s,
                        u"stichwort-doppelt Das Stichwort „Katalyse“ steht schon in Zeile 1."_s};
+    // User text is never read for placeholders.
+    QTest::newRow("keyword twice, like a placeholder")
+        << good << QStringList{u"%2"_s, u"%1"_s, u"%1"_s}
+        << QStringList{u"stichwort-doppelt Das Stichwort „%1“ steht schon in Zeile 2."_s};
 }
 
 void TestChecks::singleEntryRules()
