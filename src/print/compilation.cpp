@@ -377,10 +377,12 @@ Result<Compilation> Compilation::read(const QStringList &files, const CompileOpt
                                       CompileOutcome &outcome)
 {
     Compilation compilation;
-    std::vector<EntrySummary> &entries = compilation.m_entries;
+    // Sorted together, then parted.
+    std::vector<std::pair<EntrySummary, QByteArray>> read;
     StringPool pool;
     for (const QString &path : files) {
-        Result<OpenedFile> opened = readProjectFile(path);
+        QByteArray bytes;
+        Result<OpenedFile> opened = readProjectFile(path, &bytes);
         if (!opened) {
             outcome.leftOut.append(opened.error());
             continue;
@@ -390,13 +392,24 @@ Result<Compilation> Compilation::read(const QStringList &files, const CompileOpt
                                     opened->encodingWarning);
         for (const QString &warning : opened->warnings)
             outcome.warnings.append(nativePath(path) + QStringLiteral(": ") + warning);
-        entries.push_back(summarize(path, opened->record, pool));
+        // Project files are text and shrink to a third or less; even the fastest level leaves a
+        // folder of a thousand entries a few megabytes, below what the book's PDF later takes.
+        read.emplace_back(summarize(path, opened->record, pool), qCompress(bytes, 1));
     }
-    if (entries.empty()) {
+    if (read.empty()) {
         return Error{QStringLiteral("Keine der Dateien ließ sich als Projektdatei lesen; es "
                                     "wurde kein Bericht erstellt.")};
     }
-    std::stable_sort(entries.begin(), entries.end(), entryBefore);
+    std::stable_sort(read.begin(), read.end(),
+                     [](const auto &a, const auto &b) { return entryBefore(a.first, b.first); });
+    std::vector<EntrySummary> &entries = compilation.m_entries;
+    entries.reserve(read.size());
+    compilation.m_files.reserve(read.size());
+    for (auto &[summary, bytes] : read) {
+        entries.push_back(std::move(summary));
+        compilation.m_files.push_back(std::move(bytes));
+    }
+    read = {};
     outcome.warnings += sameCodesNotice(entries);
     compilation.m_departments = groups(entries, options.names);
     compilation.m_persons = personIndex(entries);
@@ -415,19 +428,18 @@ const DepartmentGroup &Compilation::departmentOf(int entry) const
 
 Result<ProjectRecord> Compilation::record(int entry) const
 {
-    const QString &path = m_entries[size_t(entry)].path;
-    Result<OpenedFile> opened = readProjectFile(path);
-    if (!opened) {
-        return Error{QStringLiteral("Die Datei „%1“ ließ sich beim Zusammenstellen nicht mehr "
-                                    "lesen: %2")
-                         .arg(nativePath(path), opened.error())};
+    const QByteArray bytes = qUncompress(m_files[size_t(entry)]);
+    if (bytes.isEmpty()) {
+        return Error{QStringLiteral("Für den Eintrag aus „%1“ reicht der Speicher nicht.")
+                         .arg(nativePath(m_entries[size_t(entry)].path))};
     }
-    return std::move(opened.value().record);
+    return parseProjectFile(bytes).record;
 }
 
 void Compilation::release()
 {
     m_entries = {};
+    m_files = {};
     m_departments = {};
     m_persons = {};
     m_keywords = {};

@@ -4,6 +4,7 @@
 #include "document/projectrecord.h"
 #include "markup/description.h"
 
+#include <QByteArray>
 #include <QDate>
 #include <QHash>
 #include <QList>
@@ -19,9 +20,11 @@ namespace luve {
 
 // The research report of many entries, as every output shares it: the entries in the order of
 // their codes, grouped by Fachbereich and Institut, the person index and the keyword index.
-// Entries are read twice (once here, for the order and the indexes, and again by a writer), so
-// only one whole entry is in memory at a time. The writers beside this file (the PDF book, the
-// single HTML page) turn one Compilation into their output.
+// Each file is read once: its bytes are kept, compressed, and a writer has the entry made again
+// from them, so only one whole entry is in memory at a time, and an entry changed on disk
+// meanwhile still gets the index and the contents of the page it is printed on. The writers
+// beside this file (the PDF book, the single HTML page, the site) turn one Compilation into
+// their output.
 
 // The Fachbereich and Institut names of a `--names` table: a UTF-8 CSV with the header
 // "code,name" and rows like "07,Chemie" and "07 ab,Institut für Anorganische Chemie".
@@ -123,7 +126,7 @@ public:
     const QList<IndexLine> &persons() const { return m_persons; }
     const QList<IndexLine> &keywords() const { return m_keywords; }
 
-    // The entry read again, to be written.
+    // The entry as it was read, made again from the bytes kept, to be written.
     Result<ProjectRecord> record(int entry) const;
 
     // Lets go of the summaries once a writer has taken what it needs.
@@ -131,6 +134,7 @@ public:
 
 private:
     std::vector<EntrySummary> m_entries;
+    std::vector<QByteArray> m_files; // of each entry, the bytes read, compressed
     QList<DepartmentGroup> m_departments;
     QList<IndexLine> m_persons;
     QList<IndexLine> m_keywords;

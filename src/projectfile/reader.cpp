@@ -519,14 +519,16 @@ QString notProjectFileMessage(const QString &path)
         .arg(QDir::toNativeSeparators(path));
 }
 
-Result<OpenedFile> readProjectFile(const QString &path)
+Result<OpenedFile> readProjectFile(const QString &path, QByteArray *bytesRead)
 {
-    const Result<QByteArray> bytes = readFileBytes(path);
+    Result<QByteArray> bytes = readFileBytes(path);
     if (!bytes)
         return Error{bytes.error()};
     OpenedFile opened = parseProjectFile(bytes.value());
     if (opened.elementCount == 0)
         return Error{notProjectFileMessage(path)};
+    if (bytesRead)
+        *bytesRead = std::move(bytes.value());
     return opened;
 }
 

@@ -71,7 +71,8 @@ Result<QByteArray> readOpenedFile(QFile &file);
 Result<QByteArray> readFileBytes(const QString &path);
 
 // The whole open without its questions. A file in which no element is found is refused with
-// notProjectFileMessage.
-Result<OpenedFile> readProjectFile(const QString &path);
+// notProjectFileMessage. bytesRead, where given, receives the file's bytes as they were read,
+// for a caller that must read the entry again exactly as it was.
+Result<OpenedFile> readProjectFile(const QString &path, QByteArray *bytesRead = nullptr);
 
 } // namespace luve
