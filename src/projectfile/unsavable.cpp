@@ -2,6 +2,7 @@
 
 #include "markup/entities.h"
 #include "markup/importengine.h"
+#include "projectfile/closingtag.h"
 #include "projectfile/cp1252.h"
 #include "projectfile/elements.h"
 
@@ -62,6 +63,12 @@ template <typename Visit> void forEachUnsavable(QStringView text, TextKind kind,
     }
 }
 
+// Code points that no text may hold: no message shows them as characters.
+constexpr bool isNoncharacter(char32_t c)
+{
+    return (c >= 0xFDD0 && c <= 0xFDEF) || (c & 0xFFFE) == 0xFFFE;
+}
+
 QString quoted(const QString &character)
 {
     if (character.size() == 1 && isLineBreak(character.at(0).unicode())) {
@@ -77,6 +84,9 @@ QString quoted(const QString &character)
                            ? QChar::surrogateToUcs4(character.at(0), character.at(1))
                            : char32_t(character.at(0).unicode());
     const QString number = QString::number(uint(c), 16).toUpper().rightJustified(4, u'0');
+    // A lone surrogate or a noncharacter would reach the message as garbage, if at all.
+    if ((character.size() == 1 && character.at(0).isSurrogate()) || isNoncharacter(c))
+        return QStringLiteral("U+") + number;
     // A combining mark on its own shows as nothing or on the quote, so it is named.
     if (QChar::isMark(c)) {
         char name[128];
@@ -448,10 +458,23 @@ QString misreadMeaning(QStringView text)
         }
         return QStringLiteral("als „%1“").arg(shown);
     }
-    const QLatin1StringView closing = elementName(Element::INH);
-    if (text.size() >= closing.size() + 2 && text.at(1) == u'/' &&
-        text.sliced(2, closing.size()).compare(closing, Qt::CaseInsensitive) == 0)
-        return QStringLiteral("als Ende der Projektbeschreibung");
+    if (text.startsWith(u"</")) {
+        // The name runs up to the character that ends it, as the reader reads it.
+        QStringView name = text.sliced(2);
+        for (qsizetype i = 0; i < name.size(); ++i) {
+            if (name.at(i) == u'>' || name.at(i) == u' ' || name.at(i) == u'<') {
+                name = name.first(i);
+                break;
+            }
+        }
+        for (const ElementName &element : kElements) {
+            if (name.compare(element.name, Qt::CaseInsensitive) != 0)
+                continue;
+            return element.element == Element::INH
+                       ? QStringLiteral("als Ende der Projektbeschreibung")
+                       : QStringLiteral("als Ende des Feldes");
+        }
+    }
     return QStringLiteral("als Formatierung");
 }
 
@@ -469,6 +492,74 @@ QString misreadHint(const QString &text)
     return QStringLiteral("Der Text %1 würde beim nächsten Öffnen %2 gelesen. Beim Speichern "
                           "kann er ersetzt werden.")
         .arg(quoted(text), misreadMeaning(text));
+}
+
+Element elementOf(RecordField field, int column)
+{
+    switch (field) {
+    case RecordField::fbnr:
+        return Element::FB;
+    case RecordField::instkenn:
+        return Element::IN;
+    case RecordField::abkenn:
+        return Element::AB;
+    case RecordField::laufnr:
+        return Element::IND;
+    case RecordField::drittmittel:
+        return Element::FR;
+    case RecordField::Name:
+        return Element::PRO;
+    case RecordField::rtftext:
+        return Element::INH;
+    case RecordField::Register:
+        return Element::SR;
+    case RecordField::wissenschaftler: {
+        static constexpr Element columns[] = {Element::BWT, Element::BWV, Element::BWN,
+                                              Element::BWT2};
+        return columns[qBound(0, column, 3)];
+    }
+    case RecordField::veroeffentlichungen:
+        return column == 0 ? Element::VN : Element::VT;
+    }
+    Q_UNREACHABLE();
+    return Element::PRO;
+}
+
+QList<TextSpan> closingTagSpans(QStringView value, RecordField field, int column)
+{
+    QList<TextSpan> spans;
+    const QLatin1StringView tag = elementName(elementOf(field, column));
+    qsizetype length = 0;
+    for (qsizetype at = closingTagAt(value, tag, &length); at >= 0;
+         at = closingTagAt(value, tag, &length, at + length))
+        spans.append(TextSpan{at, length});
+    return spans;
+}
+
+bool isSavableValue(QStringView value, RecordField field, int column)
+{
+    return !hasUnsavable(value) && closingTagSpans(value, field, column).isEmpty();
+}
+
+QString valueHint(QStringView value, RecordField field, int column)
+{
+    QStringList hints;
+    if (const QStringList characters = unsavableCharactersIn(value); !characters.isEmpty())
+        hints.append(unsavableHint(characters));
+    for (const TextSpan &span : closingTagSpans(value, field, column))
+        hints.append(misreadHint(value.mid(span.start, span.length).toString()));
+    return hints.join(u' ');
+}
+
+QString savableValue(QStringView value, RecordField field, int column)
+{
+    QString replaced = replaceUnsavable(value);
+    const QList<TextSpan> spans = closingTagSpans(replaced, field, column);
+    // Only the '<' changes, so the positions stay.
+    for (const TextSpan &span : spans)
+        replaced[span.start] =
+            misreadReplacement(QStringView(replaced).sliced(span.start, 1)).at(0);
+    return replaced;
 }
 
 bool isSavable(char32_t c, TextKind kind)
@@ -522,6 +613,12 @@ QList<UnsavableCharacter> unsavableCharacters(const ProjectRecord &record)
             found.append(UnsavableCharacter{field, row, column, span.start,
                                             text.mid(span.start, span.length).toString()});
         });
+        if (kind != TextKind::Field)
+            return;
+        for (const TextSpan &span : closingTagSpans(text, field, column)) {
+            found.append(UnsavableCharacter{field, row, column, span.start,
+                                            text.mid(span.start, span.length).toString(), true});
+        }
     };
     scan(RecordField::fbnr, record.fbnr, TextKind::Field, 0, 0);
     scan(RecordField::instkenn, record.instkenn, TextKind::Field, 0, 0);
@@ -735,16 +832,22 @@ Description replaceUnsavable(const Description &description)
 ProjectRecord replaceUnsavable(const ProjectRecord &record)
 {
     ProjectRecord replaced = record;
-    for (QString *value : {&replaced.fbnr, &replaced.instkenn, &replaced.abkenn, &replaced.laufnr,
-                           &replaced.drittmittel, &replaced.Name})
-        *value = replaceUnsavable(*value);
+    for (const auto &[field, value] : {std::pair{RecordField::fbnr, &replaced.fbnr},
+                                       std::pair{RecordField::instkenn, &replaced.instkenn},
+                                       std::pair{RecordField::abkenn, &replaced.abkenn},
+                                       std::pair{RecordField::laufnr, &replaced.laufnr},
+                                       std::pair{RecordField::drittmittel, &replaced.drittmittel},
+                                       std::pair{RecordField::Name, &replaced.Name}})
+        *value = savableValue(*value, field);
     replaced.rtftext = replaceUnsavable(record.rtftext);
     for (QString &line : replaced.Register)
-        line = replaceUnsavable(line);
-    for (Grid *grid : {&replaced.wissenschaftler, &replaced.veroeffentlichungen}) {
+        line = savableValue(line, RecordField::Register);
+    for (const auto &[field, grid] :
+         {std::pair{RecordField::wissenschaftler, &replaced.wissenschaftler},
+          std::pair{RecordField::veroeffentlichungen, &replaced.veroeffentlichungen}}) {
         for (int row = 1; row < grid->rowCount(); ++row) {
             for (int column = 0; column < grid->columnCount(); ++column)
-                grid->setCell(column, row, replaceUnsavable(grid->cell(column, row)));
+                grid->setCell(column, row, savableValue(grid->cell(column, row), field, column));
         }
     }
     return replaced;

@@ -2,6 +2,7 @@
 
 #include "document/projectrecord.h"
 #include "markup/description.h"
+#include "projectfile/elements.h"
 
 #include <QList>
 #include <QString>
@@ -42,6 +43,25 @@ QStringList unsavableCharactersIn(QStringView text, TextKind kind = TextKind::Fi
 // and a Symbol-face letter or an umlaut becomes an entity of its own. "<p>", the paragraph
 // mark, is no tag and comes back as it is. Positions are those of description.text().
 QList<TextSpan> misreadSpans(const Description &description);
+// The element a value of the field is written in; a grid's by the column, the keyword memo's
+// lines as keywords.
+Element elementOf(RecordField field, int column = 0);
+
+// Where a single-line value of field (a grid's in column) holds the closing tag of its own
+// element as the reader finds it ("</PRO>" in the project name, "</sr" at the end of a
+// keyword): the element would end there and the rest of the value be lost. The writer refuses
+// such a value by this rule; the window marks it and the save lists it as text the file would
+// read as something else, as the description's.
+QList<TextSpan> closingTagSpans(QStringView value, RecordField field, int column = 0);
+// Whether a single-line value can be saved as it stands: every character has a byte, and the
+// value holds no closing tag of its own element.
+bool isSavableValue(QStringView value, RecordField field, int column = 0);
+// The short German hint shown where a single-line value is marked, empty where it is not.
+QString valueHint(QStringView value, RecordField field, int column = 0);
+// The single-line value as replaceUnsavable makes it, and with its closing tags made to read
+// back as shown (misreadReplacement).
+QString savableValue(QStringView value, RecordField field, int column = 0);
+
 // What such a text would be read as, for messages: "als Formatierung", "als „α“" ...
 QString misreadMeaning(QStringView text);
 // The text that reads back exactly as shown: a tag's '<' becomes '‹' (U+2039), and an
@@ -65,8 +85,8 @@ struct UnsavableCharacter
 };
 
 // Every character of the entry that the project file cannot hold, and every text it would
-// read back as something else (see misreadSpans), in the order of the file. Empty keyword
-// lines and empty grid rows are skipped, as the file leaves them out.
+// read back as something else (see misreadSpans and closingTagSpans), in the order of the file.
+// Empty keyword lines and empty grid rows are skipped, as the file leaves them out.
 QList<UnsavableCharacter> unsavableCharacters(const ProjectRecord &record);
 
 // The save refusal naming every such character and text with its field and row at once.
@@ -88,7 +108,7 @@ QString replaceUnsavable(QStringView text, TextKind kind = TextKind::Field);
 // The description with the same replacement, each character keeping its attributes, and then
 // every text it would read differently replaced by misreadReplacement.
 Description replaceUnsavable(const Description &description);
-// The entry with every value replaced as above.
+// The entry with every value replaced as above, the single-line values by savableValue.
 ProjectRecord replaceUnsavable(const ProjectRecord &record);
 
 } // namespace luve

@@ -2,6 +2,7 @@
 
 #include "base/outputfile.h"
 #include "markup/export.h"
+#include "projectfile/closingtag.h"
 #include "projectfile/cp1252.h"
 #include "projectfile/elements.h"
 #include "projectfile/unsavable.h"
@@ -147,44 +148,6 @@ Error unencodableError(const QString &label, QStringView text, qsizetype index)
         QStringLiteral(
             "Das Zeichen %1 im Feld „%2\" kann in der Projektdatei nicht gespeichert werden.")
             .arg(shown, label)};
-}
-
-// Where value holds the closing tag of its own element as the reader finds it ("</" and the
-// name in any case of A-Z, ended by '>', a blank, '<' or the end of the value, where the
-// writer's own closing tag follows): the element would end there and the rest be lost. The
-// file has no escape for '<', so such a value can't be stored. Returns the length found.
-// Value is a QStringView, or the value's Windows-1252 bytes as a QLatin1StringView: the tags
-// are ASCII either way.
-template <typename View>
-qsizetype closingTagAt(View value, QLatin1StringView tag, qsizetype *length)
-{
-    const qsizetype needed = tag.size() + 2;
-    // The description's markup is full of tags; a search for one character is the quick one.
-    for (qsizetype at = value.indexOf(QChar(u'<')); at >= 0;
-         at = value.indexOf(QChar(u'<'), at + 1)) {
-        if (value.size() - at < needed)
-            return -1;
-        if (QChar(value[at + 1]) != u'/' ||
-            value.sliced(at + 2, tag.size()).compare(tag, Qt::CaseInsensitive) != 0)
-            continue;
-        // Only A-Z fold in the reader; a non-ASCII letter that case-folds to one doesn't count.
-        bool ascii = true;
-        for (qsizetype i = at + 2; i < at + 2 + tag.size(); ++i)
-            ascii = ascii && QChar(value[i]).unicode() < 128;
-        if (!ascii)
-            continue;
-        const qsizetype end = at + needed;
-        if (end == value.size()) {
-            *length = needed;
-            return at;
-        }
-        const QChar next = QChar(value.at(end));
-        if (next == u'>' || next == u' ' || next == u'<') {
-            *length = next == u'>' ? needed + 1 : needed;
-            return at;
-        }
-    }
-    return -1;
 }
 
 Error closingTagError(const QString &text, const QString &label)

@@ -261,10 +261,10 @@ DescriptionPage buildDescriptionPage(QWidget *page, QMenu *formatMenu)
 
     // Marked while typing: characters the file can't hold everywhere, spelling where there
     // is prose.
-    installLineEditMarks(name, true);
-    installLineEditMarks(funding->lineEdit(), false);
+    installLineEditMarks(name, RecordField::Name, true);
+    installLineEditMarks(funding->lineEdit(), RecordField::drittmittel, false);
     installTextEditMarks(description, TextKind::Description, true);
-    installTextEditMarks(keywords, TextKind::Field, true);
+    installTextEditMarks(keywords, RecordField::Register, true);
     return fields;
 }
 

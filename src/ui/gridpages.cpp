@@ -42,7 +42,7 @@ GridPage buildScientistPage(QWidget *page)
     grid->setObjectName(QStringLiteral("wissenschaftler"));
     grid->setColumnWidths({74, 136, 171, 132});
     // Every column is a name: marked, but not spell-checked.
-    grid->setItemDelegate(new CellMarksDelegate({}, grid));
+    grid->setItemDelegate(new CellMarksDelegate(RecordField::wissenschaftler, {}, grid));
     return buildGridPage(page, grid, {8, 40, 731, 418}, QStringLiteral("Hinzufuegen"),
                          QStringLiteral("Einfuegen"), QStringLiteral("Loeschen"));
 }
@@ -54,7 +54,7 @@ GridPage buildPublicationPage(QWidget *page)
     grid->setColumnWidths({108, 416});
     grid->setAlwaysShowEditor(true);
     // The titles are prose and spell-checked; the authors are names.
-    grid->setItemDelegate(new CellMarksDelegate({1}, grid));
+    grid->setItemDelegate(new CellMarksDelegate(RecordField::veroeffentlichungen, {1}, grid));
     GridPage built = buildGridPage(page, grid, {8, 40, 732, 426}, QStringLiteral("hinzuver"),
                                    QStringLiteral("einfuever"), QStringLiteral("loeschver"));
     // References from a reference manager's file, a DOI or a person's ORCID record.

@@ -626,11 +626,15 @@ void TForm1::saveall(int ask)
             dialogs::Answer::Ok)
             return;
         replaceUnsavableIn(rtftext, TextKind::Description);
-        replaceUnsavableIn(Register);
-        replaceUnsavableIn(wissenschaftler);
-        replaceUnsavableIn(veroeffentlichungen);
-        for (QLineEdit *edit : {fbnr, instkenn, abkenn, laufnr, Name, drittmittel->lineEdit()})
-            replaceUnsavableIn(edit);
+        replaceUnsavableIn(Register, RecordField::Register);
+        replaceUnsavableIn(wissenschaftler, RecordField::wissenschaftler);
+        replaceUnsavableIn(veroeffentlichungen, RecordField::veroeffentlichungen);
+        for (const auto &[edit, field] :
+             {std::pair{fbnr, RecordField::fbnr}, std::pair{instkenn, RecordField::instkenn},
+              std::pair{abkenn, RecordField::abkenn}, std::pair{laufnr, RecordField::laufnr},
+              std::pair{Name, RecordField::Name},
+              std::pair{drittmittel->lineEdit(), RecordField::drittmittel}})
+            replaceUnsavableIn(edit, field);
     }
     // The core builds the whole file before touching the disk and replaces the old file only
     // when the new one is complete; on failure the current file name stays for the next Save.

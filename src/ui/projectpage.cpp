@@ -8,6 +8,7 @@
 #include <QLineEdit>
 
 #include <memory>
+#include <utility>
 
 namespace luve {
 
@@ -102,8 +103,11 @@ ProjectPage buildProjectPage(QWidget *page)
     QWidget::setTabOrder(fields.instkenn, fields.abkenn);
     QWidget::setTabOrder(fields.abkenn, fields.laufnr);
     // Characters the file can't hold are marked while typing; codes are no prose to spell.
-    for (QLineEdit *code : {fields.fbnr, fields.instkenn, fields.abkenn, fields.laufnr})
-        installLineEditMarks(code, false);
+    for (const auto &[code, field] : {std::pair{fields.fbnr, RecordField::fbnr},
+                                      std::pair{fields.instkenn, RecordField::instkenn},
+                                      std::pair{fields.abkenn, RecordField::abkenn},
+                                      std::pair{fields.laufnr, RecordField::laufnr}})
+        installLineEditMarks(code, field, false);
     return fields;
 }
 

@@ -141,12 +141,27 @@ QString misreadHintAt(const QTextBlock &block, qsizetype index)
     return {};
 }
 
-// The tooltip for position index of text, or empty.
-QString hintAt(QStringView text, qsizetype index, TextKind kind, bool spelling)
+// The hint for a single-line value's own closing tag at position index, or empty.
+QString closingTagHintAt(QStringView text, qsizetype index, RecordField field, int column)
+{
+    for (const TextSpan &span : closingTagSpans(text, field, column)) {
+        if (index >= span.start && index < span.start + span.length)
+            return misreadHint(text.mid(span.start, span.length).toString());
+    }
+    return {};
+}
+
+// The tooltip for position index of text, or empty. field: the value's, for a single-line one.
+QString hintAt(QStringView text, qsizetype index, TextKind kind, bool spelling,
+               std::optional<RecordField> field = std::nullopt, int column = 0)
 {
     for (const TextSpan &span : unsavableSpans(text, kind)) {
         if (index >= span.start && index < span.start + span.length)
             return unsavableHint({text.mid(span.start, span.length).toString()});
+    }
+    if (field) {
+        if (QString hint = closingTagHintAt(text, index, *field, column); !hint.isEmpty())
+            return hint;
     }
     if (spelling) {
         const std::optional<WordSpan> word = wordAt(text, index);
@@ -195,8 +210,8 @@ bool addSpellingEntries(QMenu *menu, const QString &word,
 template <typename Edit> class TextEditFilter : public QObject
 {
 public:
-    TextEditFilter(Edit *edit, TextKind kind, bool spelling)
-        : QObject(edit), m_edit(edit), m_kind(kind), m_spelling(spelling)
+    TextEditFilter(Edit *edit, TextKind kind, bool spelling, std::optional<RecordField> field)
+        : QObject(edit), m_edit(edit), m_kind(kind), m_spelling(spelling), m_field(field)
     {
     }
 
@@ -209,7 +224,8 @@ public:
                                ? misreadHintAt(cursor.block(), cursor.positionInBlock())
                                : QString();
             if (hint.isEmpty())
-                hint = hintAt(cursor.block().text(), cursor.positionInBlock(), m_kind, m_spelling);
+                hint = hintAt(cursor.block().text(), cursor.positionInBlock(), m_kind, m_spelling,
+                              m_field);
             // A framed control explains its frame wherever the mouse rests.
             if (hint.isEmpty())
                 hint = m_edit->property(kFieldHintProperty).toString();
@@ -258,15 +274,18 @@ private:
     Edit *m_edit;
     TextKind m_kind;
     bool m_spelling;
+    std::optional<RecordField> m_field;
 };
 
-template <typename Edit> void installOnTextEdit(Edit *edit, TextKind kind, bool spelling)
+template <typename Edit>
+void installOnTextEdit(Edit *edit, TextKind kind, bool spelling,
+                       std::optional<RecordField> field = std::nullopt)
 {
     // The widget's own first document goes when the description loads another one, so the
     // highlighter starts out owned by the widget (after the document's owner, so it is torn
     // down later). A loaded document belongs to the widget, and the highlighter to it: it
     // must go before that document, or it would lay the document out for a widget half gone.
-    auto *highlighter = new TextMarksHighlighter(edit->document(), kind, spelling);
+    auto *highlighter = new TextMarksHighlighter(edit->document(), kind, spelling, field);
     highlighter->setParent(edit);
     if (auto *description = qobject_cast<DescriptionEdit *>(edit)) {
         QObject::connect(description, &DescriptionEdit::documentReplaced, highlighter,
@@ -275,15 +294,15 @@ template <typename Edit> void installOnTextEdit(Edit *edit, TextKind kind, bool 
                              highlighter->watchDocument(document);
                          });
     }
-    edit->viewport()->installEventFilter(new TextEditFilter<Edit>(edit, kind, spelling));
+    edit->viewport()->installEventFilter(new TextEditFilter<Edit>(edit, kind, spelling, field));
 }
 
 // Paints the marks of a line edit over it, without taking its clicks.
 class LineEditOverlay : public QWidget
 {
 public:
-    LineEditOverlay(QLineEdit *edit, bool spelling)
-        : QWidget(edit), m_edit(edit), m_spelling(spelling)
+    LineEditOverlay(QLineEdit *edit, RecordField field, int column, bool spelling)
+        : QWidget(edit), m_edit(edit), m_field(field), m_column(column), m_spelling(spelling)
     {
         setAttribute(Qt::WA_TransparentForMouseEvents);
         setFocusPolicy(Qt::NoFocus);
@@ -302,7 +321,7 @@ public:
             case QEvent::ToolTip: {
                 auto *help = static_cast<QHelpEvent *>(event);
                 const QString hint = hintAt(m_edit->text(), m_edit->cursorPositionAt(help->pos()),
-                                            TextKind::Field, m_spelling);
+                                            TextKind::Field, m_spelling, m_field, m_column);
                 if (!hint.isEmpty()) {
                     QToolTip::showText(help->globalPos(), hint, m_edit);
                     return true;
@@ -326,7 +345,8 @@ protected:
     void paintEvent(QPaintEvent *) override
     {
         const QString text = m_edit->displayText();
-        const bool unsavable = m_edit->echoMode() == QLineEdit::Normal && hasUnsavable(text);
+        const bool unsavable =
+            m_edit->echoMode() == QLineEdit::Normal && !isSavableValue(text, m_field, m_column);
         QList<WordSpan> wrong;
         if (m_spelling && !text.isEmpty())
             wrong = misspelledWords(text);
@@ -381,17 +401,18 @@ private:
     }
 
     QLineEdit *m_edit;
+    RecordField m_field;
+    int m_column;
     bool m_spelling;
 };
 
 // The tooltip of a line edit tells why it is framed; its own tooltip comes back afterwards.
-void updateLineEditHint(QLineEdit *edit)
+void updateLineEditHint(QLineEdit *edit, RecordField field, int column)
 {
-    const QStringList characters = unsavableCharactersIn(edit->text());
+    const QString hint = valueHint(edit->text(), field, column);
     if (!edit->property(kHintProperty).isValid())
         edit->setProperty(kHintProperty, edit->toolTip());
-    edit->setToolTip(characters.isEmpty() ? edit->property(kHintProperty).toString()
-                                          : unsavableHint(characters));
+    edit->setToolTip(hint.isEmpty() ? edit->property(kHintProperty).toString() : hint);
 }
 
 } // namespace
@@ -413,8 +434,10 @@ QString misspelledHint(const QString &word)
         .arg(quotedWord(word));
 }
 
-TextMarksHighlighter::TextMarksHighlighter(QTextDocument *document, TextKind kind, bool spelling)
-    : QSyntaxHighlighter(static_cast<QObject *>(nullptr)), m_kind(kind), m_spelling(spelling)
+TextMarksHighlighter::TextMarksHighlighter(QTextDocument *document, TextKind kind, bool spelling,
+                                           std::optional<RecordField> field)
+    : QSyntaxHighlighter(static_cast<QObject *>(nullptr)), m_kind(kind), m_spelling(spelling),
+      m_field(field)
 {
     watchDocument(document);
     if (!m_spelling)
@@ -476,12 +499,15 @@ void TextMarksHighlighter::highlightBlock(const QString &text)
     setCurrentBlockState(state);
 }
 
-// Text that the file would read back as something else is marked as what it can't hold is.
+// Text that the file would read back as something else is marked as what it can't hold is: in
+// the description its markup-like text, in a memo of values each line's own closing tag.
 void TextMarksHighlighter::markMisread()
 {
-    if (m_kind != TextKind::Description)
-        return;
-    const QList<TextSpan> spans = misreadSpansIn(currentBlock());
+    QList<TextSpan> spans;
+    if (m_kind == TextKind::Description)
+        spans = misreadSpansIn(currentBlock());
+    else if (m_field)
+        spans = closingTagSpans(currentBlock().text(), *m_field);
     if (spans.isEmpty())
         return;
     QTextCharFormat mark;
@@ -568,23 +594,33 @@ void installTextEditMarks(QTextEdit *edit, TextKind kind, bool spelling)
     installOnTextEdit(edit, kind, spelling);
 }
 
-void installTextEditMarks(QPlainTextEdit *edit, TextKind kind, bool spelling)
+void installTextEditMarks(QPlainTextEdit *edit, RecordField field, bool spelling)
 {
-    installOnTextEdit(edit, kind, spelling);
+    installOnTextEdit(edit, TextKind::Field, spelling, field);
     // The memo is framed like the line edits; its underline shows which character it is.
     auto *frame = new FrameOverlay(edit);
-    const auto update = [edit, frame, kind] {
+    const auto update = [edit, frame, field] {
         // Line by line: the memo's own line breaks separate its values.
         QStringList characters;
+        QStringList closingTags;
         for (const QString &line : edit->toPlainText().split(u'\n')) {
-            for (const QString &character : unsavableCharactersIn(line, kind)) {
+            for (const QString &character : unsavableCharactersIn(line)) {
                 if (!characters.contains(character))
                     characters.append(character);
             }
+            for (const TextSpan &span : closingTagSpans(line, field)) {
+                const QString tag = line.mid(span.start, span.length);
+                if (!closingTags.contains(tag))
+                    closingTags.append(tag);
+            }
         }
-        frame->setMarked(!characters.isEmpty());
-        edit->setProperty(kFieldHintProperty,
-                          characters.isEmpty() ? QString() : unsavableHint(characters));
+        QStringList hints;
+        if (!characters.isEmpty())
+            hints.append(unsavableHint(characters));
+        for (const QString &tag : std::as_const(closingTags))
+            hints.append(misreadHint(tag));
+        frame->setMarked(!hints.isEmpty());
+        edit->setProperty(kFieldHintProperty, hints.join(u' '));
     };
     QObject::connect(edit, &QPlainTextEdit::textChanged, frame, update);
     update();
@@ -621,13 +657,13 @@ void keepOnOneLine(QLineEdit *edit)
         edit->setValidator(new SingleLineValidator(edit));
 }
 
-void installLineEditMarks(QLineEdit *edit, bool spelling)
+void installLineEditMarks(QLineEdit *edit, RecordField field, bool spelling, int column)
 {
     keepOnOneLine(edit);
-    auto *overlay = new LineEditOverlay(edit, spelling);
+    auto *overlay = new LineEditOverlay(edit, field, column, spelling);
     overlay->show();
-    QObject::connect(edit, &QLineEdit::textChanged, overlay, [edit, overlay] {
-        updateLineEditHint(edit);
+    QObject::connect(edit, &QLineEdit::textChanged, overlay, [edit, overlay, field, column] {
+        updateLineEditHint(edit, field, column);
         overlay->update();
     });
     QObject::connect(edit, &QLineEdit::cursorPositionChanged, overlay,
@@ -636,11 +672,11 @@ void installLineEditMarks(QLineEdit *edit, bool spelling)
         SpellChecker *checker = SpellChecker::instance();
         QObject::connect(checker, &SpellChecker::changed, overlay, qOverload<>(&QWidget::update));
     }
-    updateLineEditHint(edit);
+    updateLineEditHint(edit, field, column);
 }
 
-CellMarksDelegate::CellMarksDelegate(QList<int> spellingColumns, QObject *parent)
-    : LiveCellDelegate(parent), m_spellingColumns(std::move(spellingColumns))
+CellMarksDelegate::CellMarksDelegate(RecordField field, QList<int> spellingColumns, QObject *parent)
+    : LiveCellDelegate(parent), m_field(field), m_spellingColumns(std::move(spellingColumns))
 {
     if (m_spellingColumns.isEmpty())
         return;
@@ -659,7 +695,7 @@ void CellMarksDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opt
     if (text.isEmpty())
         return;
     painter->save();
-    if (hasUnsavable(text)) {
+    if (!isSavableValue(text, m_field, index.column())) {
         painter->setPen(QPen(unsavableMarkColor(), 2));
         painter->drawRect(QRectF(option.rect).adjusted(1, 1, -1, -1));
     }
@@ -695,16 +731,16 @@ QWidget *CellMarksDelegate::createEditor(QWidget *parent, const QStyleOptionView
 {
     QWidget *editor = LiveCellDelegate::createEditor(parent, option, index);
     if (auto *line = qobject_cast<QLineEdit *>(editor))
-        installLineEditMarks(line, m_spellingColumns.contains(index.column()));
+        installLineEditMarks(line, m_field, m_spellingColumns.contains(index.column()),
+                             index.column());
     return editor;
 }
 
 QString CellMarksDelegate::hintFor(const QModelIndex &index) const
 {
     const QString text = index.data(Qt::DisplayRole).toString();
-    const QStringList characters = unsavableCharactersIn(text);
-    if (!characters.isEmpty())
-        return unsavableHint(characters);
+    if (QString hint = valueHint(text, m_field, index.column()); !hint.isEmpty())
+        return hint;
     if (!m_spellingColumns.contains(index.column()))
         return {};
     QStringList words;
@@ -718,13 +754,13 @@ QString CellMarksDelegate::hintFor(const QModelIndex &index) const
                                         QStringLiteral("“"));
 }
 
-bool replaceUnsavableIn(QLineEdit *edit)
+bool replaceUnsavableIn(QLineEdit *edit, RecordField field, int column)
 {
     const QString text = edit->text();
-    if (!hasUnsavable(text))
+    if (isSavableValue(text, field, column))
         return false;
     // Through the edit's own commands, so Ctrl+Z takes it back.
-    const QString replaced = replaceUnsavable(text);
+    const QString replaced = savableValue(text, field, column);
     edit->selectAll();
     edit->insert(replaced);
     // A limit on typing (the code fields' two characters) may have cut what went in; it is
@@ -736,7 +772,9 @@ bool replaceUnsavableIn(QLineEdit *edit)
 
 namespace {
 
-bool replaceInDocument(QTextDocument *document, TextKind kind)
+// field: the memo's, whose lines are its values; none for the description.
+bool replaceInDocument(QTextDocument *document, TextKind kind,
+                       std::optional<RecordField> field = std::nullopt)
 {
     bool changed = false;
     QTextCursor cursor(document);
@@ -769,9 +807,10 @@ bool replaceInDocument(QTextDocument *document, TextKind kind)
     }
     // After the characters, since a transliteration may spell such a text. Only the first
     // character of each changes, in its own format; from the back again.
-    if (kind == TextKind::Description) {
+    if (kind == TextKind::Description || field) {
         for (QTextBlock block = document->lastBlock(); block.isValid(); block = block.previous()) {
-            const QList<TextSpan> spans = misreadSpansIn(block);
+            const QList<TextSpan> spans =
+                field ? closingTagSpans(block.text(), *field) : misreadSpansIn(block);
             for (qsizetype i = spans.size() - 1; i >= 0; --i) {
                 const int start = block.position() + int(spans.at(i).start);
                 cursor.setPosition(start + 1);
@@ -794,22 +833,22 @@ bool replaceUnsavableIn(QTextEdit *edit, TextKind kind)
     return replaceInDocument(edit->document(), kind);
 }
 
-bool replaceUnsavableIn(QPlainTextEdit *edit)
+bool replaceUnsavableIn(QPlainTextEdit *edit, RecordField field)
 {
-    return replaceInDocument(edit->document(), TextKind::Field);
+    return replaceInDocument(edit->document(), TextKind::Field, field);
 }
 
-bool replaceUnsavableIn(StringGrid *grid)
+bool replaceUnsavableIn(StringGrid *grid, RecordField field)
 {
     bool changed = false;
     // An editor open over a cell holds text the grid hasn't got yet.
     if (auto *editor = qobject_cast<QLineEdit *>(grid->indexWidget(grid->currentIndex())))
-        changed = replaceUnsavableIn(editor);
+        changed = replaceUnsavableIn(editor, field, grid->currentIndex().column());
     for (int row = 1; row < grid->rowCount(); ++row) {
         for (int column = 0; column < grid->grid().columnCount(); ++column) {
             const QString text = grid->cell(column, row);
-            if (hasUnsavable(text)) {
-                grid->setCell(column, row, replaceUnsavable(text));
+            if (!isSavableValue(text, field, column)) {
+                grid->setCell(column, row, savableValue(text, field, column));
                 changed = true;
             }
         }

@@ -7,6 +7,8 @@
 #include <QStyledItemDelegate>
 #include <QSyntaxHighlighter>
 
+#include <optional>
+
 class QAbstractScrollArea;
 class QLineEdit;
 class QMenu;
@@ -21,7 +23,8 @@ class StringGrid;
 //  - Characters the project file cannot hold: a red wavy underline in the description and the
 //    keyword memo, a red frame around line edits and grid cells, each with a German tooltip.
 //    Text of the description that the file would read back as something else ("<b>",
-//    "&alpha;") is marked the same way.
+//    "&alpha;"), and a single-line value's own closing tag ("</PRO>" in the name), are marked
+//    the same way. What counts is decided by the rules of unsavable.h, the writer's own.
 //  - Words the German dictionary doesn't know (where spell checking is on): a wavy underline
 //    in text edits, a dotted one in line edits and grid cells; the context menu offers the
 //    dictionary's suggestions and "Zum Wörterbuch hinzufügen".
@@ -40,7 +43,10 @@ class TextMarksHighlighter : public QSyntaxHighlighter
     Q_OBJECT
 
 public:
-    TextMarksHighlighter(QTextDocument *document, TextKind kind, bool spelling);
+    // field: for a memo whose lines are single-line values of it (the keywords); none for the
+    // description.
+    TextMarksHighlighter(QTextDocument *document, TextKind kind, bool spelling,
+                         std::optional<RecordField> field = std::nullopt);
 
     bool spellingEnabled() const { return m_spelling; }
     TextKind kind() const { return m_kind; }
@@ -67,16 +73,18 @@ private:
 
     TextKind m_kind;
     bool m_spelling;
+    std::optional<RecordField> m_field;
     Change m_change;
 };
 
 // Tooltips and the spelling context menu of a QTextEdit or QPlainTextEdit whose document has a
-// TextMarksHighlighter.
+// TextMarksHighlighter. The plain text edit is a memo whose lines are values of field.
 void installTextEditMarks(QTextEdit *edit, TextKind kind, bool spelling);
-void installTextEditMarks(QPlainTextEdit *edit, TextKind kind, bool spelling);
+void installTextEditMarks(QPlainTextEdit *edit, RecordField field, bool spelling);
 
-// The red frame (and, with spelling, the dotted underline and the context menu) of a line edit.
-void installLineEditMarks(QLineEdit *edit, bool spelling);
+// The red frame (and, with spelling, the dotted underline and the context menu) of a line edit
+// that holds a value of field (a grid's in column).
+void installLineEditMarks(QLineEdit *edit, RecordField field, bool spelling, int column = 0);
 // No line break gets into the single-line edit: one pasted or dropped there becomes a blank.
 // installLineEditMarks does this too.
 void keepOnOneLine(QLineEdit *edit);
@@ -87,8 +95,8 @@ class CellMarksDelegate : public LiveCellDelegate
     Q_OBJECT
 
 public:
-    // spellingColumns: the columns whose words are checked.
-    CellMarksDelegate(QList<int> spellingColumns, QObject *parent = nullptr);
+    // field: the grid's; spellingColumns: the columns whose words are checked.
+    CellMarksDelegate(RecordField field, QList<int> spellingColumns, QObject *parent = nullptr);
 
     void paint(QPainter *painter, const QStyleOptionViewItem &option,
                const QModelIndex &index) const override;
@@ -97,15 +105,17 @@ public:
     QString hintFor(const QModelIndex &index) const override;
 
 private:
+    RecordField m_field;
     QList<int> m_spellingColumns;
 };
 
 // Replaces, in place and as one undoable step per control, every character the project file
-// cannot hold by its nearest savable text, and in the description every text the file would
-// read differently by one that reads back as shown. Returns whether anything changed.
-bool replaceUnsavableIn(QLineEdit *edit);
+// cannot hold by its nearest savable text, and every text the file would read differently (in
+// the description, and a value's own closing tag elsewhere) by one that reads back as shown.
+// Returns whether anything changed.
+bool replaceUnsavableIn(QLineEdit *edit, RecordField field, int column = 0);
 bool replaceUnsavableIn(QTextEdit *edit, TextKind kind);
-bool replaceUnsavableIn(QPlainTextEdit *edit);
-bool replaceUnsavableIn(StringGrid *grid);
+bool replaceUnsavableIn(QPlainTextEdit *edit, RecordField field);
+bool replaceUnsavableIn(StringGrid *grid, RecordField field);
 
 } // namespace luve

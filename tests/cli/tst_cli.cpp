@@ -296,6 +296,14 @@ private slots:
             << "{\"Name\": \"erste\\nzweite\", \"Register\": [\"a\\r\\nb\"]}"_ba
             << u"Zeilenumbruch (U+000A) im Feld „Projektname\"\nZeilenumbruch (U+000D), "
                u"Zeilenumbruch (U+000A) in Zeile 1 im Feld „Sachregister-Einträge\""_s;
+        QTest::newRow("own closing tag in a single-line value")
+            << "{\"Name\": \"a</PRO>b\"}"_ba
+            << u"Der Text „</PRO>\" im Feld „Projektname\" kann in der Projektdatei nicht "
+               u"gespeichert werden."_s;
+        // Named by number: the characters themselves reach no message whole.
+        QTest::newRow("noncharacter and lone surrogate")
+            << "{\"Name\": \"a\\uffffb\", \"drittmittel\": \"\\ud800\"}"_ba
+            << u"U+D800 im Feld „Drittmittelgeber\"\nU+FFFF im Feld „Projektname\""_s;
         QTest::newRow("empty input") << QByteArray() << u"JSON"_s;
     }
 

@@ -371,6 +371,71 @@ private slots:
         QCOMPARE(description->description().plainText(), shown + u"\r"_s);
     }
 
+    // A single-line value's own closing tag ("</PRO>" in the name) would end its element on
+    // opening, so the writer refuses it: it is marked as it is typed, listed at save and mended
+    // by Ersetzen, as the description's markup-like text is. Another element's tag is no mark.
+    void ownClosingTagMarkedAndReplaced()
+    {
+        startWindow();
+        FIND(name, QLineEdit, w.get(), "Name");
+        FIND(keywords, QPlainTextEdit, w.get(), "Register");
+        FIND(grid, luve::StringGrid, w.get(), "wissenschaftler");
+        QLineEdit *funding = w->findChild<QComboBox *>(u"drittmittel"_s)->lineEdit();
+        const QColor red = luve::unsavableMarkColor();
+        auto *pages = w->findChild<QTabWidget *>(u"PageControl1"_s);
+        pages->setCurrentIndex(1);
+
+        name->setText(u"Teil </IN> und <PRO>"_s);
+        QVERIFY(!framedRed(name));
+        name->setText(u"Teil </IN> und </PRO> zwei"_s);
+        QVERIFY(framedRed(name));
+        QCOMPARE(name->toolTip(), u"Der Text „</PRO>\" würde beim nächsten Öffnen als Ende des "
+                                  u"Feldes gelesen. Beim Speichern kann er ersetzt werden."_s);
+        funding->setText(u"DFG </fr"_s); // ended by the writer's own closing tag
+        QVERIFY(framedRed(funding));
+        keywords->setPlainText(u"Physik </PRO>\nx</sr> y"_s);
+        QTRY_VERIFY(underlined(keywords->document()->lastBlock(), 1, 5, red));
+        QVERIFY(keywords->document()->firstBlock().layout()->formats().isEmpty());
+        QVERIFY(framedRed(keywords));
+
+        pages->setCurrentIndex(2);
+        grid->setCell(2, 1, u"</BWN>"_s);
+        grid->setCell(1, 1, u"</BWN>"_s); // the first name's element is BWV
+        const QImage image = grid->viewport()->grab().toImage();
+        for (const auto &[column, marked] : {std::pair{2, true}, std::pair{1, false}}) {
+            const QRect cell = grid->visualRect(grid->model()->index(0, column));
+            const QColor top = image.pixelColor(cell.center().x(), cell.top() + 1);
+            QCOMPARE(top.red() > 180 && top.green() < 60, marked);
+        }
+
+        const QString path = dir->filePath(u"eintrag.txt"_s);
+        dialogs::setNextFileName(path);
+        dialogs::setNextAnswer(Answer::Ok);
+        TRIGGER(w.get(), "Speichernunter1");
+        QCOMPARE(dialogs::questions().size(), 1);
+        const QString asked = dialogs::questions().constFirst();
+        for (const QString &place :
+             {u"„</fr\" (als Ende des Feldes) im Feld „Drittmittelgeber\""_s,
+              u"„</PRO>\" (als Ende des Feldes) im Feld „Projektname\""_s,
+              u"„</sr>\" (als Ende des Feldes) in Zeile 2 im Feld „Sachregister-Einträge\""_s,
+              u"„</BWN>\" (als Ende des Feldes) in Zeile 1 im Feld „Beteiligte "
+              u"Wissenschaftler\""_s})
+            QVERIFY2(asked.contains(place), qPrintable(asked));
+        QCOMPARE(name->text(), u"Teil </IN> und \u2039/PRO> zwei"_s);
+        QCOMPARE(funding->text(), u"DFG \u2039/fr"_s);
+        QCOMPARE(keywords->toPlainText(), u"Physik </PRO>\nx\u2039/sr> y"_s);
+        QCOMPARE(grid->cell(2, 1), u"\u2039/BWN>"_s);
+        QCOMPARE(grid->cell(1, 1), u"</BWN>"_s);
+        QVERIFY2(fileBytes(path).contains("<PRO>Teil </IN> und \x8B/PRO> zwei</PRO>"),
+                 fileBytes(path).constData());
+
+        // What was saved is what opens.
+        dialogs::setNextFileName(path);
+        TRIGGER(w.get(), "Laden1");
+        QCOMPARE(name->text(), u"Teil </IN> und \u2039/PRO> zwei"_s);
+        QCOMPARE(w->record().wissenschaftler.cell(1, 1), u"</BWN>"_s);
+    }
+
     // With the installed de_DE dictionary: unknown words get the wavy mark, the context menu
     // offers the dictionary's suggestions and adds words to the personal list.
     void spellingInTheDescription()

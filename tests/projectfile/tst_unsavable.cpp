@@ -1,3 +1,4 @@
+#include "../document/setfield.h"
 #include "../markup/markuptest.h"
 #include "markup/entities.h"
 #include "projectfile/reader.h"
@@ -203,6 +204,77 @@ private slots:
         QCOMPARE(replaced.wissenschaftler.cell(2, 3), u"Nowak->"_s);
     }
 
+    // A single-line value holding its own element's closing tag, as the reader finds it, would
+    // end there; the writer refuses it, and the same rule finds it for marking and replacing.
+    void closingTagOfEachValue_data()
+    {
+        QTest::addColumn<int>("field");
+        QTest::addColumn<int>("column");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QStringList>("found");
+        const auto row = [](const char *name, RecordField field, int column, const QString &value,
+                            const QStringList &found) {
+            QTest::newRow(name) << int(field) << column << value << found;
+        };
+        row("name", RecordField::Name, 0, u"a</PRO>b"_s, {u"</PRO>"_s});
+        row("name, twice, lower case, at the end", RecordField::Name, 0, u"</pro> x </Pro"_s,
+            {u"</pro>"_s, u"</Pro"_s});
+        row("name, ended by a blank", RecordField::Name, 0, u"a</PRO b"_s, {u"</PRO"_s});
+        row("name, another element's tag", RecordField::Name, 0, u"</IN> <PRO>"_s, {});
+        row("name, a longer tag", RecordField::Name, 0, u"a</PROX>"_s, {});
+        row("code", RecordField::fbnr, 0, u"</fb>"_s, {u"</fb>"_s});
+        row("funding body", RecordField::drittmittel, 0, u"X</FR><FR>"_s, {u"</FR>"_s});
+        row("keyword", RecordField::Register, 0, u"x</Sr>"_s, {u"</Sr>"_s});
+        row("surname", RecordField::wissenschaftler, 2, u"</BWN>"_s, {u"</BWN>"_s});
+        row("second title", RecordField::wissenschaftler, 3, u"</BWT2>"_s, {u"</BWT2>"_s});
+        row("title, the second title's tag", RecordField::wissenschaftler, 0, u"</BWT2>"_s, {});
+        row("authors", RecordField::veroeffentlichungen, 0, u"</VN><VT>"_s, {u"</VN>"_s});
+        row("publication title, the authors' tag", RecordField::veroeffentlichungen, 1, u"</VN>"_s,
+            {});
+    }
+
+    void closingTagOfEachValue()
+    {
+        QFETCH(int, field);
+        QFETCH(int, column);
+        QFETCH(QString, value);
+        QFETCH(QStringList, found);
+        const auto f = RecordField(field);
+        QStringList texts;
+        for (const TextSpan &span : closingTagSpans(value, f, column))
+            texts.append(value.mid(span.start, span.length));
+        QCOMPARE(texts, found);
+        QCOMPARE(isSavableValue(value, f, column), found.isEmpty());
+        const QString hint = valueHint(value, f, column);
+        QCOMPARE(hint.contains(u"als Ende des Feldes"_s), !found.isEmpty());
+
+        // The save lists it with its place, and the replacement mends it to read back as shown.
+        ProjectRecord r;
+        if (f == RecordField::Register) {
+            r.Register = {value};
+        } else if (f == RecordField::wissenschaftler) {
+            r.wissenschaftler.setCell(column, 1, value);
+        } else if (f == RecordField::veroeffentlichungen) {
+            r.veroeffentlichungen.setCell(column, 1, value);
+        } else {
+            luvetest::setField(r, f, value);
+        }
+        QCOMPARE(unsavableCharacters(r).size(), found.size());
+        for (const UnsavableCharacter &at : unsavableCharacters(r))
+            QVERIFY(at.misread && at.field == f && at.column == column);
+        const ProjectRecord replaced = replaceUnsavable(r);
+        const Result<QByteArray> bytes = projectFileBytes(replaced, kMoment);
+        QVERIFY2(bytes.ok(), qPrintable(bytes.ok() ? QString() : bytes.error()));
+        const QString mended = savableValue(value, f, column);
+        QVERIFY(isSavableValue(mended, f, column));
+        QCOMPARE(mended.size(), value.size());
+        const ProjectRecord back = parseProjectFile(bytes.value()).record;
+        QCOMPARE(back.Name + back.fbnr + back.drittmittel + back.Register.join(QString()) +
+                     back.wissenschaftler.cell(column, 1) +
+                     back.veroeffentlichungen.cell(column, 1),
+                 mended);
+    }
+
     void replacementKeepsAttributes()
     {
         Description d;
@@ -234,6 +306,13 @@ private slots:
             << u"Diese Zeichen können in der Projektdatei nicht gespeichert werden:\n"
                u"„→\", „Ł\" im Feld „Projektname\"\n"
                u"„→\" in Zeile 2 im Feld „Beteiligte Wissenschaftler\""_s;
+        // What no text may hold (a JSON for `write` can carry it) is named by its number
+        // alone: as a character it would reach no message whole.
+        QTest::newRow("noncharacter and lone surrogate")
+            << u"a\uFFFEb"_s << QString(QChar(0xDC00))
+            << u"Diese Zeichen können in der Projektdatei nicht gespeichert werden:\n"
+               u"U+FFFE im Feld „Projektname\"\n"
+               u"U+DC00 in Zeile 2 im Feld „Beteiligte Wissenschaftler\""_s;
     }
 
     void refusalListsEveryPlace()

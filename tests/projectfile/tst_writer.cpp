@@ -1,6 +1,7 @@
 #include "../document/setfield.h"
 
 #include "projectfile/reader.h"
+#include "projectfile/unsavable.h"
 #include "projectfile/writer.h"
 
 #include <QFile>
@@ -274,12 +275,23 @@ private slots:
             return;
         }
         QVERIFY(!bytes.ok());
-        const QString label = field == RecordField::Name       ? u"Projektname"_s
-                              : field == RecordField::rtftext  ? u"Projektbeschreibung"_s
-                              : field == RecordField::Register ? u"Sachregister-Einträge"_s
-                                                               : u"Veröffentlichungen"_s;
-        QCOMPARE(bytes.error(), u"Der Text „"_s + refused + u"\" im Feld „"_s + label +
+        // The lists and grids name the line (the grid's last row here).
+        const QString where = field == RecordField::Name      ? u"im Feld „Projektname"_s
+                              : field == RecordField::rtftext ? u"im Feld „Projektbeschreibung"_s
+                              : field == RecordField::Register
+                                  ? u"in Zeile 1 im Feld „Sachregister-Einträge"_s
+                                  : u"in Zeile 4 im Feld „Veröffentlichungen"_s;
+        QCOMPARE(bytes.error(), u"Der Text „"_s + refused + u"\" "_s + where +
                                     u"\" kann in der Projektdatei nicht gespeichert werden."_s);
+        // Replacing makes the value one the file holds and gives back as shown.
+        const ProjectRecord replaced = replaceUnsavable(r);
+        const Result<QByteArray> mended =
+            projectFileBytes(replaced, QDateTime(QDate(2004, 12, 13), QTime(9, 5, 7)), german);
+        QVERIFY2(mended.ok(), qPrintable(mended.ok() ? QString() : mended.error()));
+        const ProjectRecord back = parseProjectFile(mended.value()).record;
+        QCOMPARE(back.Name, replaced.Name);
+        QCOMPARE(back.Register, replaced.Register);
+        QCOMPARE(back.veroeffentlichungen.cell(1, 1), replaced.veroeffentlichungen.cell(1, 4));
     }
 
     void refusalMessage()
