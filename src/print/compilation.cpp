@@ -377,8 +377,13 @@ Result<Compilation> Compilation::read(const QStringList &files, const CompileOpt
                                       CompileOutcome &outcome)
 {
     Compilation compilation;
-    // Sorted together, then parted.
-    std::vector<std::pair<EntrySummary, QByteArray>> read;
+    // Each entry with where its bytes lie in the store; sorted together, then parted.
+    struct Read
+    {
+        EntrySummary summary;
+        std::pair<qsizetype, qsizetype> stored;
+    };
+    std::vector<Read> read;
     StringPool pool;
     for (const QString &path : files) {
         QByteArray bytes;
@@ -392,22 +397,29 @@ Result<Compilation> Compilation::read(const QStringList &files, const CompileOpt
                                     opened->encodingWarning);
         for (const QString &warning : opened->warnings)
             outcome.warnings.append(nativePath(path) + QStringLiteral(": ") + warning);
-        // Project files are text and shrink to a third or less; even the fastest level leaves a
-        // folder of a thousand entries a few megabytes, below what the book's PDF later takes.
-        read.emplace_back(summarize(path, opened->record, pool), qCompress(bytes, 1));
+        // Project files are text and shrink to a third or so at the fastest level: a folder of
+        // a thousand entries keeps a few megabytes, less than painting the book takes. In one
+        // block, which goes back to the system as a whole when released, before the book's
+        // last pass takes the most memory of the run; a thousand small blocks would stay with
+        // the heap.
+        const QByteArray compressed = qCompress(bytes, 1);
+        read.push_back({summarize(path, opened->record, pool),
+                        {compilation.m_store.size(), compressed.size()}});
+        compilation.m_store += compressed;
     }
     if (read.empty()) {
         return Error{QStringLiteral("Keine der Dateien ließ sich als Projektdatei lesen; es "
                                     "wurde kein Bericht erstellt.")};
     }
-    std::stable_sort(read.begin(), read.end(),
-                     [](const auto &a, const auto &b) { return entryBefore(a.first, b.first); });
+    std::stable_sort(read.begin(), read.end(), [](const Read &a, const Read &b) {
+        return entryBefore(a.summary, b.summary);
+    });
     std::vector<EntrySummary> &entries = compilation.m_entries;
     entries.reserve(read.size());
-    compilation.m_files.reserve(read.size());
-    for (auto &[summary, bytes] : read) {
-        entries.push_back(std::move(summary));
-        compilation.m_files.push_back(std::move(bytes));
+    compilation.m_stored.reserve(read.size());
+    for (Read &r : read) {
+        entries.push_back(std::move(r.summary));
+        compilation.m_stored.push_back(r.stored);
     }
     read = {};
     outcome.warnings += sameCodesNotice(entries);
@@ -428,7 +440,9 @@ const DepartmentGroup &Compilation::departmentOf(int entry) const
 
 Result<ProjectRecord> Compilation::record(int entry) const
 {
-    const QByteArray bytes = qUncompress(m_files[size_t(entry)]);
+    const auto [at, size] = m_stored[size_t(entry)];
+    const QByteArray bytes =
+        qUncompress(reinterpret_cast<const uchar *>(m_store.constData() + at), size);
     if (bytes.isEmpty()) {
         return Error{QStringLiteral("Für den Eintrag aus „%1“ reicht der Speicher nicht.")
                          .arg(nativePath(m_entries[size_t(entry)].path))};
@@ -439,7 +453,8 @@ Result<ProjectRecord> Compilation::record(int entry) const
 void Compilation::release()
 {
     m_entries = {};
-    m_files = {};
+    m_store = QByteArray();
+    m_stored = {};
     m_departments = {};
     m_persons = {};
     m_keywords = {};

@@ -134,7 +134,8 @@ public:
 
 private:
     std::vector<EntrySummary> m_entries;
-    std::vector<QByteArray> m_files; // of each entry, the bytes read, compressed
+    QByteArray m_store; // the bytes read, each file's compressed on its own, one after another
+    std::vector<std::pair<qsizetype, qsizetype>> m_stored; // of each entry: where, how many
     QList<DepartmentGroup> m_departments;
     QList<IndexLine> m_persons;
     QList<IndexLine> m_keywords;
