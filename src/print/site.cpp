@@ -428,6 +428,11 @@ Result<void> checkSiteFolder(const QString &out)
     }
     for (const QString &name : std::as_const(names)) {
         const QFileInfo entry(folder.filePath(name));
+        // Gone since the listing: before the lock, another run may have swapped its site in
+        // meanwhile, and the name was one of the site it replaced. Under the lock nothing
+        // changes.
+        if (!entry.exists() && !entry.isSymLink())
+            continue;
         if (entry.isSymLink()) {
             return Error{QStringLiteral("Im Ordner „%1“ ist „%2“ eine Verknüpfung. Lumaverbund "
                                         "folgt in seinem Ordner keiner Verknüpfung; bitte "
