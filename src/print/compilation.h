@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/officesettings.h"
 #include "base/result.h"
 #include "document/projectrecord.h"
 #include "markup/description.h"
@@ -49,6 +50,8 @@ struct CompileOptions
     QString title = QStringLiteral("Forschungsbericht");
     QString subtitle;
     UnitNames names;
+    // The university's name, logo and the site's links and footer.
+    OfficeSettings office;
     QDate date = QDate::currentDate();
     // Called after each entry is written: entries done, entries in all.
     std::function<void(int, int)> progress;
