@@ -2,7 +2,7 @@
 
 #include "cli/console.h"
 #include "cli/inputfiles.h"
-#include "print/compilation.h"
+#include "print/compile.h"
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>

@@ -2,9 +2,6 @@
 
 #include "document/checks.h"
 #include "document/codekey.h"
-#include "print/bookhtml.h"
-#include "print/bookpdf.h"
-#include "print/site.h"
 #include "projectfile/reader.h"
 
 #include <QCollator>
@@ -528,24 +525,6 @@ QString scientistLine(const Grid &scientists, int row)
 std::pair<QString, QString> publication(const Grid &publications, int row)
 {
     return {publications.cell(0, row).simplified(), publications.cell(1, row).simplified()};
-}
-
-Result<void> compileReport(const QStringList &files, const QString &out, CompileFormat format,
-                           CompileOutcome &outcome, const CompileOptions &options)
-{
-    outcome = CompileOutcome();
-    Result<Compilation> compilation = Compilation::read(files, options, outcome);
-    if (!compilation)
-        return Error{compilation.error()};
-    switch (format) {
-    case CompileFormat::Pdf:
-        return writeBookPdf(std::move(compilation.value()), out, options);
-    case CompileFormat::Html:
-        return writeBookHtml(compilation.value(), out, options);
-    case CompileFormat::Site:
-        return writeSite(compilation.value(), out, options, outcome.warnings);
-    }
-    return {};
 }
 
 } // namespace luve

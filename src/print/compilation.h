@@ -24,8 +24,8 @@ namespace luve {
 // Each file is read once: its bytes are kept, compressed, and a writer has the entry made again
 // from them, so only one whole entry is in memory at a time, and an entry changed on disk
 // meanwhile still gets the index and the contents of the page it is printed on. The writers
-// beside this file (the PDF book, the single HTML page, the site) turn one Compilation into
-// their output.
+// (the PDF book and the single HTML page in book/, the site) turn one Compilation into their
+// output; compile.h picks one.
 
 // The Fachbereich and Institut names of a `--names` table: a UTF-8 CSV with the header
 // "code,name" and rows like "07,Chemie" and "07 ab,Institut für Anorganische Chemie".
@@ -150,14 +150,6 @@ inline const QString kContentsTitle = QStringLiteral("Inhalt");
 
 // "1 Eintrag", "12 Einträge".
 QString entriesText(int count);
-
-// Site: a folder of pages (print/site.h).
-enum class CompileFormat { Pdf, Html, Site };
-
-// Writes the report of all readable files to out. Fails when no file could be read or the
-// output can't be written; the outcome lists the files left out either way.
-Result<void> compileReport(const QStringList &files, const QString &out, CompileFormat format,
-                           CompileOutcome &outcome, const CompileOptions &options = {});
 
 // What every output shows of an entry below its heading, decided here once.
 

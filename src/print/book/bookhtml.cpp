@@ -1,4 +1,4 @@
-#include "print/bookhtml.h"
+#include "print/book/bookhtml.h"
 
 #include "base/outputfile.h"
 #include "base/xmltext.h"

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "base/outputfile.h"
+#include "base/result.h"
+#include "print/book/bookpage.h"
+
+#include <QString>
+
+#include <vector>
+
+// The book's last step: the PDF's pages in their order, and its outline.
+namespace luve::book {
+
+struct OutlineItem
+{
+    QString title;
+    Place place;
+    int level = 0; // 0: at the top; 1 below the item of level 0 before it; and so on
+};
+
+// Moves the title page and the contents to the front and adds the outline (bookmarks), which
+// QPdfWriter can't write itself, into the output file out.
+Result<void> finishPdf(const QString &written, OutputFile &out, int frontPages,
+                       const std::vector<OutlineItem> &outline);
+
+} // namespace luve::book

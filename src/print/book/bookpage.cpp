@@ -1,0 +1,191 @@
+#include "print/book/bookpage.h"
+
+#include "base/xmltext.h"
+#include "document/checks.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QDir>
+#include <QFontMetricsF>
+#include <QPdfWriter>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextLayout>
+
+#include <algorithm>
+#include <cmath>
+
+namespace luve::book {
+
+QFont bookFont(const QString &family, qreal points, bool bold)
+{
+    QFont font(family);
+    font.setPointSizeF(points);
+    font.setBold(bold);
+    font.setStyleStrategy(QFont::PreferNoShaping);
+    return font;
+}
+
+QString printable(QString text)
+{
+    for (QChar &c : text) {
+        if (isUndisplayable(c))
+            c = QChar(QChar::ReplacementCharacter);
+    }
+    return xmlSafeText(text);
+}
+
+QString nativePath(const QString &path)
+{
+    return QDir::toNativeSeparators(path);
+}
+
+Error pageRefused()
+{
+    return Error{QStringLiteral("Der Bericht konnte nicht in die PDF-Datei gezeichnet werden.")};
+}
+
+namespace {
+
+// The document's first block is an empty spacer (see newDocument()); the top margin of the
+// block after it sets where the text begins on the first page.
+void setTopMargin(QTextDocument &document, qreal margin)
+{
+    QTextCursor cursor(document.firstBlock().next());
+    QTextBlockFormat format = cursor.blockFormat();
+    format.setTopMargin(px(margin));
+    cursor.setBlockFormat(format);
+}
+
+int pageOf(qreal y)
+{
+    return int(y / kBody.height());
+}
+
+// The first heading whose last line stands on another page than the first line after it.
+QTextBlock separatedHeading(const QTextDocument &document)
+{
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        if (!block.blockFormat().boolProperty(kKeepWithNext))
+            continue;
+        const QTextBlock next = block.next();
+        const QTextLayout *own = block.layout();
+        const QTextLayout *following = next.isValid() ? next.layout() : nullptr;
+        if (!own || !following || own->lineCount() == 0 || following->lineCount() == 0)
+            continue;
+        const QTextLine end = own->lineAt(own->lineCount() - 1);
+        const QTextLine start = following->lineAt(0);
+        if (pageOf(own->position().y() + end.y()) != pageOf(following->position().y() + start.y()))
+            return block;
+    }
+    return {};
+}
+
+} // namespace
+
+Pager::Pager(QPdfWriter &writer, const QString &title) : m_writer(writer), m_title(title)
+{
+    m_painter.begin(&writer);
+    m_headFont = bookFont(kSans, 8);
+}
+
+bool Pager::newPage(const QString &section, bool numbered)
+{
+    if (m_pages > 0 && !m_writer.newPage())
+        return false;
+    ++m_pages;
+    ++m_number;
+    m_y = 0;
+    if (!numbered)
+        return true;
+    m_painter.setPen(Qt::black);
+    m_painter.setFont(m_headFont);
+    const QFontMetricsF metrics(m_headFont, &m_writer);
+    const qreal sectionWidth = metrics.horizontalAdvance(section);
+    const qreal titleRoom = std::max(0.0, kBody.width() - sectionWidth - 24);
+    m_painter.drawText(QPointF(kBody.left(), kHeadBaseline),
+                       metrics.elidedText(m_title, Qt::ElideRight, titleRoom));
+    m_painter.drawText(QPointF(kBody.right() - sectionWidth, kHeadBaseline), section);
+    m_painter.setPen(QPen(Qt::black, 0.4));
+    m_painter.drawLine(QPointF(kBody.left(), kHeadBaseline + 5),
+                       QPointF(kBody.right(), kHeadBaseline + 5));
+    const QString number = QString::number(m_number);
+    m_painter.setFont(bookFont(kSerif, 9));
+    const QFontMetricsF numberMetrics(m_painter.font(), &m_writer);
+    m_painter.drawText(
+        QPointF(kBody.center().x() - numberMetrics.horizontalAdvance(number) / 2, kFootBaseline),
+        number);
+    return true;
+}
+
+Result<void> Pager::flow(QTextDocument &document, bool fromNewPage, const QString &section,
+                         qreal gap)
+{
+    document.setDocumentMargin(0);
+    document.setPageSize(QSizeF(0, 0));
+    document.documentLayout()->setPaintDevice(&m_writer);
+    // Below what the page holds, if at least a line fits there.
+    bool below =
+        !fromNewPage && m_pages > 0 && m_y > 0 && m_y + gap + 3 * kBodySize < kBody.height();
+    setTopMargin(document, below ? m_y + gap : 0);
+    document.setPageSize(kBody.size());
+
+    // Each round moves one heading that ended a page to the next one.
+    for (int round = 0; round < 64; ++round) {
+        QTextBlock heading = separatedHeading(document);
+        if (!heading.isValid())
+            break;
+        while (heading.previous().isValid() &&
+               heading.previous().blockFormat().boolProperty(kKeepWithNext))
+            heading = heading.previous();
+        if (heading.previous() == document.firstBlock()) {
+            if (!below)
+                break; // a page of headings alone: nothing better to do
+            below = false;
+            setTopMargin(document, 0);
+        } else {
+            QTextCursor cursor(heading);
+            QTextBlockFormat format;
+            format.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+            cursor.mergeBlockFormat(format);
+        }
+    }
+
+    if (!layoutFits(document)) {
+        return Error{QStringLiteral("Er füllte mehr als %1 Seiten, mehr als sich setzen "
+                                    "lässt.")
+                         .arg(mostLaidOutPages(kBody.height()))};
+    }
+
+    const qreal bottom =
+        document.documentLayout()->blockBoundingRect(document.lastBlock()).bottom();
+    const int last = std::max(0, int(std::ceil(bottom / kBody.height())) - 1);
+    QAbstractTextDocumentLayout::PaintContext context;
+    context.palette.setColor(QPalette::Text, Qt::black);
+    for (int page = 0; page <= last; ++page) {
+        if ((page > 0 || !below) && !newPage(section))
+            return pageRefused();
+        if (page == 0)
+            m_firstNumber = m_number;
+        const qreal top = page * kBody.height();
+        m_painter.save();
+        m_painter.translate(kBody.left(), kBody.top() - top);
+        context.clip = QRectF(QPointF(0, top), kBody.size());
+        m_painter.setClipRect(context.clip);
+        document.documentLayout()->draw(&m_painter, context);
+        m_painter.restore();
+    }
+    m_y = bottom - last * kBody.height();
+    return {};
+}
+
+Place Pager::place(const QTextDocument &document, const QTextBlock &block) const
+{
+    qreal y = document.documentLayout()->blockBoundingRect(block).top();
+    if (block.layout() && block.layout()->lineCount() > 0)
+        y = block.layout()->position().y() + block.layout()->lineAt(0).y();
+    const int page = int(y / kBody.height());
+    return {m_firstNumber + page, kBody.top() + y - page * kBody.height()};
+}
+
+} // namespace luve::book
