@@ -1,8 +1,12 @@
 #include "document/checks.h"
 
+#include "markup/entities.h"
+#include "markup/htmlentities.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
+#include <QRegularExpression>
 #include <QSet>
 
 #include <algorithm>
@@ -33,11 +37,12 @@ struct Sink
 {
     int entry;
     QLatin1StringView rule;
+    Severity severity;
     QList<Finding> &out;
 
     void add(const CheckPlace &place, const QString &message)
     {
-        out.append(Finding{entry, QString(rule), place, message});
+        out.append(Finding{entry, QString(rule), severity, place, message});
     }
 };
 
@@ -85,9 +90,15 @@ void otherEncoding(const CheckedEntry &entry, Sink &sink)
 void codes(const CheckedEntry &entry, Sink &sink)
 {
     for (const auto &[field, value] : codeFields(entry.record)) {
-        if (value->isEmpty()) {
+        if (value->isEmpty())
             sink.add({field}, QStringLiteral("Die Kennung fehlt."));
-        } else if (value->size() > 2) {
+    }
+}
+
+void codeLength(const CheckedEntry &entry, Sink &sink)
+{
+    for (const auto &[field, value] : codeFields(entry.record)) {
+        if (value->size() > 2) {
             sink.add({field},
                      QStringLiteral("Die Kennung „%1“ ist länger als die zwei Zeichen, die das "
                                     "Feld beim Eintippen annimmt.")
@@ -129,12 +140,27 @@ void fileName(const CheckedEntry &entry, Sink &sink)
     }
 }
 
-void nameAndDescription(const CheckedEntry &entry, Sink &sink)
+void projectName(const CheckedEntry &entry, Sink &sink)
 {
     if (entry.record.Name.trimmed().isEmpty())
         sink.add({RecordField::Name}, QStringLiteral("Der Projektname fehlt."));
-    if (entry.record.rtftext.plainText().trimmed().isEmpty())
+}
+
+// What a complete entry has besides its name: a description, the scientists and keywords. An
+// entry may be young enough to have none yet, so their lack is only pointed out.
+void incomplete(const CheckedEntry &entry, Sink &sink)
+{
+    const ProjectRecord &r = entry.record;
+    if (r.rtftext.plainText().trimmed().isEmpty())
         sink.add({RecordField::rtftext}, QStringLiteral("Die Projektbeschreibung ist leer."));
+    // A row of blanks is a scientist without a surname, which the surname rule names.
+    if (!r.wissenschaftler.hasData())
+        sink.add({RecordField::wissenschaftler}, QStringLiteral("Es ist kein Wissenschaftler "
+                                                                "eingetragen."));
+    const bool keyword = std::any_of(r.Register.cbegin(), r.Register.cend(),
+                                     [](const QString &line) { return !line.trimmed().isEmpty(); });
+    if (!keyword)
+        sink.add({RecordField::Register, -1}, QStringLiteral("Es ist kein Stichwort eingetragen."));
 }
 
 void scientistSurname(const CheckedEntry &entry, Sink &sink)
@@ -230,6 +256,85 @@ void undisplayable(const CheckedEntry &entry, Sink &sink)
     }
 }
 
+QString codePoint(char32_t c)
+{
+    return QStringLiteral("U+%1").arg(uint(c), 4, 16, QLatin1Char('0')).toUpper();
+}
+
+// What an entity the markup does not know was most likely meant as, for the end of a finding:
+// "; gemeint ist wohl „→“ (U+2192)." A Greek letter is named as the description writes it.
+QString meantCharacter(QStringView entity)
+{
+    const QStringView body = entity.sliced(1, entity.size() - 2);
+    char32_t c = 0;
+    if (body.startsWith(u'#')) {
+        const bool hex = body.size() > 1 && (body.at(1) == u'x' || body.at(1) == u'X');
+        bool ok = false;
+        const uint value = body.sliced(hex ? 2 : 1).toUInt(&ok, hex ? 16 : 10);
+        const bool printable = ok && value >= 0x20 && !(value >= 0x7F && value < 0xA0) &&
+                               !(value >= 0xD800 && value < 0xE000) && value <= 0x10FFFF;
+        if (!printable)
+            return QStringLiteral("; die Nummer steht für kein druckbares Zeichen.");
+        c = value;
+    } else {
+        c = htmlentities::characterFor(body);
+        if (c == 0)
+            return QStringLiteral("; die Beschreibung kennt kein Zeichen dieses Namens.");
+    }
+    const QString invisible = htmlentities::invisibleName(c);
+    QString meant = invisible.isEmpty()
+                        ? QStringLiteral("„%1“ (%2)").arg(QString::fromUcs4(&c, 1), codePoint(c))
+                        : QStringLiteral("%1 (%2)").arg(invisible, codePoint(c));
+    if (c <= 0xFFFF) {
+        if (const auto letter = entities::symbolLetterForUnicode(QChar(char16_t(c)))) {
+            if (const auto own = entities::greekEntity(*letter))
+                meant += QStringLiteral(", in der Beschreibung „%1“").arg(own->toString());
+        }
+    }
+    return QStringLiteral("; gemeint ist wohl ") + meant + u'.';
+}
+
+// Text such as "&nbsp;", "&rarr;" or "&#8594;" that the description's markup turns into no
+// character prints as typed. Each spelling is one finding, at the place it first stands. HTML
+// has no name of one letter, so "AT&T;" is left alone.
+void entityText(const CheckedEntry &entry, Sink &sink)
+{
+    const QString text = entry.record.rtftext.plainText();
+    if (!text.contains(u'&'))
+        return;
+    static const QRegularExpression pattern(
+        QStringLiteral("&(?:[A-Za-z][A-Za-z0-9]{1,31}|#[0-9]{1,8}|#[xX][0-9A-Fa-f]{1,6});"));
+    struct Seen
+    {
+        QString entity;
+        qsizetype first;
+        int count;
+    };
+    QList<Seen> seen;
+    QHash<QString, qsizetype> index;
+    for (auto it = pattern.globalMatch(text); it.hasNext();) {
+        const QRegularExpressionMatch match = it.next();
+        const QString found = match.captured(0);
+        if (entities::meaningOfEntity(QStringView(found)).character != 0)
+            continue; // the markup's own, typed in the window and read as such next time
+        const auto known = index.constFind(found);
+        if (known != index.cend()) {
+            ++seen[*known].count;
+            continue;
+        }
+        index.insert(found, seen.size());
+        seen.append({found, match.capturedStart(0), 1});
+    }
+    for (const Seen &s : std::as_const(seen)) {
+        const QString prints =
+            s.count == 1
+                ? QStringLiteral("„%1“ wird gedruckt, wie es dasteht").arg(s.entity)
+                : QStringLiteral("„%1“ steht %2-mal im Text und wird gedruckt, wie es dasteht")
+                      .arg(s.entity, QString::number(s.count));
+        sink.add({RecordField::rtftext, 0, -1, int(s.first)}, prints + meantCharacter(s.entity));
+    }
+}
+
 // ---- rules across entries --------------------------------------------------------------------
 
 // How many other files a finding names before it only counts the rest: a publication that
@@ -285,7 +390,8 @@ void sortByPlace(QList<Finding> &out, qsizetype from)
     });
 }
 
-void sameCodes(std::span<const EntryKeys> entries, QList<Finding> &out, QLatin1StringView rule)
+void sameCodes(std::span<const EntryKeys> entries, QList<Finding> &out, QLatin1StringView rule,
+               Severity severity)
 {
     const qsizetype from = out.size();
     Groups groups;
@@ -304,7 +410,7 @@ void sameCodes(std::span<const EntryKeys> entries, QList<Finding> &out, QLatin1S
             const EntryKeys &e = entries[size_t(i)];
             const QString codes =
                 QStringList{e.codes[0], e.codes[1], e.codes[2], e.codes[3]}.join(u' ');
-            Sink sink{i, rule, out};
+            Sink sink{i, rule, severity, out};
             sink.add({}, QStringLiteral("Dieselben Kennungen „%1“ hat auch: %2.")
                              .arg(codes, otherFiles(entries, distinct, i)));
         }
@@ -313,7 +419,7 @@ void sameCodes(std::span<const EntryKeys> entries, QList<Finding> &out, QLatin1S
 }
 
 void samePublication(std::span<const EntryKeys> entries, QList<Finding> &out,
-                     QLatin1StringView rule)
+                     QLatin1StringView rule, Severity severity)
 {
     const qsizetype from = out.size();
     Groups groups;
@@ -327,16 +433,22 @@ void samePublication(std::span<const EntryKeys> entries, QList<Finding> &out,
                 {i, r + 1, {}, {}});
         }
     }
+    // One finding a publication, under the first entry that lists it: a paper of ten projects
+    // is one thing to look at, not ten.
     for (const QList<KeyedRow> &rows : std::as_const(groups)) {
         const QList<int> distinct = distinctEntries(rows);
         if (distinct.size() < 2)
             continue;
-        for (const KeyedRow &r : rows) {
-            Sink sink{r.entry, rule, out};
-            sink.add({RecordField::veroeffentlichungen, r.row},
-                     QStringLiteral("Dieselbe Veröffentlichung steht auch in: %1.")
-                         .arg(otherFiles(entries, distinct, r.entry)));
+        const KeyedRow &first = rows.first();
+        QStringList others;
+        for (int i : distinct) {
+            if (i != first.entry)
+                others.append(nativePath(entries[size_t(i)].path));
         }
+        Sink sink{first.entry, rule, severity, out};
+        sink.add({RecordField::veroeffentlichungen, first.row},
+                 QStringLiteral("Dieselbe Veröffentlichung steht auch in: %1.")
+                     .arg(others.join(QStringLiteral(", "))));
     }
     sortByPlace(out, from);
 }
@@ -350,7 +462,7 @@ QString personSpelling(const QStringList &row)
 // counts as other when its variant key differs; message gets the row's own spelling and the
 // others, each with the first file that has it.
 void tellVariants(std::span<const EntryKeys> entries, const Groups &groups, QLatin1StringView rule,
-                  const QString &message, QList<Finding> &out)
+                  Severity severity, const QString &message, QList<Finding> &out)
 {
     for (const QList<KeyedRow> &rows : groups) {
         // Each variant once, with its first spelling and the file that has it.
@@ -377,7 +489,7 @@ void tellVariants(std::span<const EntryKeys> entries, const Groups &groups, QLat
                                            nativePath(entries[size_t(firstEntry.at(v))].path)));
                 }
             }
-            Sink sink{r.entry, rule, out};
+            Sink sink{r.entry, rule, severity, out};
             sink.add({RecordField::wissenschaftler, r.row},
                      message.arg(r.spelling, others.join(QStringLiteral(", "))));
         }
@@ -386,7 +498,8 @@ void tellVariants(std::span<const EntryKeys> entries, const Groups &groups, QLat
 
 // One person written in several ways that fold to the same name: "Müller" and "Mueller",
 // with or without a title.
-void personVariants(std::span<const EntryKeys> entries, QList<Finding> &out, QLatin1StringView rule)
+void personVariants(std::span<const EntryKeys> entries, QList<Finding> &out, QLatin1StringView rule,
+               Severity severity)
 {
     const qsizetype from = out.size();
     Groups groups;
@@ -401,14 +514,15 @@ void personVariants(std::span<const EntryKeys> entries, QList<Finding> &out, QLa
                 {i, r + 1, spelling, spelling});
         }
     }
-    tellVariants(entries, groups, rule, QStringLiteral("„%1“ ist wohl dieselbe Person wie %2."),
+    tellVariants(entries, groups, rule, severity, QStringLiteral("„%1“ ist wohl dieselbe Person wie %2."),
                  out);
     sortByPlace(out, from);
 }
 
 // Surnames that differ but sound alike, under the same first name: "Hans Meier" and "Hans
 // Meyer" may be one person misspelt. Names that fold to the same spelling are the rule above.
-void soundAlike(std::span<const EntryKeys> entries, QList<Finding> &out, QLatin1StringView rule)
+void soundAlike(std::span<const EntryKeys> entries, QList<Finding> &out, QLatin1StringView rule,
+               Severity severity)
 {
     const qsizetype from = out.size();
     Groups groups;
@@ -424,7 +538,7 @@ void soundAlike(std::span<const EntryKeys> entries, QList<Finding> &out, QLatin1
                 {i, r + 1, personSpelling(rows.at(r)), surname});
         }
     }
-    tellVariants(entries, groups, rule,
+    tellVariants(entries, groups, rule, severity,
                  QStringLiteral("„%1“ ist eine mögliche Schreibvariante von %2."), out);
     sortByPlace(out, from);
 }
@@ -432,33 +546,41 @@ void soundAlike(std::span<const EntryKeys> entries, QList<Finding> &out, QLatin1
 // ---- the rule table --------------------------------------------------------------------------
 
 using SingleRule = void (*)(const CheckedEntry &, Sink &);
-using AcrossRule = void (*)(std::span<const EntryKeys>, QList<Finding> &, QLatin1StringView);
+using AcrossRule = void (*)(std::span<const EntryKeys>, QList<Finding> &, QLatin1StringView,
+                            Severity);
 
 struct Rule
 {
     QLatin1StringView key;
+    Severity severity;
     SingleRule single = nullptr; // exactly one of single and across is set
     AcrossRule across = nullptr;
     bool endsCheck = false; // a finding leaves the later single-file rules nothing to look at
 };
 
-const std::array<Rule, 16> kRules = {{
-    {QLatin1StringView("keine-projektdatei"), notProjectFile, nullptr, true},
-    {QLatin1StringView("element-offen"), elementLeftOpen},
-    {QLatin1StringView("kodierung"), otherEncoding},
-    {QLatin1StringView("kennung"), codes},
-    {QLatin1StringView("kennung-form"), codeForm},
-    {QLatin1StringView("dateiname"), fileName},
-    {QLatin1StringView("name-beschreibung"), nameAndDescription},
-    {QLatin1StringView("stichwort-doppelt"), keywordTwice},
-    {QLatin1StringView("nachname"), scientistSurname},
-    {QLatin1StringView("veroeffentlichung"), publicationCells},
-    {QLatin1StringView("zeichen"), undisplayable},
-    {QLatin1StringView("kennungen-doppelt"), nullptr, sameCodes},
-    {QLatin1StringView("veroeffentlichung-doppelt"), nullptr, samePublication},
-    {QLatin1StringView("person-varianten"), nullptr, personVariants},
-    {QLatin1StringView("schreibvariante"), nullptr, soundAlike},
-}};
+// Fehler: the entry can't go into a report as it stands (it isn't one, part of it is lost, it
+// can't be told from another, it has no name). Warnung: a slip that would print. Hinweis: what
+// may well be right, such as a paper of two projects or an entry that has no keywords yet.
+const auto kRules = std::to_array<Rule>({
+    {QLatin1StringView("keine-projektdatei"), Severity::Error, notProjectFile, nullptr, true},
+    {QLatin1StringView("element-offen"), Severity::Error, elementLeftOpen},
+    {QLatin1StringView("kodierung"), Severity::Warning, otherEncoding},
+    {QLatin1StringView("kennung"), Severity::Error, codes},
+    {QLatin1StringView("kennung-laenge"), Severity::Warning, codeLength},
+    {QLatin1StringView("kennung-form"), Severity::Warning, codeForm},
+    {QLatin1StringView("dateiname"), Severity::Warning, fileName},
+    {QLatin1StringView("projektname"), Severity::Error, projectName},
+    {QLatin1StringView("unvollstaendig"), Severity::Hint, incomplete},
+    {QLatin1StringView("stichwort-doppelt"), Severity::Warning, keywordTwice},
+    {QLatin1StringView("nachname"), Severity::Warning, scientistSurname},
+    {QLatin1StringView("veroeffentlichung"), Severity::Warning, publicationCells},
+    {QLatin1StringView("zeichen"), Severity::Warning, undisplayable},
+    {QLatin1StringView("zeichenangabe"), Severity::Warning, entityText},
+    {QLatin1StringView("kennungen-doppelt"), Severity::Error, nullptr, sameCodes},
+    {QLatin1StringView("veroeffentlichung-doppelt"), Severity::Hint, nullptr, samePublication},
+    {QLatin1StringView("person-varianten"), Severity::Warning, nullptr, personVariants},
+    {QLatin1StringView("schreibvariante"), Severity::Hint, nullptr, soundAlike},
+});
 
 // Words that are a title wherever they stand.
 const QSet<QString> &titleWords()
@@ -515,6 +637,34 @@ void foldInto(QString &out, QChar c)
 
 } // namespace
 
+QString severityLabel(Severity severity)
+{
+    switch (severity) {
+    case Severity::Error:
+        return QStringLiteral("Fehler");
+    case Severity::Warning:
+        return QStringLiteral("Warnung");
+    case Severity::Hint:
+        return QStringLiteral("Hinweis");
+    }
+    return {};
+}
+
+bool needsMending(const QList<Finding> &findings)
+{
+    return std::any_of(findings.cbegin(), findings.cend(),
+                       [](const Finding &f) { return f.severity != Severity::Hint; });
+}
+
+Severity ruleSeverity(const QString &key)
+{
+    for (const Rule &rule : kRules) {
+        if (rule.key == key)
+            return rule.severity;
+    }
+    return Severity::Warning;
+}
+
 QString placeLabel(const CheckPlace &place)
 {
     if (!place.field)
@@ -529,14 +679,20 @@ QString placeLabel(const CheckPlace &place)
     case RecordField::rtftext:
         return fieldLabel(*place.field);
     case RecordField::Register:
+        if (place.row < 0)
+            return QStringLiteral("Sachregister");
         return QStringLiteral("Sachregister, Zeile %1").arg(place.row + 1);
     case RecordField::wissenschaftler: {
+        if (place.row < 1)
+            return QStringLiteral("Wissenschaftler");
         QString label = QStringLiteral("Wissenschaftler, Zeile %1").arg(place.row);
         if (place.column >= 0 && place.column < 4)
             label += QStringLiteral(", ") + scientistColumnNames()[size_t(place.column)];
         return label;
     }
     case RecordField::veroeffentlichungen: {
+        if (place.row < 1)
+            return QStringLiteral("Veröffentlichungen");
         QString label = QStringLiteral("Veröffentlichungen, Zeile %1").arg(place.row);
         if (place.column >= 0 && place.column < 2)
             label += QStringLiteral(", ") + publicationColumnNames()[size_t(place.column)];
@@ -571,7 +727,7 @@ QList<Finding> checkEntry(const CheckedEntry &entry, int index)
         if (!rule.single)
             continue;
         const qsizetype before = findings.size();
-        Sink sink{index, rule.key, findings};
+        Sink sink{index, rule.key, rule.severity, findings};
         rule.single(entry, sink);
         if (rule.endsCheck && findings.size() > before)
             break;
@@ -584,7 +740,7 @@ QList<Finding> checkAcross(std::span<const EntryKeys> entries)
     QList<Finding> findings;
     for (const Rule &rule : kRules) {
         if (rule.across)
-            rule.across(entries, findings, rule.key);
+            rule.across(entries, findings, rule.key, rule.severity);
     }
     return findings;
 }

@@ -16,7 +16,9 @@ namespace luve {
 struct CheckPlace
 {
     std::optional<RecordField> field; // none: the file as a whole
-    int row = 0;       // grid data row (from 1) or keyword line (from 0); 0 for other fields
+    // Grid data row (from 1), 0 for the whole grid; keyword line (from 0), -1 for the whole
+    // memo; 0 for other fields.
+    int row = 0;
     int column = -1;   // grid column, -1 where the whole row or field is meant
     int position = -1; // character in a text field or the description, -1 for the whole field
 };
@@ -24,13 +26,25 @@ struct CheckPlace
 // The German name of a place as findings show it: "Projektname", "Wissenschaftler, Zeile 2".
 QString placeLabel(const CheckPlace &place);
 
+// How much a finding weighs, decided by its rule. A Fehler keeps the entry out of a report as
+// it stands, a Warnung is most likely a mistake that prints, a Hinweis is worth a look but may
+// well be right.
+enum class Severity { Error, Warning, Hint };
+
+// "Fehler", "Warnung" or "Hinweis".
+QString severityLabel(Severity severity);
+
 struct Finding
 {
     int entry = 0; // index of the entry in the list that was checked
     QString rule;  // the rule's key, e.g. "code"
+    Severity severity = Severity::Warning;
     CheckPlace place;
     QString message; // German sentence
 };
+
+// Whether findings call for mending: a Fehler or a Warnung among them. Hinweise alone do not.
+bool needsMending(const QList<Finding> &findings);
 
 // What the rules look at: the entry as read, and where it came from.
 struct CheckedEntry
@@ -64,6 +78,8 @@ QList<Finding> checkAcross(std::span<const EntryKeys> entries);
 
 // The keys of the rule table, in its order (the single-file rules first).
 QStringList checkRuleKeys();
+// The weight of a rule's findings; Warnung for a key the table does not have.
+Severity ruleSeverity(const QString &key);
 
 // Names and titles compared as the same person would be written: lower case, ä/ae, ö/oe,
 // ü/ue and ß/ss folded, academic titles and punctuation dropped, blanks collapsed. A title is

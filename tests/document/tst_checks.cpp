@@ -51,6 +51,12 @@ private slots:
     void blanksAreNoName();
     void emptyCodesAreNotDuplicates();
     void longGroupsNameAFewFiles();
+    void samePublicationIsOneFinding();
+    void incomplete_data();
+    void incomplete();
+    void entityText_data();
+    void entityText();
+    void ruleTable();
 };
 
 void TestChecks::samePerson_data()
@@ -180,25 +186,32 @@ void TestChecks::singleEntryRules_data()
     const QStringList good = {u"07"_s, u"ab"_s, u"Cd"_s, u"12"_s};
     QTest::newRow("well formed") << good << QStringList{u"Katalyse"_s, u"Kat"_s} << QStringList();
     QTest::newRow("letters in a number")
-        << QStringList{u"7a"_s, u"ab"_s, u"cd"_s, u"1 "_s} << QStringList()
-        << QStringList{u"kennung-form Die Kennung „7a“ besteht nicht nur aus Ziffern."_s,
-                       u"kennung-form Die Kennung „1 “ besteht nicht nur aus Ziffern."_s};
+        << QStringList{u"7a"_s, u"ab"_s, u"cd"_s, u"1 "_s} << QStringList{u"Katalyse"_s}
+        << QStringList{u"Warnung kennung-form Die Kennung „7a“ besteht nicht nur aus Ziffern."_s,
+                       u"Warnung kennung-form Die Kennung „1 “ besteht nicht nur aus Ziffern."_s};
     QTest::newRow("digits and signs in the letters")
-        << QStringList{u"07"_s, u"a1"_s, u"../"_s, u"12"_s} << QStringList()
-        << QStringList{u"kennung Die Kennung „../“ ist länger als die zwei Zeichen, die das Feld "
-                       "beim Eintippen annimmt."_s,
-                       u"kennung-form Die Kennung „a1“ besteht nicht nur aus Buchstaben."_s,
-                       u"kennung-form Die Kennung „../“ besteht nicht nur aus Buchstaben."_s};
-    QTest::newRow("read as UTF-8")
-        << good << QStringList() << QStringList{u"kodierung In UTF-8 gelesen."_s};
+        << QStringList{u"07"_s, u"a1"_s, u"../"_s, u"12"_s} << QStringList{u"Katalyse"_s}
+        << QStringList{u"Warnung kennung-laenge Die Kennung „../“ ist länger als die zwei "
+                       "Zeichen, die das Feld beim Eintippen annimmt."_s,
+                       u"Warnung kennung-form Die Kennung „a1“ besteht nicht nur aus "
+                       "Buchstaben."_s,
+                       u"Warnung kennung-form Die Kennung „../“ besteht nicht nur aus "
+                       "Buchstaben."_s};
+    QTest::newRow("codes missing")
+        << QStringList{u"07"_s, QString(), u"cd"_s, QString()} << QStringList{u"Katalyse"_s}
+        << QStringList{u"Fehler kennung Die Kennung fehlt."_s,
+                       u"Fehler kennung Die Kennung fehlt."_s};
+    QTest::newRow("read as UTF-8") << good << QStringList{u"Katalyse"_s}
+                                   << QStringList{u"Warnung kodierung In UTF-8 gelesen."_s};
     QTest::newRow("keyword twice")
         << good << QStringList{u"Katalyse"_s, u"Oberfläche"_s, u""_s, u" katalyse"_s, u"Katalyse"_s}
-        << QStringList{u"stichwort-doppelt Das Stichwort „katalyse“ steht schon in Zeile 1."_s,
-                       u"stichwort-doppelt Das Stichwort „Katalyse“ steht schon in Zeile 1."_s};
+        << QStringList{
+               u"Warnung stichwort-doppelt Das Stichwort „katalyse“ steht schon in Zeile 1."_s,
+               u"Warnung stichwort-doppelt Das Stichwort „Katalyse“ steht schon in Zeile 1."_s};
     // User text is never read for placeholders.
     QTest::newRow("keyword twice, like a placeholder")
         << good << QStringList{u"%2"_s, u"%1"_s, u"%1"_s}
-        << QStringList{u"stichwort-doppelt Das Stichwort „%1“ steht schon in Zeile 2."_s};
+        << QStringList{u"Warnung stichwort-doppelt Das Stichwort „%1“ steht schon in Zeile 2."_s};
 }
 
 void TestChecks::singleEntryRules()
@@ -214,11 +227,12 @@ void TestChecks::singleEntryRules()
     entry.record.Name = u"Projekt"_s;
     entry.record.rtftext = Description::plain(u"Text"_s);
     entry.record.Register = keywords;
+    entry.record.wissenschaftler.setCell(2, 1, u"Weiß"_s);
     if (QByteArrayView(QTest::currentDataTag()) == "read as UTF-8")
         entry.encodingWarning = u"In UTF-8 gelesen."_s;
     QStringList got;
     for (const Finding &f : checkEntry(entry))
-        got.append(f.rule + u' ' + f.message);
+        got.append(severityLabel(f.severity) + u' ' + f.rule + u' ' + f.message);
     QCOMPARE(got, findings);
 }
 
@@ -280,6 +294,8 @@ void TestChecks::entryWithoutFile()
     entry.record.laufnr = u"2"_s;
     entry.record.Name = u"Projekt"_s;
     entry.record.rtftext = Description::plain(u"Text"_s);
+    entry.record.Register = {u"Katalyse"_s};
+    entry.record.wissenschaftler.setCell(2, 1, u"Weiß"_s);
     QVERIFY(checkEntry(entry).isEmpty());
 
     entry.path = u"/daten/Lu1ab2.txt"_s;
@@ -299,8 +315,9 @@ void TestChecks::blanksAreNoName()
     entry.record.wissenschaftler.setCell(0, 1, u"Dr."_s);
     entry.record.wissenschaftler.setCell(2, 1, u" "_s);
     QCOMPARE(messages(checkEntry(entry)),
-             (QStringList{u"0 name-beschreibung Der Projektname fehlt."_s,
-                          u"0 name-beschreibung Die Projektbeschreibung ist leer."_s,
+             (QStringList{u"0 projektname Der Projektname fehlt."_s,
+                          u"0 unvollstaendig Die Projektbeschreibung ist leer."_s,
+                          u"0 unvollstaendig Es ist kein Stichwort eingetragen."_s,
                           u"0 nachname Der Nachname fehlt."_s}));
 }
 
@@ -315,22 +332,196 @@ void TestChecks::emptyCodesAreNotDuplicates()
 
 void TestChecks::longGroupsNameAFewFiles()
 {
-    // A publication every entry lists: each finding names three other files and counts the rest.
+    // Codes every entry shares: each finding names three other files and counts the rest.
     QList<EntryKeys> entries;
     for (int i = 0; i < 6; ++i) {
         EntryKeys keys;
         keys.path = u"f%1.txt"_s.arg(i);
-        keys.codes[0] = keys.path;
-        keys.publications.append({u"Meier, A."_s, u"Titel, 2004"_s});
+        keys.codes[0] = u"07"_s;
+        keys.codes[1] = u"ab"_s;
+        keys.codes[2] = u"cd"_s;
+        keys.codes[3] = u"12"_s;
         entries.append(keys);
     }
     const QList<Finding> findings = checkAcross(entries);
     QCOMPARE(findings.size(), 6);
     QCOMPARE(findings.at(0).message,
-             u"Dieselbe Veröffentlichung steht auch in: f1.txt, f2.txt, f3.txt und 2 weitere."_s);
+             u"Dieselben Kennungen „07 ab cd 12“ hat auch: f1.txt, f2.txt, f3.txt und 2 weitere."_s);
     QCOMPARE(findings.at(5).entry, 5);
     QCOMPARE(findings.at(5).message,
-             u"Dieselbe Veröffentlichung steht auch in: f0.txt, f1.txt, f2.txt und 2 weitere."_s);
+             u"Dieselben Kennungen „07 ab cd 12“ hat auch: f0.txt, f1.txt, f2.txt und 2 weitere."_s);
+}
+
+void TestChecks::samePublicationIsOneFinding()
+{
+    // A publication of several entries is one Hinweis under the first entry that lists it, at
+    // its first row there, naming every other file once; a second row in one file is no second
+    // file. Groups come in the order of their entries and rows, whatever the hash makes of them.
+    const auto entry = [](const QString &path, const QList<QStringList> &publications) {
+        EntryKeys keys;
+        keys.path = path;
+        keys.codes[0] = path;
+        keys.publications = publications;
+        return keys;
+    };
+    const QStringList paper = {u"Meier, A."_s, u"Katalyse heute, Berlin, 2004"_s};
+    const QStringList spelt = {u"Meier, A"_s, u"Katalyse heute. Berlin 2004"_s};
+    const QStringList book = {u"Weiß, E."_s, u"Strömung, 2001"_s};
+    const QStringList alone = {u"Weiß, E."_s, u"Wärme, 2003"_s};
+    const EntryKeys entries[] = {
+        entry(u"a.txt"_s, {alone, book}),
+        entry(u"b.txt"_s, {paper, {}, spelt}),
+        entry(u"c.txt"_s, {book}),
+        entry(u"d.txt"_s, {spelt, alone}),
+        entry(u"e.txt"_s, {book, paper}),
+    };
+    const QList<Finding> findings = checkAcross(entries);
+    QStringList got;
+    for (const Finding &f : findings) {
+        got.append(QString::number(f.entry) + u' ' + severityLabel(f.severity) + u' ' +
+                   placeLabel(f.place) + u": "_s + f.message);
+    }
+    QCOMPARE(got,
+             (QStringList{
+                 u"0 Hinweis Veröffentlichungen, Zeile 1: Dieselbe Veröffentlichung steht auch "
+                 "in: d.txt."_s,
+                 u"0 Hinweis Veröffentlichungen, Zeile 2: Dieselbe Veröffentlichung steht auch "
+                 "in: c.txt, e.txt."_s,
+                 u"1 Hinweis Veröffentlichungen, Zeile 1: Dieselbe Veröffentlichung steht auch "
+                 "in: d.txt, e.txt."_s,
+             }));
+    QVERIFY(!needsMending(findings));
+}
+
+void TestChecks::incomplete_data()
+{
+    QTest::addColumn<QString>("description");
+    QTest::addColumn<QStringList>("scientist"); // one row's cells
+    QTest::addColumn<QStringList>("keywords");
+    QTest::addColumn<QStringList>("findings");
+    const QStringList weiss = {QString(), u"Eva"_s, u"Weiß"_s, QString()};
+    QTest::newRow("complete") << u"Text"_s << weiss << QStringList{u"Katalyse"_s}
+                              << QStringList();
+    QTest::newRow("nothing but the name")
+        << QString() << QStringList() << QStringList()
+        << QStringList{u"Hinweis Projektbeschreibung: Die Projektbeschreibung ist leer."_s,
+                       u"Hinweis Wissenschaftler: Es ist kein Wissenschaftler eingetragen."_s,
+                       u"Hinweis Sachregister: Es ist kein Stichwort eingetragen."_s};
+    // A row of blanks is a scientist whose surname is missing.
+    QTest::newRow("blanks")
+        << u" \r\n\t"_s << QStringList{u" "_s, u"  "_s, QString(), u" "_s}
+        << QStringList{u" "_s, QString(), u"\t"_s}
+        << QStringList{u"Hinweis Projektbeschreibung: Die Projektbeschreibung ist leer."_s,
+                       u"Hinweis Sachregister: Es ist kein Stichwort eingetragen."_s,
+                       u"Warnung Wissenschaftler, Zeile 1, Nachname: Der Nachname fehlt."_s};
+    // A title alone is a scientist whose surname is missing, which is a rule of its own.
+    QTest::newRow("a title alone")
+        << u"Text"_s << QStringList{u"Dr."_s} << QStringList{QString(), u"Katalyse"_s}
+        << QStringList{u"Warnung Wissenschaftler, Zeile 1, Nachname: Der Nachname fehlt."_s};
+}
+
+void TestChecks::incomplete()
+{
+    QFETCH(QString, description);
+    QFETCH(QStringList, scientist);
+    QFETCH(QStringList, keywords);
+    QFETCH(QStringList, findings);
+    CheckedEntry entry;
+    entry.record.fbnr = u"07"_s;
+    entry.record.instkenn = u"ab"_s;
+    entry.record.abkenn = u"cd"_s;
+    entry.record.laufnr = u"12"_s;
+    entry.record.Name = u"Projekt"_s;
+    entry.record.rtftext = Description::plain(description);
+    for (int column = 0; column < scientist.size(); ++column)
+        entry.record.wissenschaftler.setCell(column, 1, scientist.at(column));
+    entry.record.Register = keywords;
+    const QList<Finding> found = checkEntry(entry);
+    QStringList got;
+    for (const Finding &f : found)
+        got.append(severityLabel(f.severity) + u' ' + placeLabel(f.place) + u": "_s + f.message);
+    QCOMPARE(got, findings);
+    // Hinweise alone leave nothing to mend.
+    QCOMPARE(needsMending(found), got.join(u'\n').contains(u"Warnung"_s));
+}
+
+void TestChecks::entityText_data()
+{
+    QTest::addColumn<QString>("description");
+    QTest::addColumn<QStringList>("findings"); // place in the text, then the message
+    QTest::newRow("none") << u"Text & Tat; AT&T; a&b=1; &;, & nbsp;"_s << QStringList();
+    // The markup's own entities, typed in the window, are read as their characters next time.
+    QTest::newRow("the markup's own") << u"&auml; &alpha; &omegaquer;"_s << QStringList();
+    QTest::newRow("a blank")
+        << u"10&nbsp;km"_s
+        << QStringList{u"2 „&nbsp;“ wird gedruckt, wie es dasteht; gemeint ist wohl ein "
+                       "geschütztes Leerzeichen (U+00A0)."_s};
+    QTest::newRow("an arrow, twice, and a sign")
+        << u"A &rarr; B &lt; C &rarr; D"_s
+        << QStringList{u"2 „&rarr;“ steht 2-mal im Text und wird gedruckt, wie es dasteht; "
+                       "gemeint ist wohl „→“ (U+2192)."_s,
+                       u"11 „&lt;“ wird gedruckt, wie es dasteht; gemeint ist wohl „<“ (U+003C)."_s};
+    QTest::newRow("case counts")
+        << u"&Rarr;&RARR;"_s
+        << QStringList{u"0 „&Rarr;“ wird gedruckt, wie es dasteht; die Beschreibung kennt kein "
+                       "Zeichen dieses Namens."_s,
+                       u"6 „&RARR;“ wird gedruckt, wie es dasteht; die Beschreibung kennt kein "
+                       "Zeichen dieses Namens."_s};
+    QTest::newRow("numbers")
+        << u"&#8594;&#x2192;&#X2192;&#1;&#xD800;&#128512;"_s
+        << QStringList{u"0 „&#8594;“ wird gedruckt, wie es dasteht; gemeint ist wohl „→“ "
+                       "(U+2192)."_s,
+                       u"7 „&#x2192;“ wird gedruckt, wie es dasteht; gemeint ist wohl „→“ "
+                       "(U+2192)."_s,
+                       u"15 „&#X2192;“ wird gedruckt, wie es dasteht; gemeint ist wohl „→“ "
+                       "(U+2192)."_s,
+                       u"23 „&#1;“ wird gedruckt, wie es dasteht; die Nummer steht für kein "
+                       "druckbares Zeichen."_s,
+                       u"27 „&#xD800;“ wird gedruckt, wie es dasteht; die Nummer steht für kein "
+                       "druckbares Zeichen."_s,
+                       u"35 „&#128512;“ wird gedruckt, wie es dasteht; gemeint ist wohl „😀“ "
+                       "(U+1F600)."_s};
+    // Greek under HTML's names is pointed to the description's own.
+    QTest::newRow("Greek")
+        << u"5 &mu;m, &#966;"_s
+        << QStringList{u"2 „&mu;“ wird gedruckt, wie es dasteht; gemeint ist wohl „μ“ (U+03BC), "
+                       "in der Beschreibung „&my;“."_s,
+                       u"9 „&#966;“ wird gedruckt, wie es dasteht; gemeint ist wohl „φ“ (U+03C6), "
+                       "in der Beschreibung „&phi2;“."_s};
+    // Places count the text as the check reads it, line breaks as CR LF.
+    QTest::newRow("after a line break")
+        << u"Zeile\r\n&x1;"_s
+        << QStringList{u"7 „&x1;“ wird gedruckt, wie es dasteht; die Beschreibung kennt kein "
+                       "Zeichen dieses Namens."_s};
+}
+
+void TestChecks::entityText()
+{
+    QFETCH(QString, description);
+    QFETCH(QStringList, findings);
+    CheckedEntry entry;
+    entry.record.rtftext = Description::plain(description);
+    QStringList got;
+    for (const Finding &f : checkEntry(entry)) {
+        if (f.rule != u"zeichenangabe"_s)
+            continue;
+        QCOMPARE(f.severity, Severity::Warning);
+        QCOMPARE(placeLabel(f.place), u"Projektbeschreibung"_s);
+        got.append(QString::number(f.place.position) + u' ' + f.message);
+    }
+    QCOMPARE(got, findings);
+}
+
+void TestChecks::ruleTable()
+{
+    // Every rule has a key of its own, and each weight is given to some rule.
+    const QStringList keys = checkRuleKeys();
+    QCOMPARE(QSet<QString>(keys.cbegin(), keys.cend()).size(), keys.size());
+    QVERIFY(!keys.contains(QString()));
+    QSet<Severity> weights;
+    for (const QString &key : keys)
+        weights.insert(ruleSeverity(key));
+    QCOMPARE(weights.size(), 3);
 }
 
 QTEST_GUILESS_MAIN(TestChecks)
