@@ -62,17 +62,19 @@ int runCheckCommand(int argc, char *argv[])
     }
 
     findings += checkAcross(keys);
-    std::stable_sort(findings.begin(), findings.end(),
-                     [](const Finding &a, const Finding &b) { return a.entry < b.entry; });
+    sortFindings(findings);
 
     // Standard output holds the findings alone, one line each, for a script to read; the
     // summary is for the person at the terminal.
     QByteArray out;
     QList<bool> flagged(paths.size(), false);
+    int counts[3] = {};
     for (const Finding &finding : std::as_const(findings)) {
         flagged[finding.entry] = true;
+        ++counts[int(finding.severity)];
         out += (QDir::toNativeSeparators(paths.at(finding.entry)) + QStringLiteral(": ") +
-                placeLabel(finding.place) + QStringLiteral(": ") + finding.message + u'\n')
+                placeLabel(finding.place) + QStringLiteral(": ") +
+                severityLabel(finding.severity) + QStringLiteral(": ") + finding.message + u'\n')
                    .toUtf8();
     }
     printOut(out);
@@ -82,20 +84,31 @@ int runCheckCommand(int argc, char *argv[])
     if (findings.isEmpty()) {
         printErr(QStringLiteral("Keine Befunde in %1 %2.").arg(files).arg(filesText));
     } else {
+        // "3 Fehler, 1 Warnung, 12 Hinweise", leaving out a weight no finding has.
+        const QString weights[3][2] = {
+            {QStringLiteral("Fehler"), QStringLiteral("Fehler")},
+            {QStringLiteral("Warnung"), QStringLiteral("Warnungen")},
+            {QStringLiteral("Hinweis"), QStringLiteral("Hinweise")},
+        };
+        QStringList parts;
+        for (int w = 0; w < 3; ++w) {
+            if (counts[w] > 0)
+                parts.append(QString::number(counts[w]) + u' ' + weights[w][counts[w] == 1 ? 0 : 1]);
+        }
         printErr(
-            QStringLiteral("%1 %2 in %3 von %4 %5.")
-                .arg(findings.size())
-                .arg(findings.size() == 1 ? QStringLiteral("Befund") : QStringLiteral("Befunde"))
-                .arg(flaggedFiles)
-                .arg(files)
-                .arg(filesText));
+            QStringLiteral("%1 %2 in %3 von %4 %5: %6.")
+                .arg(QString::number(findings.size()),
+                     findings.size() == 1 ? QStringLiteral("Befund") : QStringLiteral("Befunde"),
+                     QString::number(flaggedFiles), QString::number(files), filesText,
+                     parts.join(QStringLiteral(", "))));
     }
     if (unreadable > 0) {
         printErr(QStringLiteral("%1 nicht lesbar (siehe oben).")
                      .arg(unreadable == 1 ? QStringLiteral("1 Datei war")
                                           : QStringLiteral("%1 Dateien waren").arg(unreadable)));
     }
-    return findings.isEmpty() && unreadable == 0 ? 0 : kExitFailure;
+    // Hinweise alone pass: they point to what may well be right.
+    return !needsMending(findings) && unreadable == 0 ? 0 : kExitFailure;
 }
 
 } // namespace luve::cli

@@ -650,6 +650,13 @@ QString severityLabel(Severity severity)
     return {};
 }
 
+void sortFindings(QList<Finding> &findings)
+{
+    std::stable_sort(findings.begin(), findings.end(), [](const Finding &a, const Finding &b) {
+        return a.entry != b.entry ? a.entry < b.entry : a.severity < b.severity;
+    });
+}
+
 bool needsMending(const QList<Finding> &findings)
 {
     return std::any_of(findings.cbegin(), findings.cend(),
@@ -732,6 +739,7 @@ QList<Finding> checkEntry(const CheckedEntry &entry, int index)
         if (rule.endsCheck && findings.size() > before)
             break;
     }
+    sortFindings(findings);
     return findings;
 }
 

@@ -43,6 +43,10 @@ struct Finding
     QString message; // German sentence
 };
 
+// Orders findings by entry, and an entry's by weight (Fehler first), keeping the order of the
+// rule table and of the places within one weight.
+void sortFindings(QList<Finding> &findings);
+
 // Whether findings call for mending: a Fehler or a Warnung among them. Hinweise alone do not.
 bool needsMending(const QList<Finding> &findings);
 
@@ -70,8 +74,8 @@ struct EntryKeys
 };
 EntryKeys entryKeys(const CheckedEntry &entry);
 
-// The rules that look at one entry alone, in the order of the rule table. These are what the
-// window's check runs.
+// The rules that look at one entry alone, the findings in the order of sortFindings. These are
+// what the window's check runs.
 QList<Finding> checkEntry(const CheckedEntry &entry, int index = 0);
 // The rules that compare entries; findings name the entry they stand under by its index.
 QList<Finding> checkAcross(std::span<const EntryKeys> entries);

@@ -54,49 +54,77 @@ QString office(const QString &name)
     return officeFolder() + u'/' + name;
 }
 
-// The findings the fixture folder must give, and no others: file, field, message.
+// Entries whose findings weigh differently: Hinweise alone, Warnungen alone, and a
+// publication all three list.
+QString weighed(const QString &name)
+{
+    return QDir::cleanPath(QStringLiteral(LUVE_FIXTURES "/check/") + name);
+}
+
+// The findings the fixture folder must give, and no others: file, field, weight, message.
 struct Expected
 {
     const char *file;
     const char *field;
+    const char *weight;
     const char *message;
 };
 
 const Expected kFindings[] = {
-    {"Lu07ab12345.txt", "Arbeitsbereichkennbuchstaben", "Die Kennung fehlt."},
-    {"Lu07ab12345.txt", "Laufende Projektnummer",
+    {"Lu07ab12345.txt", "Arbeitsbereichkennbuchstaben", "Fehler",
+     "Die Kennung fehlt."},
+    {"Lu07ab12345.txt", "Laufende Projektnummer", "Warnung",
      "Die Kennung „12345“ ist länger als die zwei Zeichen, die das Feld beim Eintippen annimmt."},
-    {"Lu07abcd12.txt", "Veröffentlichungen, Zeile 1",
+    {"Lu07ab12345.txt", "Wissenschaftler", "Hinweis",
+     "Es ist kein Wissenschaftler eingetragen."},
+    {"Lu07ab12345.txt", "Sachregister", "Hinweis",
+     "Es ist kein Stichwort eingetragen."},
+    {"Lu07abcd12.txt", "Wissenschaftler, Zeile 1", "Warnung",
+     "„Hans Müller“ ist wohl dieselbe Person wie „Dr. Hans Mueller“ (Lu08efgh01.txt)."},
+    {"Lu07abcd12.txt", "Veröffentlichungen, Zeile 1", "Hinweis",
      "Dieselbe Veröffentlichung steht auch in: Lu08efgh01.txt."},
-    {"Lu07abcd12.txt", "Wissenschaftler, Zeile 1",
+    {"Lu07abcd13.txt", "Datei", "Fehler",
+     "Dieselben Kennungen „07 ab cd 13“ hat auch: kopie.txt."},
+    {"Lu07abcd13.txt", "Wissenschaftler, Zeile 2", "Warnung",
      "„Hans Müller“ ist wohl dieselbe Person wie „Dr. Hans Mueller“ (Lu08efgh01.txt)."},
-    {"Lu07abcd13.txt", "Datei", "Dieselben Kennungen „07 ab cd 13“ hat auch: kopie.txt."},
-    {"Lu07abcd13.txt", "Wissenschaftler, Zeile 2",
-     "„Hans Müller“ ist wohl dieselbe Person wie „Dr. Hans Mueller“ (Lu08efgh01.txt)."},
-    {"Lu08efgh01.txt", "Veröffentlichungen, Zeile 1",
-     "Dieselbe Veröffentlichung steht auch in: Lu07abcd12.txt."},
-    {"Lu08efgh01.txt", "Wissenschaftler, Zeile 1",
+    {"Lu08efgh01.txt", "Wissenschaftler, Zeile 1", "Warnung",
      "„Dr. Hans Mueller“ ist wohl dieselbe Person wie „Hans Müller“ (Lu07abcd12.txt)."},
-    {"Lu09aaaa01.txt", "Projektname", "Der Projektname fehlt."},
-    {"Lu09aaaa01.txt", "Projektbeschreibung", "Die Projektbeschreibung ist leer."},
-    {"Lu09aaaa02.txt", "Wissenschaftler, Zeile 1, Nachname", "Der Nachname fehlt."},
-    {"Lu09aaaa02.txt", "Veröffentlichungen, Zeile 1, Autor(en)", "Die Autoren fehlen."},
-    {"Lu09aaaa02.txt", "Veröffentlichungen, Zeile 2, Titel, Erscheinungsort, Jahr",
+    {"Lu09aaaa01.txt", "Projektname", "Fehler",
+     "Der Projektname fehlt."},
+    {"Lu09aaaa01.txt", "Projektbeschreibung", "Hinweis",
+     "Die Projektbeschreibung ist leer."},
+    {"Lu09aaaa01.txt", "Wissenschaftler", "Hinweis",
+     "Es ist kein Wissenschaftler eingetragen."},
+    {"Lu09aaaa01.txt", "Sachregister", "Hinweis",
+     "Es ist kein Stichwort eingetragen."},
+    {"Lu09aaaa02.txt", "Wissenschaftler, Zeile 1, Nachname", "Warnung",
+     "Der Nachname fehlt."},
+    {"Lu09aaaa02.txt", "Veröffentlichungen, Zeile 1, Autor(en)", "Warnung",
+     "Die Autoren fehlen."},
+    {"Lu09aaaa02.txt", "Veröffentlichungen, Zeile 2, Titel, Erscheinungsort, Jahr", "Warnung",
      "Der Titel fehlt."},
-    {"Lu09aaaa03.txt", "Projektname",
+    {"Lu09aaaa02.txt", "Sachregister", "Hinweis",
+     "Es ist kein Stichwort eingetragen."},
+    {"Lu09aaaa03.txt", "Projektname", "Warnung",
      "Enthält ein Zeichen, das kein Programm anzeigen kann (0x81 an Stelle 8)."},
-    {"Lu09aaaa03.txt", "Wissenschaftler, Zeile 1, Nachname",
+    {"Lu09aaaa03.txt", "Wissenschaftler, Zeile 1, Nachname", "Warnung",
      "Enthält ein Zeichen, das kein Programm anzeigen kann (0x07 an Stelle 6)."},
-    {"Lu09aaaa04.txt", "Datei",
-     "Die Datei endet im Element „SR“, das nicht geschlossen wurde; sein Inhalt und alles, was "
-     "danach in der Datei steht, fehlen."},
-    {"kopie.txt", "Datei",
-     "Der Dateiname „kopie.txt“ weicht vom Namen „Lu07abcd13.txt“ ab, den die Kennungen "
-     "ergeben."},
-    {"kopie.txt", "Datei", "Dieselben Kennungen „07 ab cd 13“ hat auch: Lu07abcd13.txt."},
-    {"notiz.txt", "Datei",
-     "Die Datei ist keine Projektdatei von Lumaverbund: sie enthält kein einziges Element einer "
-     "Projektdatei."},
+    {"Lu09aaaa03.txt", "Sachregister", "Hinweis",
+     "Es ist kein Stichwort eingetragen."},
+    {"Lu09aaaa04.txt", "Datei", "Fehler",
+     "Die Datei endet im Element „SR“, das nicht geschlossen wurde; sein Inhalt und alles, was danach in der Datei steht, fehlen."},
+    {"Lu09aaaa04.txt", "Wissenschaftler", "Hinweis",
+     "Es ist kein Wissenschaftler eingetragen."},
+    {"kopie.txt", "Datei", "Fehler",
+     "Dieselben Kennungen „07 ab cd 13“ hat auch: Lu07abcd13.txt."},
+    {"kopie.txt", "Datei", "Warnung",
+     "Der Dateiname „kopie.txt“ weicht vom Namen „Lu07abcd13.txt“ ab, den die Kennungen ergeben."},
+    {"kopie.txt", "Wissenschaftler", "Hinweis",
+     "Es ist kein Wissenschaftler eingetragen."},
+    {"kopie.txt", "Sachregister", "Hinweis",
+     "Es ist kein Stichwort eingetragen."},
+    {"notiz.txt", "Datei", "Fehler",
+     "Die Datei ist keine Projektdatei von Lumaverbund: sie enthält kein einziges Element einer Projektdatei."},
 };
 
 // Entries of the fixture folder in the order of their codes, by project name.
@@ -270,6 +298,7 @@ private slots:
     void checkListsNothingElse();
     void checkExitStatus_data();
     void checkExitStatus();
+    void checkWeighsAndGroups();
 
     void inputFiles_data();
     void inputFiles();
@@ -316,8 +345,10 @@ void TestOffice::check_data()
     QTest::addColumn<QString>("line");
     for (const Expected &e : kFindings) {
         const QString line = QString::fromUtf8(e.file) + u": "_s + QString::fromUtf8(e.field) +
-                             u": "_s + QString::fromUtf8(e.message);
-        QTest::newRow(qPrintable(QString::fromUtf8(e.file) + u" / "_s + QString::fromUtf8(e.field)))
+                             u": "_s + QString::fromUtf8(e.weight) + u": "_s +
+                             QString::fromUtf8(e.message);
+        QTest::newRow(qPrintable(QString::fromUtf8(e.file) + u" / "_s + QString::fromUtf8(e.field) +
+                                 u" / "_s + QString::fromUtf8(e.message).left(24)))
             << line;
     }
 }
@@ -336,18 +367,47 @@ void TestOffice::checkListsNothingElse()
     // Standard output holds the findings alone; the summary goes to standard error.
     const QStringList lines = run.out.split(u'\n', Qt::SkipEmptyParts);
     QCOMPARE(lines.size(), qsizetype(std::size(kFindings)));
-    static const QRegularExpression findingLine(u"^[^:]+\\.txt: [^:]+: .+$"_s);
+    static const QRegularExpression findingLine(
+        u"^[^:]+\\.txt: [^:]+: (Fehler|Warnung|Hinweis): .+$"_s);
     for (const QString &line : lines)
         QVERIFY2(findingLine.match(line).hasMatch(), qPrintable(line));
-    QCOMPARE(run.err, u"19 Befunde in 10 von 11 Dateien.\n"_s);
-    // Ordered by file, in the order the folder lists them.
+    QCOMPARE(run.err, u"27 Befunde in 10 von 11 Dateien: 6 Fehler, 10 Warnungen, 11 Hinweise.\n"_s);
+    // Ordered by file, in the order the folder lists them, and a file's Fehler first.
+    const QStringList weights = {u"Fehler"_s, u"Warnung"_s, u"Hinweis"_s};
     QStringList files;
+    qsizetype lastWeight = 0;
     for (const QString &line : std::as_const(lines)) {
         const QString file = line.section(u": "_s, 0, 0);
+        const qsizetype weight = weights.indexOf(findingLine.match(line).captured(1));
         if (files.isEmpty() || files.last() != file)
             files.append(file);
+        else
+            QVERIFY2(weight >= lastWeight, qPrintable(line));
+        lastWeight = weight;
     }
     QCOMPARE(QSet<QString>(files.begin(), files.end()).size(), files.size());
+}
+
+// A publication that several files list is one Hinweis under the first, naming the others, and
+// text like "&nbsp;" in a description, which prints as typed, is a Warnung.
+void TestOffice::checkWeighsAndGroups()
+{
+    const CliRun run = runCli({u"check"_s, u"."_s}, weighed(QString()));
+    QCOMPARE(run.exitCode, 1);
+    QCOMPARE(run.out.split(u'\n', Qt::SkipEmptyParts),
+             (QStringList{
+                 u"Lu07abcd14.txt: Sachregister: Hinweis: Es ist kein Stichwort eingetragen."_s,
+                 u"Lu07abcd14.txt: Veröffentlichungen, Zeile 1: Hinweis: Dieselbe "
+                 "Veröffentlichung steht auch in: Lu07abcd15.txt, Lu07abcd16.txt."_s,
+                 u"Lu07abcd15.txt: Projektbeschreibung: Warnung: „&nbsp;“ steht 2-mal im Text "
+                 "und wird gedruckt, wie es dasteht; gemeint ist wohl ein geschütztes "
+                 "Leerzeichen (U+00A0)."_s,
+                 u"Lu07abcd15.txt: Projektbeschreibung: Warnung: „&rarr;“ wird gedruckt, wie es "
+                 "dasteht; gemeint ist wohl „→“ (U+2192)."_s,
+                 u"Lu07abcd15.txt: Projektbeschreibung: Warnung: „&lt;“ wird gedruckt, wie es "
+                 "dasteht; gemeint ist wohl „<“ (U+003C)."_s,
+             }));
+    QCOMPARE(run.err, u"5 Befunde in 2 von 3 Dateien: 3 Warnungen, 2 Hinweise.\n"_s);
 }
 
 void TestOffice::checkExitStatus_data()
@@ -358,7 +418,16 @@ void TestOffice::checkExitStatus_data()
     QTest::newRow("clean file") << QStringList{office(u"Lu07abcd12.txt"_s)} << 0
                                 << u"Keine Befunde in 1 Datei."_s;
     QTest::newRow("not a project file")
-        << QStringList{office(u"notiz.txt"_s)} << 1 << u"1 Befund in 1 von 1 Datei."_s;
+        << QStringList{office(u"notiz.txt"_s)} << 1 << u"1 Befund in 1 von 1 Datei: 1 Fehler."_s;
+    QTest::newRow("Hinweise alone")
+        << QStringList{weighed(u"Lu07abcd14.txt"_s)} << 0
+        << u"1 Befund in 1 von 1 Datei: 1 Hinweis."_s;
+    QTest::newRow("Warnungen alone")
+        << QStringList{weighed(u"Lu07abcd15.txt"_s)} << 1
+        << u"3 Befunde in 1 von 1 Datei: 3 Warnungen."_s;
+    QTest::newRow("Hinweise and a missing file")
+        << QStringList{weighed(u"Lu07abcd14.txt"_s), u"/nicht/da.txt"_s} << 1
+        << u"1 Datei war nicht lesbar"_s;
     QTest::newRow("missing and readable")
         << QStringList{office(u"Lu07abcd12.txt"_s), u"/nicht/da.txt"_s} << 1
         << u"1 Datei war nicht lesbar"_s;
@@ -478,7 +547,7 @@ void TestOffice::checkTellsTheEncoding()
     file.close();
     const CliRun run = runCli({u"check"_s, path});
     QCOMPARE(run.exitCode, 1);
-    QCOMPARE(run.out, path + u": Datei: "_s + finding + u'\n');
+    QCOMPARE(run.out, path + u": Datei: Warnung: "_s + finding + u'\n');
 }
 
 void TestOffice::compilePdf()
@@ -834,8 +903,9 @@ void TestOffice::userTextLikePlaceholdersPrintsAsTyped()
     const CliRun check = runCli({u"check"_s, entry});
     QCOMPARE(check.exitCode, 1);
     for (const QString &finding :
-         {u"Institutskennbuchstaben: Die Kennung „%1“ besteht nicht nur aus Buchstaben."_s,
-          u"Sachregister, Zeile 3: Das Stichwort „%1“ steht schon in Zeile 1."_s})
+         {u"Institutskennbuchstaben: Warnung: Die Kennung „%1“ besteht nicht nur aus "
+          "Buchstaben."_s,
+          u"Sachregister, Zeile 3: Warnung: Das Stichwort „%1“ steht schon in Zeile 1."_s})
         QVERIFY2(check.out.contains(finding), qPrintable(check.out));
 
     const QString pdf = dir.filePath(u"buch.pdf"_s);

@@ -316,9 +316,9 @@ void TestChecks::blanksAreNoName()
     entry.record.wissenschaftler.setCell(2, 1, u" "_s);
     QCOMPARE(messages(checkEntry(entry)),
              (QStringList{u"0 projektname Der Projektname fehlt."_s,
+                          u"0 nachname Der Nachname fehlt."_s,
                           u"0 unvollstaendig Die Projektbeschreibung ist leer."_s,
-                          u"0 unvollstaendig Es ist kein Stichwort eingetragen."_s,
-                          u"0 nachname Der Nachname fehlt."_s}));
+                          u"0 unvollstaendig Es ist kein Stichwort eingetragen."_s}));
 }
 
 void TestChecks::emptyCodesAreNotDuplicates()
@@ -411,9 +411,9 @@ void TestChecks::incomplete_data()
     QTest::newRow("blanks")
         << u" \r\n\t"_s << QStringList{u" "_s, u"  "_s, QString(), u" "_s}
         << QStringList{u" "_s, QString(), u"\t"_s}
-        << QStringList{u"Hinweis Projektbeschreibung: Die Projektbeschreibung ist leer."_s,
-                       u"Hinweis Sachregister: Es ist kein Stichwort eingetragen."_s,
-                       u"Warnung Wissenschaftler, Zeile 1, Nachname: Der Nachname fehlt."_s};
+        << QStringList{u"Warnung Wissenschaftler, Zeile 1, Nachname: Der Nachname fehlt."_s,
+                       u"Hinweis Projektbeschreibung: Die Projektbeschreibung ist leer."_s,
+                       u"Hinweis Sachregister: Es ist kein Stichwort eingetragen."_s};
     // A title alone is a scientist whose surname is missing, which is a rule of its own.
     QTest::newRow("a title alone")
         << u"Text"_s << QStringList{u"Dr."_s} << QStringList{QString(), u"Katalyse"_s}
