@@ -68,10 +68,8 @@ int runCheckCommand(int argc, char *argv[])
     // summary is for the person at the terminal.
     QByteArray out;
     QList<bool> flagged(paths.size(), false);
-    int counts[3] = {};
     for (const Finding &finding : std::as_const(findings)) {
         flagged[finding.entry] = true;
-        ++counts[int(finding.severity)];
         out += (QDir::toNativeSeparators(paths.at(finding.entry)) + QStringLiteral(": ") +
                 placeLabel(finding.place) + QStringLiteral(": ") +
                 severityLabel(finding.severity) + QStringLiteral(": ") + finding.message + u'\n')
@@ -84,23 +82,12 @@ int runCheckCommand(int argc, char *argv[])
     if (findings.isEmpty()) {
         printErr(QStringLiteral("Keine Befunde in %1 %2.").arg(files).arg(filesText));
     } else {
-        // "3 Fehler, 1 Warnung, 12 Hinweise", leaving out a weight no finding has.
-        const QString weights[3][2] = {
-            {QStringLiteral("Fehler"), QStringLiteral("Fehler")},
-            {QStringLiteral("Warnung"), QStringLiteral("Warnungen")},
-            {QStringLiteral("Hinweis"), QStringLiteral("Hinweise")},
-        };
-        QStringList parts;
-        for (int w = 0; w < 3; ++w) {
-            if (counts[w] > 0)
-                parts.append(QString::number(counts[w]) + u' ' + weights[w][counts[w] == 1 ? 0 : 1]);
-        }
         printErr(
             QStringLiteral("%1 %2 in %3 von %4 %5: %6.")
                 .arg(QString::number(findings.size()),
                      findings.size() == 1 ? QStringLiteral("Befund") : QStringLiteral("Befunde"),
                      QString::number(flaggedFiles), QString::number(files), filesText,
-                     parts.join(QStringLiteral(", "))));
+                     severityCounts(findings)));
     }
     if (unreadable > 0) {
         printErr(QStringLiteral("%1 nicht lesbar (siehe oben).")

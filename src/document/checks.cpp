@@ -657,6 +657,26 @@ void sortFindings(QList<Finding> &findings)
     });
 }
 
+QString severityCounts(const QList<Finding> &findings)
+{
+    int counts[3] = {};
+    for (const Finding &f : findings)
+        ++counts[int(f.severity)];
+    static const std::array<std::pair<QString, QString>, 3> names = {{
+        {QStringLiteral("Fehler"), QStringLiteral("Fehler")},
+        {QStringLiteral("Warnung"), QStringLiteral("Warnungen")},
+        {QStringLiteral("Hinweis"), QStringLiteral("Hinweise")},
+    }};
+    QStringList parts;
+    for (size_t w = 0; w < names.size(); ++w) {
+        if (counts[w] > 0) {
+            parts.append(QString::number(counts[w]) + u' ' +
+                         (counts[w] == 1 ? names[w].first : names[w].second));
+        }
+    }
+    return parts.join(QStringLiteral(", "));
+}
+
 bool needsMending(const QList<Finding> &findings)
 {
     return std::any_of(findings.cbegin(), findings.cend(),

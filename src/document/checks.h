@@ -47,6 +47,10 @@ struct Finding
 // rule table and of the places within one weight.
 void sortFindings(QList<Finding> &findings);
 
+// How many findings of each weight there are, leaving out a weight none has: "3 Fehler,
+// 1 Warnung, 12 Hinweise"; empty without findings.
+QString severityCounts(const QList<Finding> &findings);
+
 // Whether findings call for mending: a Fehler or a Warnung among them. Hinweise alone do not.
 bool needsMending(const QList<Finding> &findings);
 

@@ -4,6 +4,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QStyle>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -21,11 +22,15 @@ CheckDialog::CheckDialog(std::function<QList<Finding>()> check, QWidget *parent)
 
     m_list = new QTreeWidget(this);
     m_list->setObjectName(QStringLiteral("Befunde"));
-    m_list->setHeaderLabels({QStringLiteral("Feld"), QStringLiteral("Meldung")});
+    // The weight comes first, as word and icon: a screen reader says it, and an eye finds the
+    // Fehler among many Hinweise.
+    m_list->setHeaderLabels(
+        {QStringLiteral("Gewicht"), QStringLiteral("Feld"), QStringLiteral("Meldung")});
     m_list->setRootIsDecorated(false);
     m_list->setUniformRowHeights(true);
     m_list->setWordWrap(true);
     m_list->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+    m_list->header()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
     m_list->header()->setStretchLastSection(true);
     m_summary->setBuddy(m_list);
     // Enter and a double click both activate; a single click only selects.
@@ -47,7 +52,7 @@ CheckDialog::CheckDialog(std::function<QList<Finding>()> check, QWidget *parent)
     layout->addWidget(m_summary);
     layout->addWidget(m_list, 1);
     layout->addWidget(buttons);
-    resize(640, 320);
+    resize(760, 320);
 
     recheck();
 }
@@ -58,8 +63,10 @@ void CheckDialog::recheck()
     m_list->clear();
     for (int i = 0; i < m_findings.size(); ++i) {
         const Finding &finding = m_findings.at(i);
-        auto *item = new QTreeWidgetItem(m_list, {placeLabel(finding.place), finding.message});
-        item->setToolTip(1, finding.message);
+        auto *item = new QTreeWidgetItem(
+            m_list, {severityLabel(finding.severity), placeLabel(finding.place), finding.message});
+        item->setIcon(0, severityIcon(finding.severity));
+        item->setToolTip(2, finding.message);
         item->setData(0, Qt::UserRole, i);
     }
     if (m_findings.isEmpty()) {
@@ -68,10 +75,24 @@ void CheckDialog::recheck()
         m_summary->setText((m_findings.size() == 1
                                 ? QStringLiteral("Ein Befund")
                                 : QStringLiteral("%1 Befunde").arg(m_findings.size())) +
-                           QStringLiteral(". Eingabetaste oder Doppelklick führt zum Feld."));
+                           QStringLiteral(" (") + severityCounts(m_findings) +
+                           QStringLiteral("). Eingabetaste oder Doppelklick führt zum Feld."));
         m_list->setCurrentItem(m_list->topLevelItem(0));
     }
     m_list->setFocus();
+}
+
+QIcon CheckDialog::severityIcon(Severity severity) const
+{
+    switch (severity) {
+    case Severity::Error:
+        return style()->standardIcon(QStyle::SP_MessageBoxCritical, nullptr, this);
+    case Severity::Warning:
+        return style()->standardIcon(QStyle::SP_MessageBoxWarning, nullptr, this);
+    case Severity::Hint:
+        return style()->standardIcon(QStyle::SP_MessageBoxInformation, nullptr, this);
+    }
+    return {};
 }
 
 void CheckDialog::activate(QTreeWidgetItem *item)

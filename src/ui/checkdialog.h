@@ -3,6 +3,7 @@
 #include "document/checks.h"
 
 #include <QDialog>
+#include <QIcon>
 
 #include <functional>
 
@@ -30,6 +31,7 @@ signals:
 
 private:
     void activate(QTreeWidgetItem *item);
+    QIcon severityIcon(Severity severity) const;
 
     std::function<QList<Finding>()> m_check;
     QList<Finding> m_findings;

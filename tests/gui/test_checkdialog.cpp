@@ -8,6 +8,7 @@
 #include "ui/dialogs.h"
 #include "ui/stringgrid.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -33,6 +34,7 @@ private slots:
     void activatingGoesToTheFinding_data();
     void activatingGoesToTheFinding();
     void checkAgainAfterMending();
+    void showsTheWeights();
     void encodingIsAFindingUntilSaved_data();
     void encodingIsAFindingUntilSaved();
 
@@ -81,8 +83,10 @@ void TestCheckDialog::listsTheEntrysFindings()
     QVERIFY(dialog->isVisible());
     FIND(list, QTreeWidget, dialog, "Befunde");
     QStringList rows;
-    for (int i = 0; i < list->topLevelItemCount(); ++i)
-        rows.append(list->topLevelItem(i)->text(0) + u": "_s + list->topLevelItem(i)->text(1));
+    for (int i = 0; i < list->topLevelItemCount(); ++i) {
+        QCOMPARE(list->topLevelItem(i)->text(0), u"Warnung"_s);
+        rows.append(list->topLevelItem(i)->text(1) + u": "_s + list->topLevelItem(i)->text(2));
+    }
     const QStringList expected = {
         u"Laufende Projektnummer: Die Kennung „123“ ist länger als die zwei Zeichen, die das "
         "Feld beim Eintippen annimmt."_s,
@@ -158,6 +162,49 @@ void TestCheckDialog::checkAgainAfterMending()
     again->click();
     QCOMPARE(dialog->findings().size(), 5);
     QVERIFY(dialog->findings().first().place.field == luve::RecordField::wissenschaftler);
+}
+
+// Each finding shows its weight, as word and icon, Fehler first; the keys still lead from a
+// Hinweis on a whole field to that field.
+void TestCheckDialog::showsTheWeights()
+{
+    luve::ProjectRecord r = entry();
+    r.laufnr = u"12"_s;
+    r.Name.clear();
+    r.rtftext = luve::Description::plain(u"10&nbsp;km"_s);
+    r.Register.clear();
+    r.wissenschaftler = luve::Grid(r.wissenschaftler.columnCount());
+    r.veroeffentlichungen = luve::Grid(r.veroeffentlichungen.columnCount());
+    w->setRecord(r);
+    luve::CheckDialog *dialog = openCheck();
+    QVERIFY(dialog);
+    FIND(list, QTreeWidget, dialog, "Befunde");
+    FIND(summary, QLabel, dialog, "PruefenErgebnis");
+    QCOMPARE(list->headerItem()->text(0), u"Gewicht"_s);
+    QStringList rows;
+    QList<QImage> icons;
+    for (int i = 0; i < list->topLevelItemCount(); ++i) {
+        const QTreeWidgetItem *item = list->topLevelItem(i);
+        rows.append(item->text(0) + u" | "_s + item->text(1));
+        QVERIFY(!item->icon(0).isNull());
+        icons.append(item->icon(0).pixmap(16).toImage());
+    }
+    QCOMPARE(rows, (QStringList{u"Fehler | Projektname"_s, u"Warnung | Projektbeschreibung"_s,
+                                u"Hinweis | Wissenschaftler"_s, u"Hinweis | Sachregister"_s}));
+    // One icon a weight.
+    QVERIFY(icons[0] != icons[1] && icons[1] != icons[2] && icons[0] != icons[2]);
+    QCOMPARE(icons[2], icons[3]);
+    QVERIFY2(summary->text().startsWith(u"4 Befunde (1 Fehler, 1 Warnung, 2 Hinweise)."_s),
+             qPrintable(summary->text()));
+
+    // Enter on the keywords' Hinweis goes to the keyword memo.
+    FIND(pages, QTabWidget, w.get(), "PageControl1");
+    pages->setCurrentIndex(0);
+    list->setFocus();
+    list->setCurrentItem(list->topLevelItem(3));
+    QTest::keyClick(list, Qt::Key_Return);
+    FIND(keywords, QWidget, w.get(), "Register");
+    QTRY_VERIFY(focusIsIn(keywords));
 }
 
 // A file read as UTF-8, or as Windows-1252 behind UTF-8's byte order mark, is a finding of the
