@@ -71,8 +71,8 @@ int runCheckCommand(int argc, char *argv[])
     for (const Finding &finding : std::as_const(findings)) {
         flagged[finding.entry] = true;
         out += (QDir::toNativeSeparators(paths.at(finding.entry)) + QStringLiteral(": ") +
-                placeLabel(finding.place) + QStringLiteral(": ") +
-                severityLabel(finding.severity) + QStringLiteral(": ") + finding.message + u'\n')
+                placeLabel(finding.place) + QStringLiteral(": ") + severityLabel(finding.severity) +
+                QStringLiteral(": ") + finding.message + u'\n')
                    .toUtf8();
     }
     printOut(out);

@@ -337,8 +337,8 @@ void entityText(const CheckedEntry &entry, Sink &sink)
 
 // ---- rules across entries --------------------------------------------------------------------
 
-// How many other files a finding names before it only counts the rest: a publication that
-// every entry of the folder lists must not make each finding a page long.
+// How many other files a finding names before it only counts the rest: codes or a person that
+// every entry of the folder shares must not make each of their findings a page long.
 constexpr int kNamedFiles = 3;
 
 // The files of the entries in a group other than self, the first few by name. distinct holds
@@ -499,7 +499,7 @@ void tellVariants(std::span<const EntryKeys> entries, const Groups &groups, QLat
 // One person written in several ways that fold to the same name: "Müller" and "Mueller",
 // with or without a title.
 void personVariants(std::span<const EntryKeys> entries, QList<Finding> &out, QLatin1StringView rule,
-               Severity severity)
+                    Severity severity)
 {
     const qsizetype from = out.size();
     Groups groups;
@@ -514,15 +514,15 @@ void personVariants(std::span<const EntryKeys> entries, QList<Finding> &out, QLa
                 {i, r + 1, spelling, spelling});
         }
     }
-    tellVariants(entries, groups, rule, severity, QStringLiteral("„%1“ ist wohl dieselbe Person wie %2."),
-                 out);
+    tellVariants(entries, groups, rule, severity,
+                 QStringLiteral("„%1“ ist wohl dieselbe Person wie %2."), out);
     sortByPlace(out, from);
 }
 
 // Surnames that differ but sound alike, under the same first name: "Hans Meier" and "Hans
 // Meyer" may be one person misspelt. Names that fold to the same spelling are the rule above.
 void soundAlike(std::span<const EntryKeys> entries, QList<Finding> &out, QLatin1StringView rule,
-               Severity severity)
+                Severity severity)
 {
     const qsizetype from = out.size();
     Groups groups;

@@ -71,60 +71,46 @@ struct Expected
 };
 
 const Expected kFindings[] = {
-    {"Lu07ab12345.txt", "Arbeitsbereichkennbuchstaben", "Fehler",
-     "Die Kennung fehlt."},
+    {"Lu07ab12345.txt", "Arbeitsbereichkennbuchstaben", "Fehler", "Die Kennung fehlt."},
     {"Lu07ab12345.txt", "Laufende Projektnummer", "Warnung",
      "Die Kennung „12345“ ist länger als die zwei Zeichen, die das Feld beim Eintippen annimmt."},
-    {"Lu07ab12345.txt", "Wissenschaftler", "Hinweis",
-     "Es ist kein Wissenschaftler eingetragen."},
-    {"Lu07ab12345.txt", "Sachregister", "Hinweis",
-     "Es ist kein Stichwort eingetragen."},
+    {"Lu07ab12345.txt", "Wissenschaftler", "Hinweis", "Es ist kein Wissenschaftler eingetragen."},
+    {"Lu07ab12345.txt", "Sachregister", "Hinweis", "Es ist kein Stichwort eingetragen."},
     {"Lu07abcd12.txt", "Wissenschaftler, Zeile 1", "Warnung",
      "„Hans Müller“ ist wohl dieselbe Person wie „Dr. Hans Mueller“ (Lu08efgh01.txt)."},
     {"Lu07abcd12.txt", "Veröffentlichungen, Zeile 1", "Hinweis",
      "Dieselbe Veröffentlichung steht auch in: Lu08efgh01.txt."},
-    {"Lu07abcd13.txt", "Datei", "Fehler",
-     "Dieselben Kennungen „07 ab cd 13“ hat auch: kopie.txt."},
+    {"Lu07abcd13.txt", "Datei", "Fehler", "Dieselben Kennungen „07 ab cd 13“ hat auch: kopie.txt."},
     {"Lu07abcd13.txt", "Wissenschaftler, Zeile 2", "Warnung",
      "„Hans Müller“ ist wohl dieselbe Person wie „Dr. Hans Mueller“ (Lu08efgh01.txt)."},
     {"Lu08efgh01.txt", "Wissenschaftler, Zeile 1", "Warnung",
      "„Dr. Hans Mueller“ ist wohl dieselbe Person wie „Hans Müller“ (Lu07abcd12.txt)."},
-    {"Lu09aaaa01.txt", "Projektname", "Fehler",
-     "Der Projektname fehlt."},
-    {"Lu09aaaa01.txt", "Projektbeschreibung", "Hinweis",
-     "Die Projektbeschreibung ist leer."},
-    {"Lu09aaaa01.txt", "Wissenschaftler", "Hinweis",
-     "Es ist kein Wissenschaftler eingetragen."},
-    {"Lu09aaaa01.txt", "Sachregister", "Hinweis",
-     "Es ist kein Stichwort eingetragen."},
-    {"Lu09aaaa02.txt", "Wissenschaftler, Zeile 1, Nachname", "Warnung",
-     "Der Nachname fehlt."},
-    {"Lu09aaaa02.txt", "Veröffentlichungen, Zeile 1, Autor(en)", "Warnung",
-     "Die Autoren fehlen."},
+    {"Lu09aaaa01.txt", "Projektname", "Fehler", "Der Projektname fehlt."},
+    {"Lu09aaaa01.txt", "Projektbeschreibung", "Hinweis", "Die Projektbeschreibung ist leer."},
+    {"Lu09aaaa01.txt", "Wissenschaftler", "Hinweis", "Es ist kein Wissenschaftler eingetragen."},
+    {"Lu09aaaa01.txt", "Sachregister", "Hinweis", "Es ist kein Stichwort eingetragen."},
+    {"Lu09aaaa02.txt", "Wissenschaftler, Zeile 1, Nachname", "Warnung", "Der Nachname fehlt."},
+    {"Lu09aaaa02.txt", "Veröffentlichungen, Zeile 1, Autor(en)", "Warnung", "Die Autoren fehlen."},
     {"Lu09aaaa02.txt", "Veröffentlichungen, Zeile 2, Titel, Erscheinungsort, Jahr", "Warnung",
      "Der Titel fehlt."},
-    {"Lu09aaaa02.txt", "Sachregister", "Hinweis",
-     "Es ist kein Stichwort eingetragen."},
+    {"Lu09aaaa02.txt", "Sachregister", "Hinweis", "Es ist kein Stichwort eingetragen."},
     {"Lu09aaaa03.txt", "Projektname", "Warnung",
      "Enthält ein Zeichen, das kein Programm anzeigen kann (0x81 an Stelle 8)."},
     {"Lu09aaaa03.txt", "Wissenschaftler, Zeile 1, Nachname", "Warnung",
      "Enthält ein Zeichen, das kein Programm anzeigen kann (0x07 an Stelle 6)."},
-    {"Lu09aaaa03.txt", "Sachregister", "Hinweis",
-     "Es ist kein Stichwort eingetragen."},
+    {"Lu09aaaa03.txt", "Sachregister", "Hinweis", "Es ist kein Stichwort eingetragen."},
     {"Lu09aaaa04.txt", "Datei", "Fehler",
-     "Die Datei endet im Element „SR“, das nicht geschlossen wurde; sein Inhalt und alles, was danach in der Datei steht, fehlen."},
-    {"Lu09aaaa04.txt", "Wissenschaftler", "Hinweis",
-     "Es ist kein Wissenschaftler eingetragen."},
-    {"kopie.txt", "Datei", "Fehler",
-     "Dieselben Kennungen „07 ab cd 13“ hat auch: Lu07abcd13.txt."},
+     "Die Datei endet im Element „SR“, das nicht geschlossen wurde; sein Inhalt und alles, was "
+     "danach in der Datei steht, fehlen."},
+    {"Lu09aaaa04.txt", "Wissenschaftler", "Hinweis", "Es ist kein Wissenschaftler eingetragen."},
+    {"kopie.txt", "Datei", "Fehler", "Dieselben Kennungen „07 ab cd 13“ hat auch: Lu07abcd13.txt."},
     {"kopie.txt", "Datei", "Warnung",
      "Der Dateiname „kopie.txt“ weicht vom Namen „Lu07abcd13.txt“ ab, den die Kennungen ergeben."},
-    {"kopie.txt", "Wissenschaftler", "Hinweis",
-     "Es ist kein Wissenschaftler eingetragen."},
-    {"kopie.txt", "Sachregister", "Hinweis",
-     "Es ist kein Stichwort eingetragen."},
+    {"kopie.txt", "Wissenschaftler", "Hinweis", "Es ist kein Wissenschaftler eingetragen."},
+    {"kopie.txt", "Sachregister", "Hinweis", "Es ist kein Stichwort eingetragen."},
     {"notiz.txt", "Datei", "Fehler",
-     "Die Datei ist keine Projektdatei von Lumaverbund: sie enthält kein einziges Element einer Projektdatei."},
+     "Die Datei ist keine Projektdatei von Lumaverbund: sie enthält kein einziges Element einer "
+     "Projektdatei."},
 };
 
 // Entries of the fixture folder in the order of their codes, by project name.
@@ -419,12 +405,10 @@ void TestOffice::checkExitStatus_data()
                                 << u"Keine Befunde in 1 Datei."_s;
     QTest::newRow("not a project file")
         << QStringList{office(u"notiz.txt"_s)} << 1 << u"1 Befund in 1 von 1 Datei: 1 Fehler."_s;
-    QTest::newRow("Hinweise alone")
-        << QStringList{weighed(u"Lu07abcd14.txt"_s)} << 0
-        << u"1 Befund in 1 von 1 Datei: 1 Hinweis."_s;
-    QTest::newRow("Warnungen alone")
-        << QStringList{weighed(u"Lu07abcd15.txt"_s)} << 1
-        << u"3 Befunde in 1 von 1 Datei: 3 Warnungen."_s;
+    QTest::newRow("Hinweise alone") << QStringList{weighed(u"Lu07abcd14.txt"_s)} << 0
+                                    << u"1 Befund in 1 von 1 Datei: 1 Hinweis."_s;
+    QTest::newRow("Warnungen alone") << QStringList{weighed(u"Lu07abcd15.txt"_s)} << 1
+                                     << u"3 Befunde in 1 von 1 Datei: 3 Warnungen."_s;
     QTest::newRow("Hinweise and a missing file")
         << QStringList{weighed(u"Lu07abcd14.txt"_s), u"/nicht/da.txt"_s} << 1
         << u"1 Datei war nicht lesbar"_s;

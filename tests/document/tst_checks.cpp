@@ -314,11 +314,11 @@ void TestChecks::blanksAreNoName()
     entry.record.rtftext = Description::plain(u"\r\n \r\n"_s);
     entry.record.wissenschaftler.setCell(0, 1, u"Dr."_s);
     entry.record.wissenschaftler.setCell(2, 1, u" "_s);
-    QCOMPARE(messages(checkEntry(entry)),
-             (QStringList{u"0 projektname Der Projektname fehlt."_s,
-                          u"0 nachname Der Nachname fehlt."_s,
-                          u"0 unvollstaendig Die Projektbeschreibung ist leer."_s,
-                          u"0 unvollstaendig Es ist kein Stichwort eingetragen."_s}));
+    QCOMPARE(
+        messages(checkEntry(entry)),
+        (QStringList{u"0 projektname Der Projektname fehlt."_s, u"0 nachname Der Nachname fehlt."_s,
+                     u"0 unvollstaendig Die Projektbeschreibung ist leer."_s,
+                     u"0 unvollstaendig Es ist kein Stichwort eingetragen."_s}));
 }
 
 void TestChecks::emptyCodesAreNotDuplicates()
@@ -345,11 +345,13 @@ void TestChecks::longGroupsNameAFewFiles()
     }
     const QList<Finding> findings = checkAcross(entries);
     QCOMPARE(findings.size(), 6);
-    QCOMPARE(findings.at(0).message,
-             u"Dieselben Kennungen „07 ab cd 12“ hat auch: f1.txt, f2.txt, f3.txt und 2 weitere."_s);
+    QCOMPARE(
+        findings.at(0).message,
+        u"Dieselben Kennungen „07 ab cd 12“ hat auch: f1.txt, f2.txt, f3.txt und 2 weitere."_s);
     QCOMPARE(findings.at(5).entry, 5);
-    QCOMPARE(findings.at(5).message,
-             u"Dieselben Kennungen „07 ab cd 12“ hat auch: f0.txt, f1.txt, f2.txt und 2 weitere."_s);
+    QCOMPARE(
+        findings.at(5).message,
+        u"Dieselben Kennungen „07 ab cd 12“ hat auch: f0.txt, f1.txt, f2.txt und 2 weitere."_s);
 }
 
 void TestChecks::samePublicationIsOneFinding()
@@ -369,10 +371,8 @@ void TestChecks::samePublicationIsOneFinding()
     const QStringList book = {u"Weiß, E."_s, u"Strömung, 2001"_s};
     const QStringList alone = {u"Weiß, E."_s, u"Wärme, 2003"_s};
     const EntryKeys entries[] = {
-        entry(u"a.txt"_s, {alone, book}),
-        entry(u"b.txt"_s, {paper, {}, spelt}),
-        entry(u"c.txt"_s, {book}),
-        entry(u"d.txt"_s, {spelt, alone}),
+        entry(u"a.txt"_s, {alone, book}), entry(u"b.txt"_s, {paper, {}, spelt}),
+        entry(u"c.txt"_s, {book}),        entry(u"d.txt"_s, {spelt, alone}),
         entry(u"e.txt"_s, {book, paper}),
     };
     const QList<Finding> findings = checkAcross(entries);
@@ -400,8 +400,7 @@ void TestChecks::incomplete_data()
     QTest::addColumn<QStringList>("keywords");
     QTest::addColumn<QStringList>("findings");
     const QStringList weiss = {QString(), u"Eva"_s, u"Weiß"_s, QString()};
-    QTest::newRow("complete") << u"Text"_s << weiss << QStringList{u"Katalyse"_s}
-                              << QStringList();
+    QTest::newRow("complete") << u"Text"_s << weiss << QStringList{u"Katalyse"_s} << QStringList();
     QTest::newRow("nothing but the name")
         << QString() << QStringList() << QStringList()
         << QStringList{u"Hinweis Projektbeschreibung: Die Projektbeschreibung ist leer."_s,
@@ -458,9 +457,10 @@ void TestChecks::entityText_data()
                        "geschütztes Leerzeichen (U+00A0)."_s};
     QTest::newRow("an arrow, twice, and a sign")
         << u"A &rarr; B &lt; C &rarr; D"_s
-        << QStringList{u"2 „&rarr;“ steht 2-mal im Text und wird gedruckt, wie es dasteht; "
-                       "gemeint ist wohl „→“ (U+2192)."_s,
-                       u"11 „&lt;“ wird gedruckt, wie es dasteht; gemeint ist wohl „<“ (U+003C)."_s};
+        << QStringList{
+               u"2 „&rarr;“ steht 2-mal im Text und wird gedruckt, wie es dasteht; "
+               "gemeint ist wohl „→“ (U+2192)."_s,
+               u"11 „&lt;“ wird gedruckt, wie es dasteht; gemeint ist wohl „<“ (U+003C)."_s};
     QTest::newRow("case counts")
         << u"&Rarr;&RARR;"_s
         << QStringList{u"0 „&Rarr;“ wird gedruckt, wie es dasteht; die Beschreibung kennt kein "
