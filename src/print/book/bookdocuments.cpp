@@ -30,7 +30,6 @@ QTextBlockFormat headingFormat(qreal top, qreal bottom)
     QTextBlockFormat format;
     format.setTopMargin(px(top));
     format.setBottomMargin(px(bottom));
-    format.setNonBreakableLines(true);
     format.setProperty(kKeepWithNext, true);
     return format;
 }

@@ -62,7 +62,8 @@ int pageOf(qreal y)
     return int(y / kBody.height());
 }
 
-// The first heading whose last line stands on another page than the first line after it.
+// The first heading that a page break parts: between two of its own lines (a long heading
+// wraps), or between its last line and the first line after it.
 QTextBlock separatedHeading(const QTextDocument &document)
 {
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
@@ -73,12 +74,29 @@ QTextBlock separatedHeading(const QTextDocument &document)
         const QTextLayout *following = next.isValid() ? next.layout() : nullptr;
         if (!own || !following || own->lineCount() == 0 || following->lineCount() == 0)
             continue;
+        const QTextLine first = own->lineAt(0);
         const QTextLine end = own->lineAt(own->lineCount() - 1);
         const QTextLine start = following->lineAt(0);
-        if (pageOf(own->position().y() + end.y()) != pageOf(following->position().y() + start.y()))
+        const int page = pageOf(own->position().y() + first.y());
+        if (page != pageOf(own->position().y() + end.y()) ||
+            page != pageOf(following->position().y() + start.y()))
             return block;
     }
     return {};
+}
+
+// The running head's title (left) and section (right), shortened with "…" to share the
+// line: either keeps its whole width while it needs no more than half the line; of two long
+// ones each gets half.
+QStringList runningHead(const QFontMetricsF &metrics, const QString &title, const QString &section)
+{
+    constexpr qreal gap = 24;
+    const qreal room = kBody.width() - gap;
+    const qreal titleWidth = metrics.horizontalAdvance(title);
+    const qreal sectionRoom = std::max(room / 2, room - titleWidth);
+    const QString shownSection = metrics.elidedText(section, Qt::ElideRight, sectionRoom);
+    const qreal titleRoom = std::max(0.0, room - metrics.horizontalAdvance(shownSection));
+    return {metrics.elidedText(title, Qt::ElideRight, titleRoom), shownSection};
 }
 
 } // namespace
@@ -101,11 +119,10 @@ bool Pager::newPage(const QString &section, bool numbered)
     m_painter.setPen(Qt::black);
     m_painter.setFont(m_headFont);
     const QFontMetricsF metrics(m_headFont, &m_writer);
-    const qreal sectionWidth = metrics.horizontalAdvance(section);
-    const qreal titleRoom = std::max(0.0, kBody.width() - sectionWidth - 24);
-    m_painter.drawText(QPointF(kBody.left(), kHeadBaseline),
-                       metrics.elidedText(m_title, Qt::ElideRight, titleRoom));
-    m_painter.drawText(QPointF(kBody.right() - sectionWidth, kHeadBaseline), section);
+    const QStringList head = runningHead(metrics, m_title, section);
+    m_painter.drawText(QPointF(kBody.left(), kHeadBaseline), head.at(0));
+    m_painter.drawText(
+        QPointF(kBody.right() - metrics.horizontalAdvance(head.at(1)), kHeadBaseline), head.at(1));
     m_painter.setPen(QPen(Qt::black, 0.4));
     m_painter.drawLine(QPointF(kBody.left(), kHeadBaseline + 5),
                        QPointF(kBody.right(), kHeadBaseline + 5));
