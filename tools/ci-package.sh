@@ -61,7 +61,7 @@ done
 dpkg-deb --fsys-tarfile "$DEB" | tar -xO ./usr/share/applications/lumaverbund.desktop |
   grep -qx 'MimeType=application/x-lumaverbund;' || fail "the .desktop file does not name application/x-lumaverbund"
 depends=$(dpkg-deb --field "$DEB" Depends)
-for lib in libqt6core6 libqt6gui6 libqt6widgets6 libqt6printsupport6 libc6; do
+for lib in libqt6core6 libqt6gui6 libqt6widgets6 libqt6printsupport6 libqt6svg6 libc6; do
   printf '%s\n' "$depends" | grep -q "$lib" || fail "Depends lacks $lib: $depends"
 done
 

@@ -2,7 +2,7 @@
 # Installs what building, running and testing Lumaverbund needs on Debian 12.
 set -eu
 PACKAGES="build-essential cmake ninja-build qt6-base-dev qt6-base-dev-tools qt6-translations-l10n
-  libgl-dev fonts-dejavu-core poppler-utils cups printer-driver-cups-pdf clang libclang-rt-14-dev
+  libgl-dev qt6-svg-dev fonts-dejavu-core poppler-utils cups printer-driver-cups-pdf clang libclang-rt-14-dev
   pkg-config libicu-dev libhunspell-dev hunspell-de-de libxlsxwriter-dev libqpdf-dev python3-openpyxl
   dpkg-dev debootstrap pandoc help2man shared-mime-info lintian"
 # The web site's pages are checked for accessibility in Debian's chromium.

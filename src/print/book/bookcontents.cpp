@@ -66,12 +66,16 @@ int ContentsPages::run(const std::vector<ContentsLine> &lines, Pager *pager)
             p.setPen(Qt::black);
             layout.draw(&p, QPointF(kBody.left() + indent, kBody.top() + y));
             const QTextLine last = layout.lineAt(layout.lineCount() - 1);
-            const QString number = QString::number(line.page);
+            const QString number = QString::number(line.target.page);
             const QFontMetricsF metrics(font, m_device);
             p.setFont(font);
             p.drawText(QPointF(kBody.right() - metrics.horizontalAdvance(number),
                                kBody.top() + y + last.y() + last.ascent()),
                        number);
+            // The whole line leads to its page: the title and the number.
+            pager->link(
+                QRectF(kBody.left() + indent, kBody.top() + y, kBody.width() - indent, height),
+                line.target);
         }
         y += height + 1;
     }

@@ -13,13 +13,13 @@ class QPaintDevice;
 namespace luve::book {
 
 // One line of the contents: its text, its level (0: Fachbereich or index, 1: Institut or
-// entry, 2: entry in an Institut) and the page it leads to.
+// entry, 2: entry in an Institut) and the place it leads to, which the line links to.
 struct ContentsLine
 {
     QString text;
     int level = 0;
     bool strong = false;
-    int page = 0;
+    Place target;
 };
 
 // Sets the contents out page by page, each title wrapped in the room its page number leaves.

@@ -185,34 +185,41 @@ EntryDocument entryDocument(const ProjectRecord &r, const EntrySummary &summary,
     return made;
 }
 
-std::unique_ptr<QTextDocument> indexDocument(const QString &title, const QList<IndexLine> &lines,
-                                             const std::vector<EntrySummary> &entries,
-                                             const std::vector<int> &entryPage,
-                                             const Styles &styles)
+IndexDocument indexDocument(const QString &title, const QList<IndexLine> &lines,
+                            const std::vector<EntrySummary> &entries,
+                            const std::vector<Place> &entryPlace, const Styles &styles)
 {
-    auto document = newDocument();
-    QTextCursor cursor(document.get());
+    IndexDocument made;
+    made.document = newDocument();
+    QTextCursor cursor(made.document.get());
     cursor.beginEditBlock();
     addBlock(cursor, headingFormat(0, 10), title, styles.department);
+    int block = 2;
     for (const IndexLine &line : lines) {
-        QStringList refs;
+        QString text = printable(line.heading) + QStringLiteral(": ");
+        bool first = true;
         for (int i : line.entries) {
+            if (!first)
+                text += QStringLiteral("; ");
+            first = false;
             // A reference is never broken over two lines.
-            refs.append(QStringLiteral("%1 (S. %2)")
-                            .arg(entries[size_t(i)].label(), QString::number(entryPage[size_t(i)]))
-                            .replace(u' ', QChar::Nbsp));
+            const QString ref =
+                QStringLiteral("%1 (S. %2)")
+                    .arg(entries[size_t(i)].label(), QString::number(entryPlace[size_t(i)].page))
+                    .replace(u' ', QChar::Nbsp);
+            made.refs.push_back({block, int(text.size()), int(text.size() + ref.size()), i});
+            text += ref;
         }
         QTextBlockFormat format;
         format.setLeftMargin(px(14));
         format.setTextIndent(px(-14));
         format.setBottomMargin(px(1));
         cursor.insertBlock(format, styles.body);
-        cursor.insertText(printable(line.heading) + QStringLiteral(": ") +
-                              refs.join(QStringLiteral("; ")),
-                          styles.body);
+        cursor.insertText(text, styles.body);
+        ++block;
     }
     cursor.endEditBlock();
-    return document;
+    return made;
 }
 
 } // namespace luve::book

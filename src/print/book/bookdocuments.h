@@ -61,10 +61,23 @@ EntryDocument entryDocument(const ProjectRecord &r, const EntrySummary &summary,
                             const DepartmentGroup *department, const InstituteGroup *institute,
                             const Styles &styles);
 
-// An index: each line a heading and the entries it leads to, with their pages.
-std::unique_ptr<QTextDocument> indexDocument(const QString &title, const QList<IndexLine> &lines,
-                                             const std::vector<EntrySummary> &entries,
-                                             const std::vector<int> &entryPage,
-                                             const Styles &styles);
+// An index: each line a heading and the entries it leads to, with their pages. refs tells
+// where each reference stands, for its link.
+struct IndexDocument
+{
+    struct Ref
+    {
+        int block = 0; // block number
+        int from = 0;  // position in the block
+        int to = 0;
+        int entry = 0;
+    };
+    std::unique_ptr<QTextDocument> document;
+    std::vector<Ref> refs;
+};
+
+IndexDocument indexDocument(const QString &title, const QList<IndexLine> &lines,
+                            const std::vector<EntrySummary> &entries,
+                            const std::vector<Place> &entryPlace, const Styles &styles);
 
 } // namespace luve::book

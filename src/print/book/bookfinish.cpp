@@ -155,10 +155,59 @@ private:
     QIODevice &m_device;
 };
 
+// Where an outline item or a link leads: the page, with the place at the top of the window
+// and the zoom left as it is.
+QPDFObjectHandle destination(const std::vector<QPDFObjectHandle> &pages, Place place,
+                             QPDFObjectHandle xyz)
+{
+    QPDFObjectHandle made = QPDFObjectHandle::newArray();
+    made.appendItem(pages[size_t(place.page) - 1]);
+    made.appendItem(xyz);
+    made.appendItem(QPDFObjectHandle::newNull());
+    made.appendItem(QPDFObjectHandle::newReal(double(kPaper.height() - place.y + 4), 1));
+    made.appendItem(QPDFObjectHandle::newNull());
+    return made;
+}
+
+// The links as annotations of their pages, without a border.
+void addLinks(QPDF &pdf, const std::vector<QPDFObjectHandle> &pages, const std::vector<Link> &links)
+{
+    const QPDFObjectHandle annot = QPDFObjectHandle::newName("/Annot");
+    const QPDFObjectHandle subtype = QPDFObjectHandle::newName("/Link");
+    const QPDFObjectHandle xyz = QPDFObjectHandle::newName("/XYZ");
+    const QPDFObjectHandle border = QPDFObjectHandle::parse("[0 0 0]");
+    std::vector<QPDFObjectHandle> annotations(pages.size());
+    auto valid = [&pages](int page) { return page >= 1 && size_t(page) <= pages.size(); };
+    for (const Link &link : links) {
+        if (!valid(link.page) || !valid(link.target.page))
+            continue;
+        QPDFObjectHandle annotation = QPDFObjectHandle::newDictionary();
+        annotation.replaceKey("/Type", annot);
+        annotation.replaceKey("/Subtype", subtype);
+        // PDF counts from the foot of the paper up.
+        annotation.replaceKey(
+            "/Rect", QPDFObjectHandle::newArray(std::vector<QPDFObjectHandle>{
+                         QPDFObjectHandle::newReal(link.area.left(), 2),
+                         QPDFObjectHandle::newReal(kPaper.height() - link.area.bottom(), 2),
+                         QPDFObjectHandle::newReal(link.area.right(), 2),
+                         QPDFObjectHandle::newReal(kPaper.height() - link.area.top(), 2)}));
+        annotation.replaceKey("/Border", border);
+        annotation.replaceKey("/Dest", destination(pages, link.target, xyz));
+        QPDFObjectHandle &list = annotations[size_t(link.page) - 1];
+        if (!list.isInitialized())
+            list = QPDFObjectHandle::newArray();
+        list.appendItem(pdf.makeIndirectObject(annotation));
+    }
+    for (size_t i = 0; i < pages.size(); ++i) {
+        if (annotations[i].isInitialized())
+            QPDFObjectHandle(pages[i]).replaceKey("/Annots", annotations[i]);
+    }
+}
+
 } // namespace
 
 Result<void> finishPdf(const QString &written, OutputFile &out, int frontPages,
-                       const std::vector<OutlineItem> &outline)
+                       const std::vector<OutlineItem> &outline, const std::vector<Link> &links)
 {
     const QByteArray writtenName = QFile::encodeName(written);
     try {
@@ -170,6 +219,7 @@ Result<void> finishPdf(const QString &written, OutputFile &out, int frontPages,
         if (size_t(frontPages) <= pages.size())
             std::rotate(pages.begin(), pages.end() - frontPages, pages.end());
         pdf.getRoot().getKey("/Pages").replaceKey("/Kids", QPDFObjectHandle::newArray(pages));
+        addLinks(pdf, pages, links);
 
         QPDFObjectHandle root = pdf.makeIndirectObject(QPDFObjectHandle::newDictionary());
         root.replaceKey("/Type", QPDFObjectHandle::newName("/Outlines"));
@@ -200,14 +250,7 @@ Result<void> finishPdf(const QString &written, OutputFile &out, int frontPages,
             entry.replaceKey(
                 "/Title", QPDFObjectHandle::newUnicodeString(printable(item.title).toStdString()));
             entry.replaceKey("/Parent", parent.item);
-            QPDFObjectHandle destination = QPDFObjectHandle::newArray();
-            destination.appendItem(pages[size_t(item.place.page) - 1]);
-            destination.appendItem(xyz);
-            destination.appendItem(QPDFObjectHandle::newNull());
-            destination.appendItem(
-                QPDFObjectHandle::newReal(double(kPaper.height() - item.place.y + 4), 1));
-            destination.appendItem(QPDFObjectHandle::newNull());
-            entry.replaceKey("/Dest", destination);
+            entry.replaceKey("/Dest", destination(pages, item.place, xyz));
             if (parent.last.isInitialized()) {
                 parent.last.replaceKey("/Next", entry);
                 entry.replaceKey("/Prev", parent.last);

@@ -18,9 +18,10 @@ struct OutlineItem
     int level = 0; // 0: at the top; 1 below the item of level 0 before it; and so on
 };
 
-// Moves the title page and the contents to the front and adds the outline (bookmarks), which
-// QPdfWriter can't write itself, into the output file out.
+// Moves the title page and the contents to the front and adds the outline (bookmarks) and the
+// links, which QPdfWriter can't write itself, into the output file out. Pages are given by
+// their printed numbers, which are their places in the finished book.
 Result<void> finishPdf(const QString &written, OutputFile &out, int frontPages,
-                       const std::vector<OutlineItem> &outline);
+                       const std::vector<OutlineItem> &outline, const std::vector<Link> &links);
 
 } // namespace luve::book

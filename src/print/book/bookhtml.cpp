@@ -35,6 +35,11 @@ QString departmentId(int index)
     return QStringLiteral("fachbereich-%1").arg(index + 1);
 }
 
+QString instituteId(int department, int institute)
+{
+    return QStringLiteral("institut-%1-%2").arg(department + 1).arg(institute + 1);
+}
+
 QString link(const QString &id, const QString &text)
 {
     return QStringLiteral("<a href=\"#%1\">%2</a>").arg(id, htmlEscaped(text));
@@ -82,16 +87,26 @@ Result<void> writeBookHtml(const Compilation &compilation, const QString &out,
     write(QStringLiteral("<p>%1</p>\n<p>%2</p>\n</header>\n")
               .arg(htmlEscaped(reportDate(options.date)), entriesText(int(entries.size()))));
 
-    // The contents: each Fachbereich with its entries.
+    // The contents: each Fachbereich with its entries, those of a named Institut below it.
     write(QStringLiteral("<nav aria-labelledby=\"inhalt\">\n<h2 id=\"inhalt\">%1</h2>\n<ul>\n")
               .arg(kContentsTitle));
     const QList<DepartmentGroup> &departments = compilation.departments();
     for (int d = 0; d < departments.size(); ++d) {
         const DepartmentGroup &department = departments.at(d);
         write(QStringLiteral("<li>%1\n<ol>\n").arg(link(departmentId(d), department.heading())));
-        for (int i = department.first; i < department.end; ++i)
-            write(QStringLiteral("<li>%1</li>\n")
-                      .arg(link(entryId(i), entries[size_t(i)].heading())));
+        for (int n = 0; n < department.institutes.size(); ++n) {
+            const InstituteGroup &institute = department.institutes.at(n);
+            const bool named = !institute.name.isEmpty();
+            if (named) {
+                write(
+                    QStringLiteral("<li>%1\n<ol>\n").arg(link(instituteId(d, n), institute.name)));
+            }
+            for (int i = institute.first; i < institute.end; ++i)
+                write(QStringLiteral("<li>%1</li>\n")
+                          .arg(link(entryId(i), entries[size_t(i)].heading())));
+            if (named)
+                write(QStringLiteral("</ol>\n</li>\n"));
+        }
         write(QStringLiteral("</ol>\n</li>\n"));
     }
     write(QStringLiteral("<li>%1</li>\n<li>%2</li>\n</ul>\n</nav>\n<main>\n")
@@ -103,11 +118,12 @@ Result<void> writeBookHtml(const Compilation &compilation, const QString &out,
         write(QStringLiteral("<section aria-labelledby=\"%1\">\n<h2 class=\"fachbereich\" "
                              "id=\"%1\">%2</h2>\n")
                   .arg(departmentId(d), htmlEscaped(department.heading())));
-        for (const InstituteGroup &institute : department.institutes) {
+        for (int n = 0; n < department.institutes.size(); ++n) {
+            const InstituteGroup &institute = department.institutes.at(n);
             const bool named = !institute.name.isEmpty();
             if (named)
-                write(QStringLiteral("<h3 class=\"institut\">%1</h3>\n")
-                          .arg(htmlEscaped(institute.name)));
+                write(QStringLiteral("<h3 class=\"institut\" id=\"%1\">%2</h3>\n")
+                          .arg(instituteId(d, n), htmlEscaped(institute.name)));
             const int level = named ? 4 : 3;
             for (int i = institute.first; i < institute.end; ++i) {
                 Result<ProjectRecord> record = compilation.record(i);

@@ -205,4 +205,26 @@ Place Pager::place(const QTextDocument &document, const QTextBlock &block) const
     return {m_firstNumber + page, kBody.top() + y - page * kBody.height()};
 }
 
+void Pager::link(const QTextBlock &block, int from, int to, Place target)
+{
+    const QTextLayout *layout = block.layout();
+    if (!layout)
+        return;
+    for (int i = 0; i < layout->lineCount(); ++i) {
+        const QTextLine line = layout->lineAt(i);
+        const int start = std::max(from, line.textStart());
+        const int end = std::min(to, line.textStart() + line.textLength());
+        if (start >= end)
+            continue;
+        const qreal x1 = line.cursorToX(start);
+        const qreal x2 = line.cursorToX(end);
+        const qreal y = layout->position().y() + line.y();
+        const int page = pageOf(y);
+        const QRectF area(kBody.left() + layout->position().x() + std::min(x1, x2),
+                          kBody.top() + y - page * kBody.height(), std::abs(x2 - x1),
+                          line.height());
+        m_links.push_back({m_firstNumber + page, area, target});
+    }
+}
+
 } // namespace luve::book

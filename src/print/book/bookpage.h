@@ -10,6 +10,9 @@
 #include <QString>
 #include <QTextFormat>
 
+#include <utility>
+#include <vector>
+
 class QPdfWriter;
 class QTextBlock;
 class QTextDocument;
@@ -64,6 +67,15 @@ struct Place
 
 Error pageRefused();
 
+// A link on a page of the finished book: the page's printed number, the area in points from
+// the top left of the paper, and where it leads.
+struct Link
+{
+    int page = 0;
+    QRectF area;
+    Place target;
+};
+
 // Paints documents one after another on the book's pages, each below the one before it, or
 // from the top of a new page; draws the running head and the page number on every page.
 class Pager
@@ -90,6 +102,14 @@ public:
     // Where the block's first line stands, after flow().
     Place place(const QTextDocument &document, const QTextBlock &block) const;
 
+    // Links the block's text from position from to position to (within the block), as flow()
+    // laid it out, to target: one area for each line it stands on.
+    void link(const QTextBlock &block, int from, int to, Place target);
+    // Links an area of the current page to target.
+    void link(const QRectF &area, Place target) { m_links.push_back({m_number, area, target}); }
+    // The links made so far, in the order they were made.
+    std::vector<Link> takeLinks() { return std::move(m_links); }
+
 private:
     QPdfWriter &m_writer;
     QString m_title;
@@ -99,6 +119,7 @@ private:
     int m_number = 0;      // the printed number of the current page
     int m_firstNumber = 0; // the number of the page the last document began on
     qreal m_y = 0;         // how far the current page's body is filled
+    std::vector<Link> m_links;
 };
 
 } // namespace luve::book

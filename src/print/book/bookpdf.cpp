@@ -6,6 +6,7 @@
 #include "print/book/bookdocuments.h"
 #include "print/book/bookfinish.h"
 #include "print/book/bookpage.h"
+#include "print/book/booktitle.h"
 
 #include <QPainter>
 #include <QPdfWriter>
@@ -22,28 +23,11 @@ using namespace book;
 
 namespace {
 
-void paintTitlePage(QPainter &p, const CompileOptions &options, int entryCount)
-{
-    p.setPen(Qt::black);
-    QRectF used;
-    p.setFont(bookFont(kSans, 26, true));
-    p.drawText(QRectF(kBody.left(), kPaper.height() * 0.28, kBody.width(), 200),
-               Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, printable(options.title), &used);
-    if (!options.subtitle.isEmpty()) {
-        p.setFont(bookFont(kSerif, 14));
-        p.drawText(QRectF(kBody.left(), used.bottom() + 16, kBody.width(), 120),
-                   Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, printable(options.subtitle));
-    }
-    p.setFont(bookFont(kSerif, 11));
-    p.drawText(QRectF(kBody.left(), kPaper.height() * 0.62, kBody.width(), 60),
-               Qt::AlignHCenter | Qt::AlignTop,
-               reportDate(options.date) + u'\n' + entriesText(entryCount));
-}
-
 // The entries, then the indexes, then the title page and the contents: the last two are moved
 // to the front afterwards, once the entries' pages are known.
 Result<std::vector<OutlineItem>> writeBook(const Compilation &compilation,
-                                           const CompileOptions &options, QPdfWriter &writer,
+                                           const CompileOptions &options,
+                                           const TitlePage &titlePage, QPdfWriter &writer,
                                            Pager &pager, int &frontPages)
 {
     const std::vector<EntrySummary> &entries = compilation.entries();
@@ -51,17 +35,17 @@ Result<std::vector<OutlineItem>> writeBook(const Compilation &compilation,
 
     std::vector<ContentsLine> contents;
     for (const DepartmentGroup &department : departments) {
-        contents.push_back({department.heading(), 0, true});
+        contents.push_back({department.heading(), 0, true, {}});
         for (const InstituteGroup &institute : department.institutes) {
             const bool named = !institute.name.isEmpty();
             if (named)
-                contents.push_back({institute.name, 1});
+                contents.push_back({institute.name, 1, false, {}});
             for (int i = institute.first; i < institute.end; ++i)
-                contents.push_back({entries[size_t(i)].heading(), named ? 2 : 1});
+                contents.push_back({entries[size_t(i)].heading(), named ? 2 : 1, false, {}});
         }
     }
-    contents.push_back({kPersonIndexTitle, 0, true});
-    contents.push_back({kKeywordIndexTitle, 0, true});
+    contents.push_back({kPersonIndexTitle, 0, true, {}});
+    contents.push_back({kKeywordIndexTitle, 0, true, {}});
     ContentsPages contentsPages(&writer);
     frontPages = 1 + contentsPages.count(contents);
 
@@ -69,7 +53,7 @@ Result<std::vector<OutlineItem>> writeBook(const Compilation &compilation,
     outline.push_back({kContentsTitle, {2, kBody.top()}, 0});
     pager.setNextNumber(frontPages + 1);
     const Styles styles;
-    std::vector<int> entryPage(entries.size());
+    std::vector<Place> entryPlace(entries.size());
     size_t line = 0;
     for (const DepartmentGroup &department : departments) {
         bool firstInDepartment = true;
@@ -99,17 +83,17 @@ Result<std::vector<OutlineItem>> writeBook(const Compilation &compilation,
                 };
                 if (entry.department >= 0) {
                     const Place place = placeOf(entry.department);
-                    contents[line++].page = place.page;
+                    contents[line++].target = place;
                     outline.push_back({department.heading(), place, 0});
                 }
                 if (entry.institute >= 0) {
                     const Place place = placeOf(entry.institute);
-                    contents[line++].page = place.page;
+                    contents[line++].target = place;
                     outline.push_back({institute.name, place, 1});
                 }
                 const Place place = placeOf(entry.heading);
-                entryPage[size_t(i)] = place.page;
-                contents[line++].page = place.page;
+                entryPlace[size_t(i)] = place;
+                contents[line++].target = place;
                 outline.push_back({summary.heading(), place, named ? 2 : 1});
                 firstInDepartment = false;
                 firstInInstitute = false;
@@ -121,20 +105,24 @@ Result<std::vector<OutlineItem>> writeBook(const Compilation &compilation,
 
     for (const auto &[title, lines] : {std::pair{kPersonIndexTitle, &compilation.persons()},
                                        std::pair{kKeywordIndexTitle, &compilation.keywords()}}) {
-        const std::unique_ptr<QTextDocument> index =
-            indexDocument(title, *lines, entries, entryPage, styles);
-        Result<void> flowed = pager.flow(*index, true, title, 0);
+        const IndexDocument index = indexDocument(title, *lines, entries, entryPlace, styles);
+        QTextDocument &document = *index.document;
+        Result<void> flowed = pager.flow(document, true, title, 0);
         if (!flowed)
             return Error{flowed.error()};
-        const Place place = pager.place(*index, index->firstBlock().next());
-        contents[line++].page = place.page;
+        for (const IndexDocument::Ref &ref : index.refs) {
+            pager.link(document.findBlockByNumber(ref.block), ref.from, ref.to,
+                       entryPlace[size_t(ref.entry)]);
+        }
+        const Place place = pager.place(document, document.firstBlock().next());
+        contents[line++].target = place;
         outline.push_back({title, place, 0});
     }
 
     pager.setNextNumber(1);
     if (!pager.newPage(QString(), false))
         return pageRefused();
-    paintTitlePage(pager.painter(), options, int(entries.size()));
+    titlePage.paint(pager.painter());
     pager.setNextNumber(2);
     if (!contentsPages.paint(contents, pager) || !pager.finish())
         return pageRefused();
@@ -146,6 +134,9 @@ Result<std::vector<OutlineItem>> writeBook(const Compilation &compilation,
 Result<void> writeBookPdf(Compilation compilation, const QString &out,
                           const CompileOptions &options)
 {
+    Result<TitlePage> titlePage = TitlePage::make(options, int(compilation.entries().size()));
+    if (!titlePage)
+        return Error{titlePage.error()};
     OutputFile file(out, QStringLiteral("Die PDF-Datei"));
     // The pages as Qt paints them, before the title page and the contents are moved to the
     // front: a temporary file beside the target too, never committed.
@@ -156,6 +147,7 @@ Result<void> writeBookPdf(Compilation compilation, const QString &out,
         return opened;
 
     std::vector<OutlineItem> outline;
+    std::vector<Link> links;
     int frontPages = 0;
     {
         QPdfWriter writer(&pages.device());
@@ -168,17 +160,18 @@ Result<void> writeBookPdf(Compilation compilation, const QString &out,
         if (!pager.isActive())
             return file.failure(QStringLiteral("die Seiten lassen sich nicht zeichnen"));
         Result<std::vector<OutlineItem>> written =
-            writeBook(compilation, options, writer, pager, frontPages);
+            writeBook(compilation, options, titlePage.value(), writer, pager, frontPages);
         if (!written)
             return Error{written.error()};
         outline = std::move(written.value());
+        links = pager.takeLinks();
     }
     // Done with before qpdf reads the pages, which takes the most memory of the whole run.
     compilation.release();
     if (Result<void> finished = pages.finish(); !finished)
         return finished;
 
-    if (Result<void> finished = finishPdf(pages.temporaryPath(), file, frontPages, outline);
+    if (Result<void> finished = finishPdf(pages.temporaryPath(), file, frontPages, outline, links);
         !finished)
         return finished;
     return file.commit();
