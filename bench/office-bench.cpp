@@ -2,11 +2,13 @@
 // without them: one `show` (for check) or one `report` (for compile, the book and the site
 // alike) process per file. Also how time and memory grow from 200 to 1,000 entries.
 //
-//   lumaverbund-office-bench [--repetitions N] [--clock wall|cpu]
+//   lumaverbund-office-bench [--repetitions N] [--clock wall|cpu] [--dense]
 //
 // The folders are generated from a fixed seed: entries of about 20 KB, with a formatted
 // description, keywords, scientists and publications. Every figure is the median of N runs;
 // the last line says whether every goal is met, and the exit status is 1 when one is missed.
+// The dense workload, 100 entries of one paragraph of 30 KB each, has its own baseline: single
+// reports of its own entries; --dense measures it alone.
 
 #include "entrygenerator.h"
 
@@ -37,6 +39,9 @@ namespace {
 constexpr std::uint64_t kSeed = 20041213;
 // The file size aimed at; the description takes most of it, its markup adding about half.
 constexpr qsizetype kEntrySize = 20 * 1024;
+// The dense workload's one paragraph per entry.
+constexpr qsizetype kDenseParagraph = 30 * 1024;
+constexpr int kDenseEntries = 100;
 
 QTextStream &out()
 {
@@ -147,6 +152,30 @@ bool makeFolder(const QString &folder, int count)
     return true;
 }
 
+// The dense workload: count entries of one paragraph of about 30 KB each, the description
+// alone, as one long text pasted from elsewhere gives it.
+bool makeDenseFolder(const QString &folder, int count)
+{
+    QDir().mkpath(folder);
+    for (int i = 0; i < count; ++i) {
+        gen::Rng rng(kSeed + 7919 * std::uint64_t(i + 1));
+        Description paragraph;
+        const CharAttrs plain;
+        while (paragraph.length() < kDenseParagraph) {
+            gen::appendWord(paragraph, rng, plain);
+            paragraph.append(rng.chance(10) ? QStringLiteral(". ") : QStringLiteral(" "), plain);
+        }
+        ProjectRecord r = gen::realisticEntry(rng, paragraph);
+        r.fbnr = QStringLiteral("%1").arg(1 + i / 50, 2, 10, QLatin1Char('0'));
+        r.instkenn = QString(QChar(u'a' + (i / 10) % 10)) + QChar(u'b');
+        r.abkenn = QStringLiteral("cd");
+        r.laufnr = QStringLiteral("%1").arg(i % 10, 2, 10, QLatin1Char('0'));
+        if (!saveProjectFile(folder + u'/' + defaultFileName(r), r).ok())
+            return false;
+    }
+    return true;
+}
+
 struct Figure
 {
     QString name;
@@ -173,7 +202,11 @@ int main(int argc, char *argv[])
         QStringLiteral("wall (default) or cpu: the processor time of each run, for a machine "
                        "busy with other work."),
         QStringLiteral("CLOCK"), QStringLiteral("wall"));
+    const QCommandLineOption denseOption(
+        QStringLiteral("dense"),
+        QStringLiteral("Only the dense workload, against its own reports."));
     parser.addOption(repetitionsOption);
+    parser.addOption(denseOption);
     parser.addOption(clockOption);
     parser.addHelpOption();
     parser.process(app);
@@ -186,108 +219,147 @@ int main(int argc, char *argv[])
     QTemporaryDir dir;
     const QString small = dir.filePath(QStringLiteral("200"));
     const QString large = dir.filePath(QStringLiteral("1000"));
-    if (!makeFolder(small, 200) || !makeFolder(large, 1000)) {
+    const QString dense = dir.filePath(QStringLiteral("dicht"));
+    const bool denseOnly = parser.isSet(denseOption);
+    if ((!denseOnly && (!makeFolder(small, 200) || !makeFolder(large, 1000))) ||
+        !makeDenseFolder(dense, kDenseEntries)) {
         out() << "Die Eingaben ließen sich nicht anlegen.\n";
         return 2;
     }
-    const QStringList files = QDir(small).entryList({QStringLiteral("*.txt")}, QDir::Files);
-    qint64 bytes = 0;
-    for (const QString &f : files)
-        bytes += QFileInfo(QDir(small).filePath(f)).size();
-    out() << "Report office benchmark: seed " << kSeed << ", median of " << repetitions
-          << " runs, entries of " << bytes / files.size() / 1024 << " KB on average, "
-          << (g_processorTime ? "processor time" : "wall-clock time") << "\n";
-    out().flush();
-
-    // Per-file baseline: what the office runs today, one process per file, on a spread of files.
-    std::vector<double> show;
-    std::vector<double> report;
-    const QString onePdf = dir.filePath(QStringLiteral("eins.pdf"));
+    // The dense workload against single reports of its own entries, and its book.
+    const QStringList denseFiles = QDir(dense).entryList({QStringLiteral("*.txt")}, QDir::Files);
+    std::vector<double> denseReport;
+    std::vector<double> denseCompile;
     for (int r = 0; r < repetitions; ++r) {
         for (int i = 0; i < 10; ++i) {
-            const QString file = QDir(small).filePath(files.at(i * 17 % files.size()));
-            show.push_back(runProcess({cli, QStringLiteral("show"), file}).ms);
-            report.push_back(
-                runProcess({cli, QStringLiteral("report"), file, QStringLiteral("-o"), onePdf}).ms);
+            const QString file = QDir(dense).filePath(denseFiles.at(i * 17 % denseFiles.size()));
+            denseReport.push_back(
+                runProcess({cli, QStringLiteral("report"), file, QStringLiteral("-o"),
+                            dir.filePath(QStringLiteral("dicht-eins.pdf"))})
+                    .ms);
         }
+        const ChildRun p = runProcess({cli, QStringLiteral("compile"), dense, QStringLiteral("-o"),
+                                       dir.filePath(QStringLiteral("dicht.pdf"))});
+        if (p.exitCode != 0) {
+            out() << "compile (dicht) endete mit " << p.exitCode << "\n";
+            return 2;
+        }
+        denseCompile.push_back(p.ms);
     }
-    const double showMs = median(show);
-    const double reportMs = median(report);
+    const double denseReportMs = median(denseReport);
+    const Figure denseFigure = {QStringLiteral("compile dense 100 / 100 × report"),
+                                median(denseCompile), kDenseEntries * denseReportMs, 0.25,
+                                QStringLiteral("ms")};
+    std::vector<Figure> figures = {denseFigure};
+    double showMs = 0;
+    double reportMs = 0;
+    if (!denseOnly) {
+        const QStringList files = QDir(small).entryList({QStringLiteral("*.txt")}, QDir::Files);
+        qint64 bytes = 0;
+        for (const QString &f : files)
+            bytes += QFileInfo(QDir(small).filePath(f)).size();
+        out() << "Report office benchmark: seed " << kSeed << ", median of " << repetitions
+              << " runs, entries of " << bytes / files.size() / 1024 << " KB on average, "
+              << (g_processorTime ? "processor time" : "wall-clock time") << "\n";
+        out().flush();
 
-    struct Folder
-    {
-        int count;
-        QString path;
-        double check = 0;
-        double compile = 0;
-        double compilePeakMb = 0;
-        double site = 0;
-    };
-    std::array<Folder, 2> folders = {{{200, small}, {1000, large}}};
-    const QString pdf = dir.filePath(QStringLiteral("bericht.pdf"));
-    for (Folder &folder : folders) {
-        std::vector<double> check;
-        std::vector<double> compile;
-        std::vector<double> peak;
-        std::vector<double> site;
+        // Per-file baseline: what the office runs today, one process per file, on a spread of
+        // files.
+        std::vector<double> show;
+        std::vector<double> report;
+        const QString onePdf = dir.filePath(QStringLiteral("eins.pdf"));
         for (int r = 0; r < repetitions; ++r) {
-            const ChildRun c = runProcess({cli, QStringLiteral("check"), folder.path});
-            check.push_back(c.ms);
-            const ChildRun p = runProcess(
-                {cli, QStringLiteral("compile"), folder.path, QStringLiteral("-o"), pdf});
-            if (p.exitCode != 0) {
-                out() << "compile endete mit " << p.exitCode << "\n";
-                return 2;
+            for (int i = 0; i < 10; ++i) {
+                const QString file = QDir(small).filePath(files.at(i * 17 % files.size()));
+                show.push_back(runProcess({cli, QStringLiteral("show"), file}).ms);
+                report.push_back(
+                    runProcess({cli, QStringLiteral("report"), file, QStringLiteral("-o"), onePdf})
+                        .ms);
             }
-            compile.push_back(p.ms);
-            peak.push_back(p.peakMb);
-            // A new folder each time, as the office publishes one; Pagefind's index included,
-            // so a machine without it measures nothing (tools/install-deps.sh installs it).
-            const QString web =
-                dir.filePath(QStringLiteral("site-%1-%2/").arg(folder.count).arg(r));
-            const ChildRun w = runProcess(
-                {cli, QStringLiteral("compile"), folder.path, QStringLiteral("-o"), web});
-            if (w.exitCode != 0) {
-                out() << "compile (site) endete mit " << w.exitCode << "\n";
-                return 2;
-            }
-            if (!QFile::exists(web + QStringLiteral("pagefind/pagefind-entry.json"))) {
-                out() << "compile (site) schrieb keinen Suchindex: Pagefind fehlt.\n";
-                return 2;
-            }
-            site.push_back(w.ms);
         }
-        folder.check = median(check);
-        folder.compile = median(compile);
-        folder.compilePeakMb = median(peak);
-        folder.site = median(site);
+        showMs = median(show);
+        reportMs = median(report);
+
+        struct Folder
+        {
+            int count;
+            QString path;
+            double check = 0;
+            double compile = 0;
+            double compilePeakMb = 0;
+            double site = 0;
+        };
+        std::array<Folder, 2> folders = {{{200, small}, {1000, large}}};
+        const QString pdf = dir.filePath(QStringLiteral("bericht.pdf"));
+        for (Folder &folder : folders) {
+            std::vector<double> check;
+            std::vector<double> compile;
+            std::vector<double> peak;
+            std::vector<double> site;
+            for (int r = 0; r < repetitions; ++r) {
+                const ChildRun c = runProcess({cli, QStringLiteral("check"), folder.path});
+                check.push_back(c.ms);
+                const ChildRun p = runProcess(
+                    {cli, QStringLiteral("compile"), folder.path, QStringLiteral("-o"), pdf});
+                if (p.exitCode != 0) {
+                    out() << "compile endete mit " << p.exitCode << "\n";
+                    return 2;
+                }
+                compile.push_back(p.ms);
+                peak.push_back(p.peakMb);
+                // A new folder each time, as the office publishes one; Pagefind's index included,
+                // so a machine without it measures nothing (tools/install-deps.sh installs it).
+                const QString web =
+                    dir.filePath(QStringLiteral("site-%1-%2/").arg(folder.count).arg(r));
+                const ChildRun w = runProcess(
+                    {cli, QStringLiteral("compile"), folder.path, QStringLiteral("-o"), web});
+                if (w.exitCode != 0) {
+                    out() << "compile (site) endete mit " << w.exitCode << "\n";
+                    return 2;
+                }
+                if (!QFile::exists(web + QStringLiteral("pagefind/pagefind-entry.json"))) {
+                    out() << "compile (site) schrieb keinen Suchindex: Pagefind fehlt.\n";
+                    return 2;
+                }
+                site.push_back(w.ms);
+            }
+            folder.check = median(check);
+            folder.compile = median(compile);
+            folder.compilePeakMb = median(peak);
+            folder.site = median(site);
+        }
+
+        const std::vector<Figure> all = {
+            {QStringLiteral("check 200 / 200 × show"), folders[0].check, 200 * showMs, 0.25,
+             QStringLiteral("ms")},
+            {QStringLiteral("check 1000 / 1000 × show"), folders[1].check, 1000 * showMs, 0.25,
+             QStringLiteral("ms")},
+            {QStringLiteral("compile 200 / 200 × report"), folders[0].compile, 200 * reportMs, 0.25,
+             QStringLiteral("ms")},
+            {QStringLiteral("compile 1000 / 1000 × report"), folders[1].compile, 1000 * reportMs,
+             0.25, QStringLiteral("ms")},
+            {QStringLiteral("site 200 / 200 × report"), folders[0].site, 200 * reportMs, 0.25,
+             QStringLiteral("ms")},
+            {QStringLiteral("site 1000 / 1000 × report"), folders[1].site, 1000 * reportMs, 0.25,
+             QStringLiteral("ms")},
+            {QStringLiteral("growth check 1000/200"), folders[1].check, folders[0].check, 5.5,
+             QStringLiteral("ms")},
+            {QStringLiteral("growth compile 1000/200"), folders[1].compile, folders[0].compile, 5.5,
+             QStringLiteral("ms")},
+            {QStringLiteral("growth site 1000/200"), folders[1].site, folders[0].site, 5.5,
+             QStringLiteral("ms")},
+            {QStringLiteral("memory compile 1000/200"), folders[1].compilePeakMb,
+             folders[0].compilePeakMb, 1.5, QStringLiteral("MB")},
+        };
+        figures.insert(figures.end(), all.begin(), all.end());
     }
 
-    const std::vector<Figure> figures = {
-        {QStringLiteral("check 200 / 200 × show"), folders[0].check, 200 * showMs, 0.25,
-         QStringLiteral("ms")},
-        {QStringLiteral("check 1000 / 1000 × show"), folders[1].check, 1000 * showMs, 0.25,
-         QStringLiteral("ms")},
-        {QStringLiteral("compile 200 / 200 × report"), folders[0].compile, 200 * reportMs, 0.25,
-         QStringLiteral("ms")},
-        {QStringLiteral("compile 1000 / 1000 × report"), folders[1].compile, 1000 * reportMs, 0.25,
-         QStringLiteral("ms")},
-        {QStringLiteral("site 200 / 200 × report"), folders[0].site, 200 * reportMs, 0.25,
-         QStringLiteral("ms")},
-        {QStringLiteral("site 1000 / 1000 × report"), folders[1].site, 1000 * reportMs, 0.25,
-         QStringLiteral("ms")},
-        {QStringLiteral("growth check 1000/200"), folders[1].check, folders[0].check, 5.5,
-         QStringLiteral("ms")},
-        {QStringLiteral("growth compile 1000/200"), folders[1].compile, folders[0].compile, 5.5,
-         QStringLiteral("ms")},
-        {QStringLiteral("growth site 1000/200"), folders[1].site, folders[0].site, 5.5,
-         QStringLiteral("ms")},
-        {QStringLiteral("memory compile 1000/200"), folders[1].compilePeakMb,
-         folders[0].compilePeakMb, 1.5, QStringLiteral("MB")},
-    };
-
-    out() << "one show process " << QString::number(showMs, 'f', 1) << " ms, one report process "
-          << QString::number(reportMs, 'f', 1) << " ms\n";
+    if (!denseOnly) {
+        out() << "one show process " << QString::number(showMs, 'f', 1)
+              << " ms, one report process " << QString::number(reportMs, 'f', 1) << " ms, ";
+    }
+    out() << "one report process of a dense entry " << QString::number(denseReportMs, 'f', 1)
+          << " ms\n";
     out() << QStringLiteral("%1%2%3%4  goal\n")
                  .arg(QStringLiteral("figure"), -32)
                  .arg(QStringLiteral("ours"), -14)

@@ -6,6 +6,7 @@
 #include "print/compile.h"
 
 #include <QImage>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
@@ -288,6 +289,27 @@ private slots:
         QVERIFY(nav.contains(u"href=\"#institut-1-1\""_s));
         QVERIFY(
             page.contains(u"<h3 class=\"institut\" id=\"institut-1-1\">Institut für Geologie"_s));
+    }
+
+    // The same entries give the same file, byte for byte, from one run of the program to the
+    // next: no date of the moment, no ID from chance, the fonts always in one order.
+    void sameEntriesSameBytes()
+    {
+        QByteArray books[2];
+        for (QByteArray &book : books) {
+            const QString pdf = m_dir.filePath(u"wieder.pdf"_s);
+            QFile::remove(pdf);
+            QProcess cli;
+            cli.start(QStringLiteral(LUVE_CLI), {u"compile"_s, fixture(u"lang"_s), u"-o"_s, pdf,
+                                                 u"--names"_s, fixture(u"lang-namen.csv"_s)});
+            QVERIFY(cli.waitForFinished(120000));
+            QVERIFY2(cli.exitCode() == 0, cli.readAllStandardError().constData());
+            QFile file(pdf);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            book = file.readAll();
+        }
+        QVERIFY(!books[0].isEmpty());
+        QVERIFY(books[0] == books[1]);
     }
 
 private:

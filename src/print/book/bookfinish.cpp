@@ -1,5 +1,6 @@
 #include "print/book/bookfinish.h"
 
+#include <QDate>
 #include <QFile>
 
 #include <qpdf/Pipeline.hh>
@@ -207,7 +208,8 @@ void addLinks(QPDF &pdf, const std::vector<QPDFObjectHandle> &pages, const std::
 } // namespace
 
 Result<void> finishPdf(const QString &written, OutputFile &out, int frontPages,
-                       const std::vector<OutlineItem> &outline, const std::vector<Link> &links)
+                       const std::vector<OutlineItem> &outline, const std::vector<Link> &links,
+                       const QDate &date)
 {
     const QByteArray writtenName = QFile::encodeName(written);
     try {
@@ -220,6 +222,13 @@ Result<void> finishPdf(const QString &written, OutputFile &out, int frontPages,
             std::rotate(pages.begin(), pages.end() - frontPages, pages.end());
         pdf.getRoot().getKey("/Pages").replaceKey("/Kids", QPDFObjectHandle::newArray(pages));
         addLinks(pdf, pages, links);
+        QPDFObjectHandle info = pdf.getTrailer().getKey("/Info");
+        if (info.isDictionary()) {
+            info.replaceKey(
+                "/CreationDate",
+                QPDFObjectHandle::newString(
+                    date.toString(QStringLiteral("'D:'yyyyMMdd'000000Z'")).toStdString()));
+        }
 
         QPDFObjectHandle root = pdf.makeIndirectObject(QPDFObjectHandle::newDictionary());
         root.replaceKey("/Type", QPDFObjectHandle::newName("/Outlines"));
@@ -279,6 +288,9 @@ Result<void> finishPdf(const QString &written, OutputFile &out, int frontPages,
         // The page streams are compressed already: copied as they are, not unpacked and packed
         // again, which took a quarter of the whole run.
         writer.setDecodeLevel(qpdf_dl_none);
+        // The same entries give the same bytes: the file's ID from its content, its date the
+        // report's, not the moment it was written.
+        writer.setDeterministicID(true);
         writer.write();
     } catch (const std::exception &e) {
         // A failed write has its cause from the system; anything else is qpdf's.

@@ -4,6 +4,7 @@
 #include "base/result.h"
 #include "print/book/bookpage.h"
 
+#include <QDate>
 #include <QString>
 
 #include <vector>
@@ -20,8 +21,10 @@ struct OutlineItem
 
 // Moves the title page and the contents to the front and adds the outline (bookmarks) and the
 // links, which QPdfWriter can't write itself, into the output file out. Pages are given by
-// their printed numbers, which are their places in the finished book.
+// their printed numbers, which are their places in the finished book. The file is dated date,
+// and its ID comes from its content.
 Result<void> finishPdf(const QString &written, OutputFile &out, int frontPages,
-                       const std::vector<OutlineItem> &outline, const std::vector<Link> &links);
+                       const std::vector<OutlineItem> &outline, const std::vector<Link> &links,
+                       const QDate &date);
 
 } // namespace luve::book

@@ -145,6 +145,10 @@ Result<void> Pager::flow(QTextDocument &document, bool fromNewPage, const QStrin
     bool below =
         !fromNewPage && m_pages > 0 && m_y > 0 && m_y + gap + 3 * kBodySize < kBody.height();
     setTopMargin(document, below ? m_y + gap : 0);
+    // The glyphs shaped for the layout are kept for painting, which otherwise shapes every
+    // paragraph again: a third of the time a long one takes.
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
+        block.layout()->setCacheEnabled(true);
     document.setPageSize(kBody.size());
 
     // Each round moves one heading that ended a page to the next one.

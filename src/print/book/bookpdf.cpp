@@ -8,6 +8,7 @@
 #include "print/book/bookpage.h"
 #include "print/book/booktitle.h"
 
+#include <QHashFunctions>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QTextBlock>
@@ -146,6 +147,9 @@ Result<void> writeBookPdf(Compilation compilation, const QString &out,
     if (Result<void> opened = file.open(); !opened)
         return opened;
 
+    // Qt writes the fonts in the order of a hash, which differs from run to run unless its seed
+    // is fixed; the same entries must give the same file.
+    QHashSeed::setDeterministicGlobalSeed();
     std::vector<OutlineItem> outline;
     std::vector<Link> links;
     int frontPages = 0;
@@ -171,7 +175,8 @@ Result<void> writeBookPdf(Compilation compilation, const QString &out,
     if (Result<void> finished = pages.finish(); !finished)
         return finished;
 
-    if (Result<void> finished = finishPdf(pages.temporaryPath(), file, frontPages, outline, links);
+    if (Result<void> finished =
+            finishPdf(pages.temporaryPath(), file, frontPages, outline, links, options.date);
         !finished)
         return finished;
     return file.commit();
