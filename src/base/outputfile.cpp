@@ -38,7 +38,7 @@ QString shownPath(const QString &path)
 
 QString linkCause()
 {
-    return QStringLiteral("dort steht eine Verknüpfung, der Lumaverbund nicht folgt");
+    return failureCause(ELOOP);
 }
 
 // The name of a new temporary file or staging folder in folder.
@@ -106,37 +106,6 @@ Error stagingFailure(const QString &path, const QString &cause)
 }
 
 } // namespace
-
-QString failureCause(int error)
-{
-    switch (error) {
-    case ENOSPC:
-    case EFBIG:
-    case EDQUOT:
-        return QStringLiteral("kein Platz mehr auf dem Datenträger");
-    case EACCES:
-    case EPERM:
-        return QStringLiteral("keine Berechtigung zum Schreiben");
-    case EROFS:
-        return QStringLiteral("der Datenträger ist schreibgeschützt");
-    case EISDIR:
-        return QStringLiteral("dort steht ein Ordner");
-    case ENOTDIR:
-        return QStringLiteral("ein Teil des Pfades ist kein Ordner");
-    case ENOENT:
-        return QStringLiteral("der Ordner existiert nicht");
-    case ELOOP:
-        return linkCause();
-    case ENAMETOOLONG:
-        return QStringLiteral("der Name ist zu lang");
-    case EIO:
-        return QStringLiteral("Ein-/Ausgabefehler des Datenträgers");
-    default:
-        break;
-    }
-    char buffer[256];
-    return QString::fromLocal8Bit(strerror_r(error, buffer, sizeof buffer));
-}
 
 // ---- OutputFile ----------------------------------------------------------------------------
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/failurecause.h"
 #include "base/result.h"
 
 #include <QByteArrayView>
@@ -21,9 +22,6 @@ namespace luve {
 // left behind (older than an hour), and those of earlier versions (".neu-XXXXXX",
 // ".lumaverbund-XXXXXX.pdf" and ".xlsx"), are removed when the program next writes into that
 // folder.
-
-// Why a system call failed, as a short German phrase that ends a message after a colon.
-QString failureCause(int error);
 
 // Whether a finished file is synced to the disk by itself (Synced), or left to a sync of the
 // whole folder (Deferred: the pages of a staging folder, which is synced once before it is

@@ -3,6 +3,7 @@
 // Open and Save use, so what the tool reads and writes is what the window would.
 
 #include "cli/checkcommand.h"
+#include "base/failurecause.h"
 #include "cli/compilecommand.h"
 #include "cli/console.h"
 #include "cli/publicationscommand.h"
@@ -104,11 +105,11 @@ Result<QByteArray> readJsonInput(const QString &source)
                                   : (file.setFileName(source), file.open(QIODevice::ReadOnly));
     if (!opened)
         return Error{QStringLiteral("Die Datei „%1“ kann nicht geöffnet werden: %2")
-                         .arg(name, file.errorString())};
+                         .arg(name, failureCause(file))};
     QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
         return Error{QStringLiteral("Die Datei „%1“ kann nicht gelesen werden: %2")
-                         .arg(name, file.errorString())};
+                         .arg(name, failureCause(file))};
     return bytes;
 }
 

@@ -60,10 +60,10 @@ Result<RecoveredEntry> OrphanCopy::read() const
 {
     QFile file(m_path);
     if (!file.open(QIODevice::ReadOnly))
-        return unreadable(m_path, file.errorString());
+        return unreadable(m_path, failureCause(file));
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
-        return unreadable(m_path, file.errorString());
+        return unreadable(m_path, failureCause(file));
     QJsonParseError parseError;
     const QJsonDocument document = QJsonDocument::fromJson(bytes, &parseError);
     if (parseError.error != QJsonParseError::NoError)

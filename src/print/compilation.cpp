@@ -1,4 +1,5 @@
 #include "print/compilation.h"
+#include "base/failurecause.h"
 
 #include "document/checks.h"
 #include "document/codekey.h"
@@ -253,7 +254,7 @@ Result<UnitNames> UnitNames::read(const QString &path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         return Error{QStringLiteral("Die Namenstabelle „%1“ kann nicht gelesen werden: %2")
-                         .arg(nativePath(path), file.errorString())};
+                         .arg(nativePath(path), failureCause(file))};
     }
     return parse(file.readAll(), path);
 }
@@ -335,16 +336,6 @@ QString UnitNames::institute(const QString &fbnr, const QString &instkenn) const
     if (codeKey(instkenn).isEmpty())
         return QString();
     return m_names.value(unitKey(fbnr, instkenn));
-}
-
-QLocale reportLocale()
-{
-    return QLocale(QLocale::German, QLocale::Germany);
-}
-
-QString reportDate(const QDate &date)
-{
-    return reportLocale().toString(date, QStringLiteral("d. MMMM yyyy"));
 }
 
 QString EntrySummary::label() const

@@ -4,6 +4,7 @@
 #include "base/result.h"
 #include "document/projectrecord.h"
 #include "markup/description.h"
+#include "print/reportlocale.h"
 
 #include <QByteArray>
 #include <QDate>
@@ -56,12 +57,6 @@ struct CompileOptions
     // Called after each entry is written: entries done, entries in all.
     std::function<void(int, int)> progress;
 };
-
-// The report is German whatever the machine's locale: dates, month names and the order of the
-// indexes.
-QLocale reportLocale();
-// "15. Dezember 2026".
-QString reportDate(const QDate &date);
 
 struct CompileOutcome
 {

@@ -2,6 +2,7 @@
 
 #include "base/result.h"
 #include "document/projectrecord.h"
+#include "print/reportlocale.h"
 
 #include <QDate>
 #include <QLocale>
@@ -19,7 +20,7 @@ class QTextDocument;
 namespace luve {
 
 // The printed report of an entry, built once and printed or written as PDF alike.
-// The header line carries the date in the locale's short date format.
+// The header line carries the date in the report locale's short date format.
 
 // The character height of the whole report, the description included.
 inline constexpr qreal kReportPointSize = 11;
@@ -29,12 +30,12 @@ inline constexpr qreal kReportPointSize = 11;
 // after "Ende der Projektangaben." ends that line and gives no further line. Needs a
 // QGuiApplication, as buildReport does.
 QStringList reportLines(const ProjectRecord &record, const QDate &date,
-                        const QLocale &locale = QLocale::system());
+                        const QLocale &locale = reportLocale());
 
 // The report as a formatted document: 11 point text, the description with its formatting.
 // Needs a QGuiApplication.
 std::unique_ptr<QTextDocument> buildReport(const ProjectRecord &record, const QDate &date,
-                                           const QLocale &locale = QLocale::system());
+                                           const QLocale &locale = reportLocale());
 
 // The resolution the report is laid out in, in dots per inch: in points a layout holds some
 // 40,000 pages.

@@ -1,4 +1,5 @@
 #include "projectfile/reader.h"
+#include "base/failurecause.h"
 
 #include "markup/importengine.h"
 #include "projectfile/cp1252.h"
@@ -487,14 +488,14 @@ Result<std::unique_ptr<QFile>> openForReading(const QString &path)
 {
     auto file = std::make_unique<QFile>(path);
     if (!file->open(QIODevice::ReadOnly))
-        return Error{fileMessage(QStringLiteral("geöffnet"), path, file->errorString())};
+        return Error{fileMessage(QStringLiteral("geöffnet"), path, failureCause(*file))};
     return file;
 }
 
 Result<QByteArray> readOpenedFile(QFile &file)
 {
     const auto failed = [&file] {
-        return Error{fileMessage(QStringLiteral("gelesen"), file.fileName(), file.errorString())};
+        return Error{fileMessage(QStringLiteral("gelesen"), file.fileName(), failureCause(file))};
     };
     QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)

@@ -1,5 +1,6 @@
 #include "projectfile/writer.h"
 
+#include "base/language.h"
 #include "base/outputfile.h"
 #include "markup/export.h"
 #include "projectfile/closingtag.h"
@@ -324,6 +325,11 @@ QString headerDateTimeText(const QDateTime &moment, const QLocale &locale)
     return text;
 }
 
+QLocale headerLocale()
+{
+    return localeFor(Language::German);
+}
+
 Result<QByteArray> projectFileBytes(const ProjectRecord &record, const QDateTime &moment,
                                     const QLocale &locale)
 {
@@ -388,7 +394,7 @@ Result<void> writeFileAtomically(const QString &path, const QByteArray &bytes)
 
 Result<void> saveProjectFile(const QString &path, const ProjectRecord &record)
 {
-    Result<QByteArray> bytes = projectFileBytes(record, headerMoment(), QLocale::system());
+    Result<QByteArray> bytes = projectFileBytes(record, headerMoment(), headerLocale());
     if (!bytes)
         return Error{bytes.error()};
     return writeFileAtomically(path, bytes.value());

@@ -18,16 +18,20 @@ QDateTime headerMoment();
 // hold (other digits, other scripts) gets yyyy-MM-dd HH:mm:ss instead.
 QString headerDateTimeText(const QDateTime &moment, const QLocale &locale);
 
+// The header is German on every machine and in every interface language: "am 17.12.2026
+// 14:01:37", never the machine's locale, which on a server is often C.
+QLocale headerLocale();
+
 // The whole project file, byte for byte. Fails, naming every character that Windows-1252
 // cannot store with its field and row (see unsavable.h), when the entry holds any.
 Result<QByteArray> projectFileBytes(const ProjectRecord &record, const QDateTime &moment,
-                                    const QLocale &locale = QLocale::system());
+                                    const QLocale &locale = headerLocale());
 
 // Writes the project file's bytes to path whole or not at all (see base/outputfile.h). On
 // failure the old file is untouched and the message names the path and the cause.
 Result<void> writeFileAtomically(const QString &path, const QByteArray &bytes);
 
-// saveall without its questions: builds the file (headerMoment(), system locale) and writes it.
+// saveall without its questions: builds the file (headerMoment(), headerLocale()) and writes it.
 Result<void> saveProjectFile(const QString &path, const ProjectRecord &record);
 
 } // namespace luve

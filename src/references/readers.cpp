@@ -1,4 +1,5 @@
 #include "references/readers.h"
+#include "base/failurecause.h"
 
 #include "projectfile/cp1252.h"
 
@@ -85,11 +86,11 @@ Result<QList<Reference>> readReferenceFile(const QString &path)
     const QString name = QStringLiteral("Die Datei „%1“").arg(QFileInfo(path).fileName());
     if (!file.open(QIODevice::ReadOnly))
         return Error{QStringLiteral("Die Datei „%1“ kann nicht geöffnet werden: %2")
-                         .arg(path, file.errorString())};
+                         .arg(path, failureCause(file))};
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
         return Error{QStringLiteral("Die Datei „%1“ kann nicht gelesen werden: %2")
-                         .arg(path, file.errorString())};
+                         .arg(path, failureCause(file))};
     return readReferences(decodeReferenceBytes(bytes), name);
 }
 

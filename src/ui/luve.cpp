@@ -639,7 +639,7 @@ void TForm1::saveall(int ask)
     // The core builds the whole file before touching the disk and replaces the old file only
     // when the new one is complete; on failure the current file name stays for the next Save.
     const ProjectRecord current = record();
-    const Result<QByteArray> bytes = projectFileBytes(current, headerMoment(), QLocale::system());
+    const Result<QByteArray> bytes = projectFileBytes(current, headerMoment(), headerLocale());
     const Result<void> saved = bytes ? writeFileAtomically(currentFileName(), bytes.value())
                                      : Result<void>(Error{bytes.error()});
     if (!saved) {

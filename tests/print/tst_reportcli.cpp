@@ -38,9 +38,10 @@ Run runCli(const QStringList &arguments)
     return run;
 }
 
+// German whatever the locale the test runs in: "Lumaverbund 17.12.26".
 QString headerFor(const QDate &date)
 {
-    return QStringLiteral("Lumaverbund ") + QLocale::system().toString(date, QLocale::ShortFormat);
+    return QStringLiteral("Lumaverbund ") + date.toString(QStringLiteral("dd.MM.yy"));
 }
 
 } // namespace
