@@ -2,6 +2,7 @@
 #include "ui/lazyicon.h"
 #include "ui/luve.h"
 #include "ui/startup.h"
+#include "ui/windowsettings.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -28,6 +29,7 @@ int main(int argc, char *argv[])
                                  QStringLiteral("Projektdatei, die beim Start geöffnet wird"),
                                  QStringLiteral("[datei]"));
     parser.process(app);
+    luve::loadWindowSettings();
 
     // Only the first page is built before the window is on screen; the others follow at once.
     luve::TForm1 window(nullptr, luve::PageBuilding::WhenNeeded);

@@ -327,6 +327,19 @@ OutputFolder::~OutputFolder()
     release();
 }
 
+Result<void> createFolders(const QString &folder)
+{
+    if (QDir().mkpath(folder))
+        return {};
+    int error = errno;
+    // mkdir says "exists" of a file in the way; what the user needs to hear is that it is no
+    // folder.
+    if (error == EEXIST || error == 0)
+        error = ENOTDIR;
+    return Error{QStringLiteral("Der Ordner „%1“ kann nicht angelegt werden: %2.")
+                     .arg(shownPath(folder), failureCause(error))};
+}
+
 QString OutputFolder::lockName()
 {
     return QStringLiteral(".lumaverbund-lock");
@@ -345,10 +358,8 @@ Result<void> OutputFolder::lock()
         if (!S_ISDIR(info.st_mode))
             return folderFailure(m_path, failureCause(ENOTDIR));
     } else {
-        const QString parent = QFileInfo(m_path).absolutePath();
-        if (!QDir().mkpath(parent))
-            return folderFailure(m_path, QStringLiteral("der Ordner darüber kann nicht angelegt "
-                                                        "werden"));
+        if (Result<void> made = createFolders(QFileInfo(m_path).absolutePath()); !made)
+            return made;
         if (::mkdir(folder.constData(), 0777) == 0)
             m_createdFolder = true;
         else if (errno != EEXIST)

@@ -81,6 +81,10 @@ private:
 Result<void> writeOutputFile(const QString &path, QByteArrayView bytes,
                              const QString &what = QStringLiteral("Die Datei"));
 
+// Creates folder and the folders above it that are missing; a folder that is there already is
+// fine. Fails with a German message naming the folder and the cause.
+Result<void> createFolders(const QString &folder);
+
 // A folder that is replaced whole: the new contents are built in a staging folder beside it,
 // on the same file system, then swapped in (old away, new in, old deleted). On failure the old
 // folder stays complete.

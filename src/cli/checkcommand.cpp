@@ -1,5 +1,6 @@
 #include "cli/checkcommand.h"
 
+#include "cli/commandtable.h"
 #include "cli/console.h"
 #include "cli/inputfiles.h"
 #include "document/checks.h"
@@ -18,8 +19,7 @@ namespace {
 
 int usageError(const QString &message)
 {
-    return cli::usageError(message,
-                           QStringLiteral("Aufruf: lumaverbund-cli check DATEI|ORDNER..."));
+    return cli::usageError(message, usageOf(QStringLiteral("check")));
 }
 
 } // namespace
@@ -28,6 +28,7 @@ int runCheckCommand(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     QCommandLineParser parser;
+    addOptionsOf(parser, QStringLiteral("check"));
     if (!parser.parse(QCoreApplication::arguments()))
         return usageError(parser.errorText());
     const QStringList args = parser.positionalArguments().mid(1); // after "check"

@@ -1,5 +1,8 @@
 #include "cli/compilecommand.h"
 
+#include "base/officesettings.h"
+#include "base/outputfile.h"
+#include "cli/commandtable.h"
 #include "cli/console.h"
 #include "cli/inputfiles.h"
 #include "print/compile.h"
@@ -15,35 +18,24 @@ namespace {
 
 int usageError(const QString &message)
 {
-    return cli::usageError(
-        message,
-        QStringLiteral(
-            "Aufruf: lumaverbund-cli compile DATEI|ORDNER... -o AUSGABE.pdf|AUSGABE.html|ORDNER/ "
-            "[--title TEXT] [--subtitle TEXT] [--names TABELLE.csv]"));
+    return cli::usageError(message, usageOf(QStringLiteral("compile")));
 }
 
 } // namespace
 
 int runCompileCommand(int argc, char *argv[])
 {
-    cli::useOffscreenUnlessSet();
+    cli::prepareHeadlessGui();
     QGuiApplication app(argc, argv);
     QGuiApplication::setApplicationName(QStringLiteral("lumaverbund-cli"));
 
     QCommandLineParser parser;
-    const QCommandLineOption outputOption({QStringLiteral("o"), QStringLiteral("output")},
-                                          QStringLiteral("Bericht"), QStringLiteral("DATEI"));
-    const QCommandLineOption titleOption(QStringLiteral("title"),
-                                         QStringLiteral("Titel (Vorgabe: Forschungsbericht)"),
-                                         QStringLiteral("TEXT"));
-    const QCommandLineOption subtitleOption(QStringLiteral("subtitle"),
-                                            QStringLiteral("Untertitel, etwa Universität und Jahr"),
-                                            QStringLiteral("TEXT"));
-    const QCommandLineOption namesOption(
-        QStringLiteral("names"),
-        QStringLiteral("Namen der Fachbereiche und Institute (CSV in UTF-8: code,name)"),
-        QStringLiteral("TABELLE.csv"));
-    parser.addOptions({outputOption, titleOption, subtitleOption, namesOption});
+    addOptionsOf(parser, QStringLiteral("compile"));
+    const QCommandLineOption outputOption = option(QStringLiteral("output"));
+    const QCommandLineOption titleOption = option(QStringLiteral("title"));
+    const QCommandLineOption subtitleOption = option(QStringLiteral("subtitle"));
+    const QCommandLineOption namesOption = option(QStringLiteral("names"));
+    const QCommandLineOption settingsOption = option(QStringLiteral("settings"));
     if (!parser.parse(QGuiApplication::arguments()))
         return usageError(parser.errorText());
     const QStringList args = parser.positionalArguments().mid(1); // after "compile"
@@ -64,18 +56,37 @@ int runCompileCommand(int argc, char *argv[])
         return usageError(QStringLiteral("Die Ausgabe muss auf .pdf oder .html enden, oder ein "
                                          "Ordner für Web-Seiten sein (mit „/“ am Ende)."));
 
-    CompileOptions options;
-    for (const QCommandLineOption *option : {&titleOption, &subtitleOption, &namesOption}) {
+    for (const QCommandLineOption *option :
+         {&titleOption, &subtitleOption, &namesOption, &settingsOption}) {
         if (parser.values(*option).size() > 1)
             return usageError(QStringLiteral("Die Option --%1 darf nur einmal angegeben werden.")
                                   .arg(option->names().constFirst()));
     }
-    if (parser.isSet(titleOption)) {
-        options.title = parser.value(titleOption).simplified();
-        if (options.title.isEmpty())
-            return usageError(QStringLiteral("Der Titel (--title) darf nicht leer sein."));
+    if (parser.isSet(settingsOption) && parser.value(settingsOption).isEmpty())
+        return usageError(QStringLiteral("Die Einstellungsdatei (--settings) fehlt."));
+    if (parser.isSet(titleOption) && parser.value(titleOption).simplified().isEmpty())
+        return usageError(QStringLiteral("Der Titel (--title) darf nicht leer sein."));
+
+    // The settings first: a wrong one is told before any file is read.
+    const Result<LoadedOfficeSettings> settings =
+        loadOfficeSettings(parser.value(settingsOption));
+    if (!settings) {
+        printErr(settings.error());
+        return kExitFailure;
     }
-    options.subtitle = parser.value(subtitleOption).simplified();
+    for (const QString &warning : settings->warnings)
+        printErr(QStringLiteral("Warnung: ") + warning);
+
+    // The command line wins over the settings, and they over the program's own title.
+    CompileOptions options;
+    options.office = settings->settings;
+    if (!options.office.reportTitle.isEmpty())
+        options.title = options.office.reportTitle;
+    options.subtitle = options.office.reportSubtitle;
+    if (parser.isSet(titleOption))
+        options.title = parser.value(titleOption).simplified();
+    if (parser.isSet(subtitleOption))
+        options.subtitle = parser.value(subtitleOption).simplified();
     if (parser.isSet(namesOption)) {
         Result<UnitNames> names = UnitNames::read(parser.value(namesOption));
         if (!names) {
@@ -83,6 +94,14 @@ int runCompileCommand(int argc, char *argv[])
             return kExitUsage;
         }
         options.names = std::move(names.value());
+    }
+
+    // A site's folder is made by its writer; a file's folder is made here.
+    if (format != CompileFormat::Site) {
+        if (Result<void> made = createFolders(QFileInfo(out).absolutePath()); !made) {
+            printErr(made.error());
+            return kExitFailure;
+        }
     }
 
     const InputFiles input = collectInputFilesTellingProblems(args);

@@ -3,7 +3,10 @@
 // What every command of lumaverbund-cli writes to the terminal, and its exit codes.
 
 #include <QByteArray>
+#include <QDir>
+#include <QFile>
 #include <QString>
+#include <QTemporaryDir>
 #include <QtGlobal>
 
 #include <cstdio>
@@ -12,12 +15,6 @@ namespace luve::cli {
 
 inline constexpr int kExitFailure = 1; // the file could not be read, written or converted
 inline constexpr int kExitUsage = 2;   // the command line itself is wrong
-
-// Every command of the tool, as the usage names them.
-inline QString commandNames()
-{
-    return QStringLiteral("show, write, report, check, compile, table, publications");
-}
 
 inline void printErr(const QString &message)
 {
@@ -33,12 +30,24 @@ inline int usageError(const QString &message, const QString &usage)
     return kExitUsage;
 }
 
-// The report is laid out with fonts, which needs a GUI application; a terminal or a build
-// server has no display to give it, so the offscreen platform stands in unless one is set.
-inline void useOffscreenUnlessSet()
+// What a command that lays out text needs before its GUI application is made. The report is
+// laid out with fonts, which needs a GUI application; a terminal or a build server has no
+// display to give it, so the offscreen platform stands in unless one is set.
+//
+// A GUI application looks into the session's runtime folder as it starts (for the marker of a
+// sandbox), and Qt warns on stderr when there is none, as in a cron job or an ssh session
+// without a login manager. The tool then takes a private folder of its own, as the XDG rules
+// allow, which goes when the tool ends.
+inline void prepareHeadlessGui()
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
+        // Made with the owner's rights alone, which Qt requires of a runtime folder.
+        static QTemporaryDir runtime(QDir::tempPath() + QStringLiteral("/lumaverbund-XXXXXX"));
+        if (runtime.isValid())
+            qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
+    }
 }
 
 inline void printOut(const QByteArray &bytes)

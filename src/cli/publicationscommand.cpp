@@ -1,5 +1,6 @@
 #include "cli/publicationscommand.h"
 
+#include "cli/commandtable.h"
 #include "cli/console.h"
 #include "net/doilookup.h"
 #include "net/orcidworks.h"
@@ -19,9 +20,7 @@ namespace {
 
 int usageError(const QString &message)
 {
-    return cli::usageError(
-        message, QStringLiteral("Aufruf: lumaverbund-cli publications DATEI... [--doi DOI] "
-                                "[--orcid ID [--jahr JJJJ]]"));
+    return cli::usageError(message, usageOf(QStringLiteral("publications")));
 }
 
 // The works of one person, of one year where one is given. Works that can't be read are named
@@ -62,15 +61,10 @@ int runPublicationsCommand(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     QCommandLineParser parser;
-    const QCommandLineOption doiOption(QStringLiteral("doi"), QStringLiteral("DOI"),
-                                       QStringLiteral("DOI"));
-    const QCommandLineOption orcidOption(QStringLiteral("orcid"), QStringLiteral("ORCID iD"),
-                                         QStringLiteral("ID"));
-    const QCommandLineOption yearOption(QStringLiteral("jahr"), QStringLiteral("Jahr"),
-                                        QStringLiteral("JJJJ"));
-    parser.addOption(doiOption);
-    parser.addOption(orcidOption);
-    parser.addOption(yearOption);
+    addOptionsOf(parser, QStringLiteral("publications"));
+    const QCommandLineOption doiOption = option(QStringLiteral("doi"));
+    const QCommandLineOption orcidOption = option(QStringLiteral("orcid"));
+    const QCommandLineOption yearOption = option(QStringLiteral("jahr"));
     if (!parser.parse(QCoreApplication::arguments()))
         return usageError(parser.errorText());
     const QStringList files = parser.positionalArguments().mid(1); // after "publications"

@@ -1,5 +1,6 @@
 #include "cli/reportcommand.h"
 
+#include "cli/commandtable.h"
 #include "cli/console.h"
 
 #include "print/report.h"
@@ -20,24 +21,21 @@ namespace {
 
 int usageError(const QString &message)
 {
-    return cli::usageError(
-        message, QStringLiteral("Aufruf: lumaverbund-cli report DATEI (-o AUSGABE.pdf | --text)"));
+    return cli::usageError(message, usageOf(QStringLiteral("report")));
 }
 
 } // namespace
 
 int runReportCommand(int argc, char *argv[])
 {
-    cli::useOffscreenUnlessSet();
+    cli::prepareHeadlessGui();
     QGuiApplication app(argc, argv);
     QGuiApplication::setApplicationName(QStringLiteral("lumaverbund-cli"));
 
     QCommandLineParser parser;
-    const QCommandLineOption outputOption({QStringLiteral("o"), QStringLiteral("output")},
-                                          QStringLiteral("PDF-Datei"), QStringLiteral("DATEI"));
-    const QCommandLineOption textOption(QStringLiteral("text"), QStringLiteral("Bericht als Text"));
-    parser.addOption(outputOption);
-    parser.addOption(textOption);
+    addOptionsOf(parser, QStringLiteral("report"));
+    const QCommandLineOption outputOption = option(QStringLiteral("output"));
+    const QCommandLineOption textOption = option(QStringLiteral("text"));
     if (!parser.parse(QGuiApplication::arguments()))
         return usageError(parser.errorText());
 

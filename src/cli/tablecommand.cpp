@@ -2,9 +2,11 @@
 
 #include "base/outputfile.h"
 #include "base/xmltext.h"
+#include "cli/commandtable.h"
 #include "cli/console.h"
 #include "cli/inputfiles.h"
 #include "document/checks.h"
+#include "print/compilation.h"
 #include "projectfile/reader.h"
 #include "projectfile/writer.h"
 
@@ -20,6 +22,7 @@
 #include <algorithm>
 #include <array>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace luve::cli {
@@ -44,9 +47,7 @@ struct Table
 
 int usageError(const QString &message)
 {
-    return cli::usageError(
-        message, QStringLiteral(
-                     "Aufruf: lumaverbund-cli table DATEI|ORDNER... -o AUSGABE.xlsx|AUSGABE.csv"));
+    return cli::usageError(message, usageOf(QStringLiteral("table")));
 }
 
 QString nativePath(const QString &path)
@@ -66,18 +67,22 @@ QString cellText(const QString &text)
     return xmlSafeText(clean);
 }
 
-std::array<Table, 3> emptyTables()
+// With a names table, each row names its Fachbereich and Institut after the codes.
+std::array<Table, 3> emptyTables(bool withNames)
 {
-    const QStringList codes = {QStringLiteral("Datei"), QStringLiteral("Fachbereich"),
-                               QStringLiteral("Institut"), QStringLiteral("Arbeitsbereich"),
-                               QStringLiteral("Projektnummer")};
+    QStringList codes = {QStringLiteral("Datei"), QStringLiteral("Fachbereich"),
+                         QStringLiteral("Institut"), QStringLiteral("Arbeitsbereich"),
+                         QStringLiteral("Projektnummer")};
+    if (withNames)
+        codes += {QStringLiteral("Fachbereichsname"), QStringLiteral("Institutsname")};
     return {{
         {QStringLiteral("Projekte"),
          QStringLiteral("projekte"),
          codes + QStringList{QStringLiteral("Projektname"), QStringLiteral("Drittmittelgeber"),
                              QStringLiteral("Wissenschaftler"),
                              QStringLiteral("Veröffentlichungen"),
-                             QStringLiteral("Beschreibung (Zeichen)")},
+                             QStringLiteral("Beschreibung (Zeichen)"),
+                             QStringLiteral("Stichworte")},
          {}},
         {QStringLiteral("Personen"),
          QStringLiteral("personen"),
@@ -92,9 +97,12 @@ std::array<Table, 3> emptyTables()
     }};
 }
 
-void addEntry(std::array<Table, 3> &tables, const QString &path, const ProjectRecord &r)
+void addEntry(std::array<Table, 3> &tables, const QString &path, const ProjectRecord &r,
+              const UnitNames *names)
 {
-    const QVariantList codes = {nativePath(path), r.fbnr, r.instkenn, r.abkenn, r.laufnr};
+    QVariantList codes = {nativePath(path), r.fbnr, r.instkenn, r.abkenn, r.laufnr};
+    if (names)
+        codes += {names->department(r.fbnr), names->institute(r.fbnr, r.instkenn)};
     int scientists = 0;
     for (int row = 1; row < r.wissenschaftler.rowCount(); ++row) {
         if (r.wissenschaftler.isRowEmpty(row))
@@ -118,8 +126,14 @@ void addEntry(std::array<Table, 3> &tables, const QString &path, const ProjectRe
     // Characters as the reader sees them: a line break is one.
     QString description = r.rtftext.plainText();
     description.remove(u'\r');
+    QStringList keywords;
+    for (const QString &line : r.Register) {
+        if (!line.trimmed().isEmpty())
+            keywords.append(line.trimmed());
+    }
     tables[0].rows.append(codes + QVariantList{r.Name, r.drittmittel, scientists, publications,
-                                               int(description.size())});
+                                               int(description.size()),
+                                               keywords.join(QStringLiteral("; "))});
 }
 
 // ---- xlsx ----------------------------------------------------------------------------------
@@ -214,14 +228,22 @@ Result<void> writeWorkbook(const std::array<Table, 3> &tables, const QString &ou
 
 // ---- csv -----------------------------------------------------------------------------------
 
-QString csvField(const QString &value)
+// How a CSV file separates its fields: commas, or semicolons for Excel in German, which
+// reads a comma as the decimal sign.
+struct CsvStyle
+{
+    QChar separator = u',';
+    bool byteOrderMark = false; // Excel takes UTF-8 only with one
+};
+
+QString csvField(const QString &value, QChar separator)
 {
     QString text = cellText(value);
     // A spreadsheet opening the file would run a cell that starts like a formula; a tab or a
     // carriage return before the sign does not stop it.
     if (!text.isEmpty() && QStringLiteral("=+-@\t\r").contains(text.front()))
         text.prepend(u'\'');
-    if (text.contains(u',') || text.contains(u'"') || text.contains(u'\r') ||
+    if (text.contains(separator) || text.contains(u'"') || text.contains(u'\r') ||
         text.contains(u'\n')) {
         text.replace(QStringLiteral("\""), QStringLiteral("\"\""));
         return u'"' + text + u'"';
@@ -229,14 +251,14 @@ QString csvField(const QString &value)
     return text;
 }
 
-QString csvLine(const QVariantList &cells)
+QString csvLine(const QVariantList &cells, QChar separator)
 {
     QStringList fields;
     for (const QVariant &cell : cells) {
         fields.append(cell.typeId() == QMetaType::Int ? QString::number(cell.toInt())
-                                                      : csvField(cell.toString()));
+                                                      : csvField(cell.toString(), separator));
     }
-    return fields.join(u',') + QStringLiteral("\r\n");
+    return fields.join(separator) + QStringLiteral("\r\n");
 }
 
 QString csvName(const QString &out, const QString &part)
@@ -248,7 +270,7 @@ QString csvName(const QString &out, const QString &part)
 
 // The three files are replaced together: all of them are written whole before the first one
 // takes its target's place.
-Result<void> writeCsv(const std::array<Table, 3> &tables, const QString &out)
+Result<void> writeCsv(const std::array<Table, 3> &tables, const QString &out, CsvStyle style)
 {
     std::vector<std::unique_ptr<OutputFile>> files;
     for (const Table &table : tables) {
@@ -260,9 +282,11 @@ Result<void> writeCsv(const std::array<Table, 3> &tables, const QString &out)
         for (const QString &title : table.header)
             header.append(title);
         QIODevice &device = file.device();
-        device.write(csvLine(header).toUtf8());
+        if (style.byteOrderMark)
+            device.write("\xEF\xBB\xBF");
+        device.write(csvLine(header, style.separator).toUtf8());
         for (const QVariantList &row : table.rows)
-            device.write(csvLine(row).toUtf8());
+            device.write(csvLine(row, style.separator).toUtf8());
         if (Result<void> finished = file.finish(); !finished)
             return finished;
     }
@@ -279,9 +303,10 @@ int runTableCommand(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     QCommandLineParser parser;
-    const QCommandLineOption outputOption({QStringLiteral("o"), QStringLiteral("output")},
-                                          QStringLiteral("Tabelle"), QStringLiteral("DATEI"));
-    parser.addOption(outputOption);
+    addOptionsOf(parser, QStringLiteral("table"));
+    const QCommandLineOption outputOption = option(QStringLiteral("output"));
+    const QCommandLineOption excelOption = option(QStringLiteral("excel"));
+    const QCommandLineOption namesOption = option(QStringLiteral("names"));
     if (!parser.parse(QCoreApplication::arguments()))
         return usageError(parser.errorText());
     const QStringList args = parser.positionalArguments().mid(1); // after "table"
@@ -293,10 +318,27 @@ int runTableCommand(int argc, char *argv[])
     const bool xlsx = out.endsWith(QStringLiteral(".xlsx"), Qt::CaseInsensitive);
     if (!xlsx && !out.endsWith(QStringLiteral(".csv"), Qt::CaseInsensitive))
         return usageError(QStringLiteral("Die Ausgabedatei muss auf .xlsx oder .csv enden."));
+    if (xlsx && parser.isSet(excelOption))
+        return usageError(QStringLiteral("--excel gilt für CSV-Dateien; eine Arbeitsmappe (.xlsx) "
+                                         "öffnet Excel ohnehin."));
+    if (parser.values(namesOption).size() > 1)
+        return usageError(QStringLiteral("Die Option --names darf nur einmal angegeben werden."));
+    std::optional<UnitNames> names;
+    if (parser.isSet(namesOption)) {
+        Result<UnitNames> read = UnitNames::read(parser.value(namesOption));
+        if (!read) {
+            printErr(read.error());
+            return kExitUsage;
+        }
+        names = std::move(read.value());
+    }
+    CsvStyle csvStyle;
+    if (parser.isSet(excelOption))
+        csvStyle = {u';', true};
 
     const InputFiles input = collectInputFilesTellingProblems(args);
 
-    std::array<Table, 3> tables = emptyTables();
+    std::array<Table, 3> tables = emptyTables(names.has_value());
     Progress progress(QStringLiteral("Gelesen"));
     qsizetype leftOut = input.problems.size();
     int read = 0;
@@ -313,7 +355,7 @@ int runTableCommand(int argc, char *argv[])
         }
         for (const QString &warning : opened->warnings)
             printErr(QStringLiteral("Warnung: %1: %2").arg(nativePath(path), warning));
-        addEntry(tables, path, opened->record);
+        addEntry(tables, path, opened->record, names ? &*names : nullptr);
         progress.update(++read, int(input.files.size()));
     }
     if (read == 0) {
@@ -322,7 +364,7 @@ int runTableCommand(int argc, char *argv[])
         return kExitFailure;
     }
 
-    const Result<void> written = xlsx ? writeWorkbook(tables, out) : writeCsv(tables, out);
+    const Result<void> written = xlsx ? writeWorkbook(tables, out) : writeCsv(tables, out, csvStyle);
     if (!written) {
         printErr(written.error());
         return kExitFailure;

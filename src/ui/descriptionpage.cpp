@@ -6,6 +6,7 @@
 #include "ui/greektable.h"
 #include "ui/pagelayout.h"
 #include "ui/textmarks.h"
+#include "ui/windowsettings.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -28,29 +29,6 @@
 namespace luve {
 
 namespace {
-
-const QStringList &fundingBodies()
-{
-    static const QStringList items{
-        QStringLiteral("Deutsche Forschungsgemeinschaft"),
-        QStringLiteral("Volkswagen-Stiftung"),
-        QStringLiteral("Alexander von Humboldt-Stiftung"),
-        QStringLiteral("Gesellschaft zur Förderung der Talbrunner-Universität"),
-        QStringLiteral("Ministerium für Wissenschaft und Forschung des Landes "
-                       "Nordrhein-Westfalen"),
-        QStringLiteral("Bundesminister für Bildung, Forschung und Technologie"),
-        QStringLiteral("Bundesminister für Forschung und Technologie"),
-        QStringLiteral("NATO"),
-        QStringLiteral("Fonds der Chemischen Industrie"),
-        QStringLiteral("Alfried Krupp von Bohlen und Halbach-Stiftung"),
-        QStringLiteral("BASF AG"),
-        QStringLiteral("Bayer AG"),
-        QStringLiteral("Hoechst AG"),
-        QStringLiteral("Henkel KGaA"),
-        QStringLiteral("Industrie"),
-    };
-    return items;
-}
 
 // Filled and framed through the palette: a style sheet would bring the style sheet machinery
 // into the window's construction for two small squares.
@@ -224,7 +202,7 @@ DescriptionPage buildDescriptionPage(QWidget *page, QMenu *formatMenu)
     auto *funding = new QComboBox(page);
     funding->setObjectName(QStringLiteral("drittmittel"));
     funding->setEditable(true);
-    funding->addItems(fundingBodies());
+    funding->addItems(windowSettings().fundingBodies);
     funding->setMaxVisibleItems(8);
     funding->setInsertPolicy(QComboBox::NoInsert);
     // What the user types is the value; completing it to a list item would change it.

@@ -1,7 +1,12 @@
 #include "ui/infof.h"
 
+#include "ui/windowsettings.h"
+
 #include <QLabel>
 #include <QPushButton>
+
+#include <algorithm>
+#include <iterator>
 
 namespace luve {
 
@@ -37,7 +42,6 @@ Tinfo::Tinfo(QWidget *parent)
     QFont dialogFont = font();
     dialogFont.setPixelSize(11);
     setFont(dialogFont);
-    setFixedSize(536, 239);
     move(257, 232);
 
     staticText(this, "StaticText1",
@@ -45,22 +49,32 @@ Tinfo::Tinfo(QWidget *parent)
                {16, 24, 281, 17});
     staticText(this, "StaticText2", QStringLiteral("haben, wenden Sie sich bitte an:"),
                {16, 40, 159, 17});
-    staticText(this, "StaticText3",
-               QStringLiteral("Frau Dr. M. Brenner, Tel.: 83-2417, EMail: brenner@uni-talbrunn.de"),
-               {88, 64, 372, 17}, true);
-    staticText(this, "StaticText7",
-               QStringLiteral("Herr K. Albers, Tel.: 83-4711, EMail: albers@uni-talbrunn.de"),
-               {88, 80, 383, 17}, true);
-    staticText(this, "StaticText6", QStringLiteral("(Fragen zum Ablauf oder Inhalt)"),
-               {88, 96, 151, 17});
-    staticText(this, "StaticText4",
-               QStringLiteral("Herr T. Lindner, Tel.: 83-3090, EMail: lindner@uni-talbrunn.de"),
-               {88, 120, 388, 17}, true);
-    staticText(this, "StaticText5", QStringLiteral("(technische Fragen)"), {88, 136, 98, 17});
+    // The office's contacts: a line in brackets says what the lines above it are for, in the
+    // normal face, and a little space follows it; the others name people, in bold. The first
+    // five lines keep the names the dialog was designed with.
+    static const char *const kDesignedNames[] = {"StaticText3", "StaticText7", "StaticText6",
+                                                 "StaticText4", "StaticText5"};
+    const QStringList &contacts = windowSettings().contacts;
+    int top = 64;
+    int right = 0;
+    for (qsizetype i = 0; i < contacts.size(); ++i) {
+        const QString &line = contacts.at(i);
+        const bool role = line.startsWith(u'(');
+        const QByteArray name = i < qsizetype(std::size(kDesignedNames))
+                                    ? QByteArray(kDesignedNames[i])
+                                    : "Kontakt" + QByteArray::number(i + 1);
+        QLabel *label = staticText(this, name.constData(), line, {88, top, 0, 17}, !role);
+        right = std::max(right, label->geometry().right());
+        top += 16 + (role ? 8 : 0);
+    }
+    // More or longer contacts than the design had room for widen and lengthen the dialog.
+    const int width = std::max(536, right + 16);
+    const int height = std::max(239, top + 8 + 25 + 6);
+    setFixedSize(width, height);
 
     auto *button = new QPushButton(QStringLiteral("&Schließen"), this);
     button->setObjectName(QStringLiteral("Button1"));
-    button->setGeometry(456, 208, 75, 25);
+    button->setGeometry(width - 80, height - 31, 75, 25);
     button->setAutoDefault(false);
     button->setDefault(true);
     button->setFocus();

@@ -2,6 +2,7 @@
 
 #include "ui/pagelayout.h"
 #include "ui/textmarks.h"
+#include "ui/windowsettings.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -74,9 +75,7 @@ ProjectPage buildProjectPage(QWidget *page)
     };
     label("Label5", QStringLiteral("Die folgenden Angaben entnehmen Sie bitte der WWW-Seite:"),
           {16, 32, 293, 13});
-    QLabel *address = label(
-        "Label6", QStringLiteral("https://www.uni-talbrunn.de/forschungsbericht/kennungen.html"),
-        {16, 48, 365, 13});
+    QLabel *address = label("Label6", windowSettings().universityLink, {16, 48, 365, 13});
     address->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
     const auto code = [&](const char *labelName, const QString &caption, const QRect &labelRect,
