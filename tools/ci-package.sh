@@ -54,6 +54,7 @@ for file in ./usr/bin/lumaverbund ./usr/bin/lumaverbund-cli \
   ./usr/share/man/man1/lumaverbund.1.gz ./usr/share/man/man1/lumaverbund-cli.1.gz \
   ./usr/share/mime/packages/lumaverbund.xml \
   ./usr/share/doc/lumaverbund/copyright ./usr/share/doc/lumaverbund/changelog.gz \
+  ./usr/share/doc/lumaverbund/examples/lumaverbund.conf \
   ./usr/share/lumaverbund/handbuch/de/index.html ./usr/share/lumaverbund/handbuch/en/index.html \
   ./usr/share/lumaverbund/handbuch/handbuch.css; do
   printf '%s\n' "$contents" | grep -q " $file\$" || fail "the package lacks $file"

@@ -7,6 +7,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -257,6 +259,46 @@ private slots:
         QVERIFY(loaded);
         QCOMPARE(loaded->warnings, QStringList());
         QCOMPARE(officeSettingsKeys().size(), 11);
+    }
+
+    // The package's example names every key, commented out: as shipped it changes nothing,
+    // and with the keys taken in it is read without a complaint.
+    void exampleFile()
+    {
+        QFile example(QStringLiteral(LUVE_SOURCE_DIR "/packaging/lumaverbund.conf.example"));
+        QVERIFY(example.open(QIODevice::ReadOnly));
+        const QByteArray shipped = example.readAll();
+        QVERIFY(writeFile(userFile(), shipped));
+        Result<LoadedOfficeSettings> loaded = loadOfficeSettings();
+        QVERIFY(loaded);
+        QCOMPARE(loaded->warnings, QStringList());
+        QCOMPARE(loaded->settings.contacts, officeDefaults().contacts);
+        QCOMPARE(loaded->settings.reportTitle, officeDefaults().reportTitle);
+
+        QByteArray taken;
+        static const QRegularExpression keyLine(u"^;([A-Za-z]+=|    )"_s);
+        for (const QByteArray &line : shipped.split('\n')) {
+            const QString text = QString::fromUtf8(line);
+            taken += (keyLine.match(text).hasMatch() ? line.mid(1) : line) + '\n';
+        }
+        QVERIFY(writeFile(userFile(), taken));
+        QVERIFY(writeFile(QFileInfo(userFile()).absolutePath() + u"/logo.svg"_s,
+                          "<svg xmlns=\"http://www.w3.org/2000/svg\"/>"_ba));
+        QStringList keys = QSettings(userFile(), QSettings::IniFormat).allKeys();
+        QStringList expected = officeSettingsKeys();
+        keys.sort();
+        expected.sort();
+        QCOMPARE(keys, expected);
+        loaded = loadOfficeSettings();
+        QVERIFY(loaded);
+        QCOMPARE(loaded->warnings, QStringList());
+        const OfficeSettings &s = loaded->settings;
+        QCOMPARE(s.contacts, officeDefaults().contacts);
+        QCOMPARE(s.fundingBodies.size(), 6);
+        QCOMPARE(s.reportSubtitle, u"Universität Talbrunn, Berichtsjahr 2026"_s);
+        QCOMPARE(s.footer, u"© 2026 Universität Talbrunn, Dezernat Forschung"_s);
+        QVERIFY(s.logoPath.endsWith(u"/logo.svg"_s));
+        QVERIFY(!s.accessibilityUrl.isEmpty());
     }
 
     void failureCauses_data()
