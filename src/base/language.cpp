@@ -1,5 +1,9 @@
 #include "base/language.h"
 
+#include <QCoreApplication>
+#include <QLibraryInfo>
+#include <QTranslator>
+
 namespace luve {
 
 Language interfaceLanguage()
@@ -16,6 +20,18 @@ QLocale localeFor(Language language)
         break;
     }
     return QLocale(QLocale::German, QLocale::Germany);
+}
+
+void installQtTranslation(QCoreApplication &app, Language language)
+{
+    if (language == Language::English)
+        return; // Qt's own language
+    auto *translator = new QTranslator(&app);
+    if (translator->load(localeFor(language), QStringLiteral("qtbase"), QStringLiteral("_"),
+                         QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(translator);
+    else
+        delete translator;
 }
 
 } // namespace luve

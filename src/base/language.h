@@ -2,6 +2,8 @@
 
 #include <QLocale>
 
+class QCoreApplication;
+
 namespace luve {
 
 // The languages the program speaks. Dates and numbers follow the language, never the machine's
@@ -15,5 +17,10 @@ Language interfaceLanguage();
 
 // Dates and numbers as written in language.
 QLocale localeFor(Language language);
+
+// Qt's own texts (dialog buttons, the command line parser's complaints) in language, when
+// Qt's translations are installed; otherwise they stay English. The translator lives as long
+// as app.
+void installQtTranslation(QCoreApplication &app, Language language);
 
 } // namespace luve

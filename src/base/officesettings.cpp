@@ -69,8 +69,9 @@ QString shownKey(const QString &path)
 QStringList listItems(const QVariant &value)
 {
     QStringList items;
-    const QStringList raw = value.typeId() == QMetaType::QStringList ? value.toStringList()
-                                                                     : QStringList{value.toString()};
+    const QStringList raw = value.typeId() == QMetaType::QStringList
+                                ? value.toStringList()
+                                : QStringList{value.toString()};
     for (const QString &item : raw) {
         const QString line = item.simplified();
         if (!line.isEmpty())

@@ -19,13 +19,13 @@ struct OfficeSettings
     // [Drittmittelgeber]
     QStringList fundingBodies; // Liste
     // [Bericht]
-    QString reportTitle;    // Titel
-    QString reportSubtitle; // Untertitel
-    QString logoPath;       // Logo: a PNG or SVG file; empty: none
-    QString imprintUrl;     // Impressum
-    QString privacyUrl;     // Datenschutz
+    QString reportTitle;      // Titel
+    QString reportSubtitle;   // Untertitel
+    QString logoPath;         // Logo: a PNG or SVG file; empty: none
+    QString imprintUrl;       // Impressum
+    QString privacyUrl;       // Datenschutz
     QString accessibilityUrl; // Barrierefreiheit; empty: no link
-    QString footer;         // Fusszeile: a line at the foot of the site's pages; empty: none
+    QString footer;           // Fusszeile: a line at the foot of the site's pages; empty: none
 };
 
 // The program's own values: the Projekt page's link, the information dialog's contacts and the

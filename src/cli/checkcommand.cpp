@@ -1,4 +1,5 @@
 #include "cli/checkcommand.h"
+#include "base/language.h"
 
 #include "cli/commandtable.h"
 #include "cli/console.h"
@@ -27,6 +28,8 @@ int usageError(const QString &message)
 int runCheckCommand(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
+    // Qt's complaints about the command line, too, in German.
+    luve::installQtTranslation(app, luve::interfaceLanguage());
     QCommandLineParser parser;
     addOptionsOf(parser, QStringLiteral("check"));
     if (!parser.parse(QCoreApplication::arguments()))

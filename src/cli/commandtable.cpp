@@ -34,10 +34,11 @@ const QList<CommandSpec> &commands()
          {}},
         {QStringLiteral("write"),
          QStringLiteral("write JSON -o DATEI [--ersetzen]"),
-         QStringLiteral("Schreibt den Eintrag aus der JSON-Datei JSON (- liest die Standardeingabe)\n"
-                        "wie „Speichern“ in die Projektdatei DATEI. Zeichen, die die Projektdatei\n"
-                        "nicht speichern kann, verhindern das Schreiben; mit --ersetzen werden sie\n"
-                        "wie mit „Ersetzen“ ersetzt (griechische Buchstaben durch ihre Namen)."),
+         QStringLiteral(
+             "Schreibt den Eintrag aus der JSON-Datei JSON (- liest die Standardeingabe)\n"
+             "wie „Speichern“ in die Projektdatei DATEI. Zeichen, die die Projektdatei\n"
+             "nicht speichern kann, verhindern das Schreiben; mit --ersetzen werden sie\n"
+             "wie mit „Ersetzen“ ersetzt (griechische Buchstaben durch ihre Namen)."),
          {option("output"), option("ersetzen")}},
         {QStringLiteral("report"),
          QStringLiteral("report DATEI (-o AUSGABE.pdf | --text)"),
@@ -62,24 +63,27 @@ const QList<CommandSpec> &commands()
          {option("output"), option("title"), option("subtitle"), option("names"),
           option("settings")}},
         {QStringLiteral("table"),
-         QStringLiteral("table PFAD... -o AUSGABE.xlsx|AUSGABE.csv [--excel] [--names TABELLE.csv]"),
-         QStringLiteral("Schreibt die Übersicht der Projekte (mit ihren Stichworten), Personen und\n"
-                        "Veröffentlichungen als Arbeitsmappe oder als drei CSV-Dateien\n"
-                        "(AUSGABE-projekte.csv, AUSGABE-personen.csv,\n"
-                        "AUSGABE-veroeffentlichungen.csv)."),
+         QStringLiteral(
+             "table PFAD... -o AUSGABE.xlsx|AUSGABE.csv [--excel] [--names TABELLE.csv]"),
+         QStringLiteral(
+             "Schreibt die Übersicht der Projekte (mit ihren Stichworten), Personen und\n"
+             "Veröffentlichungen als Arbeitsmappe oder als drei CSV-Dateien\n"
+             "(AUSGABE-projekte.csv, AUSGABE-personen.csv,\n"
+             "AUSGABE-veroeffentlichungen.csv)."),
          {option("output"), option("excel"), option("names")}},
         {QStringLiteral("publications"),
          QStringLiteral("publications DATEI... [--doi DOI] [--orcid ID [--jahr JJJJ]]"),
-         QStringLiteral("Liest Literaturangaben aus BibTeX-, RIS- und CSL-JSON-Dateien, löst DOIs\n"
-                        "auf (über https://doi.org/ oder LUMAVERBUND_DOI_RESOLVER) und liest die\n"
-                        "öffentlichen Werke einer Person bei ORCID (über\n"
-                        "https://pub.orcid.org/v3.0 oder LUMAVERBUND_ORCID_API). Gibt die Zeilen\n"
-                        "der Veröffentlichungen als JSON (UTF-8) aus:\n"
-                        "[[\"Autor(en)\", \"Titel, Erscheinungsort, Jahr\"], ...]. Rückgabewert 0,\n"
-                        "1 wenn sich eine Datei nicht lesen ließ, keine Literaturangabe oder einen\n"
-                        "Fehler enthält (mit Zeile genannt) oder eine DOI sich nicht auflösen ließ\n"
-                        "(dann ohne Zeilen) oder ein Werk bei ORCID nicht (dann mit den übrigen),\n"
-                        "2 bei falschem Aufruf."),
+         QStringLiteral(
+             "Liest Literaturangaben aus BibTeX-, RIS- und CSL-JSON-Dateien, löst DOIs\n"
+             "auf (über https://doi.org/ oder LUMAVERBUND_DOI_RESOLVER) und liest die\n"
+             "öffentlichen Werke einer Person bei ORCID (über\n"
+             "https://pub.orcid.org/v3.0 oder LUMAVERBUND_ORCID_API). Gibt die Zeilen\n"
+             "der Veröffentlichungen als JSON (UTF-8) aus:\n"
+             "[[\"Autor(en)\", \"Titel, Erscheinungsort, Jahr\"], ...]. Rückgabewert 0,\n"
+             "1 wenn sich eine Datei nicht lesen ließ, keine Literaturangabe oder einen\n"
+             "Fehler enthält (mit Zeile genannt) oder eine DOI sich nicht auflösen ließ\n"
+             "(dann ohne Zeilen) oder ein Werk bei ORCID nicht (dann mit den übrigen),\n"
+             "2 bei falschem Aufruf."),
          {option("doi"), option("orcid"), option("jahr")}},
     };
     return table;
@@ -88,34 +92,46 @@ const QList<CommandSpec> &commands()
 const QList<OptionSpec> &options()
 {
     static const QList<OptionSpec> table = {
-        {{QStringLiteral("o"), QStringLiteral("output")}, QStringLiteral("DATEI"),
+        {{QStringLiteral("o"), QStringLiteral("output")},
+         QStringLiteral("DATEI"),
          QStringLiteral("Zieldatei")},
-        {{QStringLiteral("ersetzen")}, QString(),
+        {{QStringLiteral("ersetzen")},
+         QString(),
          QStringLiteral("ersetzt, was die Projektdatei nicht speichern kann")},
         {{QStringLiteral("text")}, QString(), QStringLiteral("gibt den Bericht als Text aus")},
-        {{QStringLiteral("title")}, QStringLiteral("TEXT"),
+        {{QStringLiteral("title")},
+         QStringLiteral("TEXT"),
          QStringLiteral("Titel des Berichts (sonst [Bericht] Titel der Einstellungen,\n"
                         "„Forschungsbericht“)")},
-        {{QStringLiteral("subtitle")}, QStringLiteral("TEXT"),
+        {{QStringLiteral("subtitle")},
+         QStringLiteral("TEXT"),
          QStringLiteral("Untertitel, etwa Universität und Jahr (sonst [Bericht]\n"
                         "Untertitel der Einstellungen)")},
-        {{QStringLiteral("names")}, QStringLiteral("TABELLE.csv"),
+        {{QStringLiteral("names")},
+         QStringLiteral("TABELLE.csv"),
          QStringLiteral("Namen der Fachbereiche und Institute (CSV in UTF-8 mit den\n"
                         "Spalten code,name)")},
-        {{QStringLiteral("settings")}, QStringLiteral("DATEI"),
+        {{QStringLiteral("settings")},
+         QStringLiteral("DATEI"),
          QStringLiteral("Einstellungsdatei, die vor den Einstellungen des Systems und\n"
                         "des Benutzers gilt")},
-        {{QStringLiteral("excel")}, QString(),
+        {{QStringLiteral("excel")},
+         QString(),
          QStringLiteral("CSV für Excel: Semikolon statt Komma, mit UTF-8-Kennung")},
-        {{QStringLiteral("doi")}, QStringLiteral("DOI"),
+        {{QStringLiteral("doi")},
+         QStringLiteral("DOI"),
          QStringLiteral("DOI oder doi.org-Adresse")},
-        {{QStringLiteral("orcid")}, QStringLiteral("ID"),
+        {{QStringLiteral("orcid")},
+         QStringLiteral("ID"),
          QStringLiteral("ORCID iD oder orcid.org-Adresse einer Person")},
-        {{QStringLiteral("jahr")}, QStringLiteral("JJJJ"),
+        {{QStringLiteral("jahr")},
+         QStringLiteral("JJJJ"),
          QStringLiteral("nur die Werke dieses Jahres (mit --orcid)")},
-        {{QStringLiteral("h"), QStringLiteral("help")}, QString(),
+        {{QStringLiteral("h"), QStringLiteral("help")},
+         QString(),
          QStringLiteral("zeigt diese Hilfe")},
-        {{QStringLiteral("v"), QStringLiteral("version")}, QString(),
+        {{QStringLiteral("v"), QStringLiteral("version")},
+         QString(),
          QStringLiteral("zeigt die Version")},
     };
     return table;

@@ -1,4 +1,5 @@
 #include "cli/compilecommand.h"
+#include "base/language.h"
 
 #include "base/officesettings.h"
 #include "base/outputfile.h"
@@ -27,6 +28,8 @@ int runCompileCommand(int argc, char *argv[])
 {
     cli::prepareHeadlessGui();
     QGuiApplication app(argc, argv);
+    // Qt's complaints about the command line, too, in German.
+    luve::installQtTranslation(app, luve::interfaceLanguage());
     QGuiApplication::setApplicationName(QStringLiteral("lumaverbund-cli"));
 
     QCommandLineParser parser;
@@ -68,8 +71,7 @@ int runCompileCommand(int argc, char *argv[])
         return usageError(QStringLiteral("Der Titel (--title) darf nicht leer sein."));
 
     // The settings first: a wrong one is told before any file is read.
-    const Result<LoadedOfficeSettings> settings =
-        loadOfficeSettings(parser.value(settingsOption));
+    const Result<LoadedOfficeSettings> settings = loadOfficeSettings(parser.value(settingsOption));
     if (!settings) {
         printErr(settings.error());
         return kExitFailure;

@@ -2,9 +2,10 @@
 // and for scripted checks. `show` and `write` go through exactly the functions the window's
 // Open and Save use, so what the tool reads and writes is what the window would.
 
+#include "base/failurecause.h"
+#include "base/language.h"
 #include "cli/checkcommand.h"
 #include "cli/commandtable.h"
-#include "base/failurecause.h"
 #include "cli/compilecommand.h"
 #include "cli/console.h"
 #include "cli/publicationscommand.h"
@@ -145,6 +146,10 @@ int main(int argc, char *argv[])
         return luve::cli::runPublicationsCommand(argc, argv);
 
     QCoreApplication app(argc, argv);
+
+    // Qt's complaints about the command line, too, in German.
+
+    luve::installQtTranslation(app, luve::interfaceLanguage());
     QCoreApplication::setApplicationName(QStringLiteral("lumaverbund-cli"));
     QCoreApplication::setApplicationVersion(QStringLiteral(LUVE_VERSION));
 

@@ -1,4 +1,5 @@
 #include "cli/publicationscommand.h"
+#include "base/language.h"
 
 #include "cli/commandtable.h"
 #include "cli/console.h"
@@ -60,6 +61,8 @@ bool addOrcidWorks(const QString &orcid, const QString &year, QList<Reference> &
 int runPublicationsCommand(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
+    // Qt's complaints about the command line, too, in German.
+    luve::installQtTranslation(app, luve::interfaceLanguage());
     QCommandLineParser parser;
     addOptionsOf(parser, QStringLiteral("publications"));
     const QCommandLineOption doiOption = option(QStringLiteral("doi"));

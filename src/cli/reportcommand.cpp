@@ -1,4 +1,5 @@
 #include "cli/reportcommand.h"
+#include "base/language.h"
 
 #include "cli/commandtable.h"
 #include "cli/console.h"
@@ -30,6 +31,8 @@ int runReportCommand(int argc, char *argv[])
 {
     cli::prepareHeadlessGui();
     QGuiApplication app(argc, argv);
+    // Qt's complaints about the command line, too, in German.
+    luve::installQtTranslation(app, luve::interfaceLanguage());
     QGuiApplication::setApplicationName(QStringLiteral("lumaverbund-cli"));
 
     QCommandLineParser parser;

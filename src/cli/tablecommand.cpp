@@ -1,4 +1,5 @@
 #include "cli/tablecommand.h"
+#include "base/language.h"
 
 #include "base/outputfile.h"
 #include "base/xmltext.h"
@@ -78,11 +79,10 @@ std::array<Table, 3> emptyTables(bool withNames)
     return {{
         {QStringLiteral("Projekte"),
          QStringLiteral("projekte"),
-         codes + QStringList{QStringLiteral("Projektname"), QStringLiteral("Drittmittelgeber"),
-                             QStringLiteral("Wissenschaftler"),
-                             QStringLiteral("Veröffentlichungen"),
-                             QStringLiteral("Beschreibung (Zeichen)"),
-                             QStringLiteral("Stichworte")},
+         codes +
+             QStringList{QStringLiteral("Projektname"), QStringLiteral("Drittmittelgeber"),
+                         QStringLiteral("Wissenschaftler"), QStringLiteral("Veröffentlichungen"),
+                         QStringLiteral("Beschreibung (Zeichen)"), QStringLiteral("Stichworte")},
          {}},
         {QStringLiteral("Personen"),
          QStringLiteral("personen"),
@@ -302,6 +302,8 @@ Result<void> writeCsv(const std::array<Table, 3> &tables, const QString &out, Cs
 int runTableCommand(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
+    // Qt's complaints about the command line, too, in German.
+    luve::installQtTranslation(app, luve::interfaceLanguage());
     QCommandLineParser parser;
     addOptionsOf(parser, QStringLiteral("table"));
     const QCommandLineOption outputOption = option(QStringLiteral("output"));
@@ -364,7 +366,8 @@ int runTableCommand(int argc, char *argv[])
         return kExitFailure;
     }
 
-    const Result<void> written = xlsx ? writeWorkbook(tables, out) : writeCsv(tables, out, csvStyle);
+    const Result<void> written =
+        xlsx ? writeWorkbook(tables, out) : writeCsv(tables, out, csvStyle);
     if (!written) {
         printErr(written.error());
         return kExitFailure;

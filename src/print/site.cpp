@@ -463,9 +463,8 @@ Result<void> runPagefind(const QString &program, const QDir &folder)
     pagefind.start();
     if (!pagefind.waitForStarted()) {
         return Error{QStringLiteral("Pagefind („%1“) ließ sich nicht starten: %2")
-                         .arg(nativePath(program),
-                                               QStringLiteral("das Programm fehlt oder lässt "
-                                                              "sich nicht ausführen"))};
+                         .arg(nativePath(program), QStringLiteral("das Programm fehlt oder lässt "
+                                                                  "sich nicht ausführen"))};
     }
     if (!pagefind.waitForFinished(kPagefindTimeoutMs)) {
         pagefind.kill();

@@ -1,5 +1,6 @@
 #include "ui/startup.h"
 
+#include "base/language.h"
 #include "document/entrydocument.h"
 #include "document/recovery.h"
 #include "ui/dialogs.h"
@@ -24,13 +25,7 @@ constexpr int kDiscardChoice = 1;
 
 void installGermanTranslations(QApplication &app)
 {
-    // The translator lives as long as the application.
-    auto *translator = new QTranslator(&app);
-    if (translator->load(QLocale(QLocale::German, QLocale::Germany), QStringLiteral("qtbase"),
-                         QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QCoreApplication::installTranslator(translator);
-    else
-        delete translator;
+    installQtTranslation(app, Language::German);
 }
 
 bool offerRecoveryCopies(QWidget *parent, EntryDocument &document,

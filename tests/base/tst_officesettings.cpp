@@ -28,9 +28,10 @@ bool writeFile(const QString &path, const QByteArray &bytes)
 }
 
 // The smallest PNG file: its signature and a header.
-const QByteArray kPng = QByteArray::fromHex("89504e470d0a1a0a0000000d49484452000000010000000108060000"
-                                            "001f15c4890000000a49444154789c63000100000500010d0a2db4"
-                                            "0000000049454e44ae426082");
+const QByteArray kPng =
+    QByteArray::fromHex("89504e470d0a1a0a0000000d49484452000000010000000108060000"
+                        "001f15c4890000000a49444154789c63000100000500010d0a2db4"
+                        "0000000049454e44ae426082");
 
 } // namespace
 
@@ -55,9 +56,10 @@ private slots:
 
     void filesInOrderOfWeight()
     {
-        QCOMPARE(officeSettingsFiles(),
-                 QStringList({systemFile(), m_dir.filePath(u"elsewhere/Lumaverbund/lumaverbund.conf"_s),
-                              userFile()}));
+        QCOMPARE(
+            officeSettingsFiles(),
+            QStringList({systemFile(), m_dir.filePath(u"elsewhere/Lumaverbund/lumaverbund.conf"_s),
+                         userFile()}));
         qputenv("XDG_CONFIG_DIRS", "");
         qputenv("XDG_CONFIG_HOME", "relative/path");
         QCOMPARE(officeSettingsFiles(),
@@ -100,12 +102,14 @@ private slots:
             << "[Bericht]\nTitel=Benutzer"_ba << QByteArray() << u"Benutzer"_s
             << u"https://uni.example/k"_s << QString();
         QTest::newRow("command line over both")
-            << "[Bericht]\nTitel=System"_ba << "[Bericht]\nTitel=Benutzer"_ba
+            << "[Bericht]\nTitel=System"_ba
+            << "[Bericht]\nTitel=Benutzer"_ba
             << "[Bericht]\nTitel=  Forschungsbericht   2026 "_ba << u"Forschungsbericht 2026"_s
             << defaultLink << QString();
         QTest::newRow("empty value is the program's own")
-            << "[Bericht]\nTitel=System"_ba << "[Bericht]\nTitel="_ba << QByteArray()
-            << u"Forschungsbericht"_s << defaultLink << QString();
+            << "[Bericht]\nTitel=System"_ba
+            << "[Bericht]\nTitel="_ba << QByteArray() << u"Forschungsbericht"_s << defaultLink
+            << QString();
         QTest::newRow("unknown key")
             << "[Bericht]\nTitel=System\nTitle=Report"_ba << QByteArray() << QByteArray()
             << u"System"_s << defaultLink << u"Unbekannter Schlüssel „[Bericht] Title“"_s;
@@ -118,7 +122,8 @@ private slots:
         QTest::newRow("link not http")
             << "[Hochschule]\nLink=https://uni.example/k"_ba
             << "[Hochschule]\nLink=ftp://uni.example/k"_ba << QByteArray() << u"Forschungsbericht"_s
-            << u"https://uni.example/k"_s << u"[Hochschule] Link: „ftp://uni.example/k“ ist keine Adresse mit"_s;
+            << u"https://uni.example/k"_s
+            << u"[Hochschule] Link: „ftp://uni.example/k“ ist keine Adresse mit"_s;
         QTest::newRow("link without host")
             << QByteArray() << QByteArray() << "[Hochschule]\nLink=https://"_ba
             << u"Forschungsbericht"_s << defaultLink << u"ist keine gültige Adresse"_s;
@@ -149,7 +154,8 @@ private slots:
             QCOMPARE(loaded->warnings, QStringList());
         } else {
             QCOMPARE(loaded->warnings.size(), 1);
-            QVERIFY2(loaded->warnings.first().contains(warning), qPrintable(loaded->warnings.first()));
+            QVERIFY2(loaded->warnings.first().contains(warning),
+                     qPrintable(loaded->warnings.first()));
             // The warning names the file it comes from.
             QVERIFY(loaded->warnings.first().startsWith(QDir::toNativeSeparators(m_dir.path())));
         }
@@ -162,8 +168,7 @@ private slots:
         const Result<LoadedOfficeSettings> loaded = loadOfficeSettings(missing);
         QVERIFY(!loaded);
         QCOMPARE(loaded.error(), u"Die Einstellungsdatei „%1“ kann nicht gelesen werden: die "
-                                 "Datei existiert nicht."_s
-                                     .arg(QDir::toNativeSeparators(missing)));
+                                 "Datei existiert nicht."_s.arg(QDir::toNativeSeparators(missing)));
         // A folder is no settings file either.
         QVERIFY(!loadOfficeSettings(m_dir.path()));
     }
@@ -183,15 +188,15 @@ private slots:
 
     void lists()
     {
-        QVERIFY(writeFile(userFile(),
-                          "[Info]\n"
-                          "Kontakte=\"Frau Dr. A. Berg, Tel.: 12-34, EMail: berg@uni.example\", \\\n"
-                          "    (Fragen zum Inhalt)\n"
-                          "[Drittmittelgeber]\n"
-                          "Liste=DFG\n"
-                          "[Bericht]\n"
-                          "Fusszeile=© Universität Talbrunn, Präsidium\n"
-                          "Impressum=\"https://uni.example/impressum;jsessionid=1\"\n"_ba));
+        QVERIFY(writeFile(
+            userFile(), "[Info]\n"
+                        "Kontakte=\"Frau Dr. A. Berg, Tel.: 12-34, EMail: berg@uni.example\", \\\n"
+                        "    (Fragen zum Inhalt)\n"
+                        "[Drittmittelgeber]\n"
+                        "Liste=DFG\n"
+                        "[Bericht]\n"
+                        "Fusszeile=© Universität Talbrunn, Präsidium\n"
+                        "Impressum=\"https://uni.example/impressum;jsessionid=1\"\n"_ba));
         const Result<LoadedOfficeSettings> loaded = loadOfficeSettings();
         QVERIFY(loaded);
         QCOMPARE(loaded->warnings, QStringList());
@@ -209,12 +214,13 @@ private slots:
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QString>("warning");
         QTest::newRow("png") << u"logo.png"_s << kPng << QString();
-        QTest::newRow("svg") << u"logo.svg"_s
-                             << "<?xml version=\"1.0\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\" "
-                                "width=\"1\" height=\"1\"/>\n"_ba
-                             << QString();
-        QTest::newRow("gif named png") << u"logo.png"_s << "GIF89a\x01\x00\x01\x00"_ba
-                                       << u"ist kein PNG- oder SVG-Bild"_s;
+        QTest::newRow("svg")
+            << u"logo.svg"_s
+            << "<?xml version=\"1.0\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\" "
+               "width=\"1\" height=\"1\"/>\n"_ba
+            << QString();
+        QTest::newRow("gif named png")
+            << u"logo.png"_s << "GIF89a\x01\x00\x01\x00"_ba << u"ist kein PNG- oder SVG-Bild"_s;
         QTest::newRow("missing") << u"logo.png"_s << QByteArray() << u"existiert nicht"_s;
     }
 
@@ -237,7 +243,8 @@ private slots:
             QCOMPARE(loaded->warnings.size(), 1);
             QVERIFY2(loaded->warnings.first().contains(u"[Bericht] Logo: "_s + u"die Datei"_s),
                      qPrintable(loaded->warnings.first()));
-            QVERIFY2(loaded->warnings.first().contains(warning), qPrintable(loaded->warnings.first()));
+            QVERIFY2(loaded->warnings.first().contains(warning),
+                     qPrintable(loaded->warnings.first()));
             QVERIFY(loaded->settings.logoPath.isEmpty());
         }
     }
@@ -311,12 +318,15 @@ private slots:
         QTest::newRow("no such file") << ENOENT << read << u"die Datei existiert nicht"_s;
         QTest::newRow("no such folder") << ENOENT << write << u"der Ordner existiert nicht"_s;
         QTest::newRow("read permission") << EACCES << read << u"keine Berechtigung zum Lesen"_s;
-        QTest::newRow("write permission") << EACCES << write << u"keine Berechtigung zum Schreiben"_s;
+        QTest::newRow("write permission")
+            << EACCES << write << u"keine Berechtigung zum Schreiben"_s;
         QTest::newRow("no space") << ENOSPC << write << u"kein Platz mehr auf dem Datenträger"_s;
         QTest::newRow("read-only") << EROFS << write << u"der Datenträger ist schreibgeschützt"_s;
         QTest::newRow("is a directory") << EISDIR << read << u"dort steht ein Ordner"_s;
-        QTest::newRow("not a directory") << ENOTDIR << read << u"ein Teil des Pfades ist kein Ordner"_s;
-        QTest::newRow("anything else") << EXDEV << write << u"Fehler Nr. %1 des Betriebssystems"_s.arg(EXDEV);
+        QTest::newRow("not a directory")
+            << ENOTDIR << read << u"ein Teil des Pfades ist kein Ordner"_s;
+        QTest::newRow("anything else")
+            << EXDEV << write << u"Fehler Nr. %1 des Betriebssystems"_s.arg(EXDEV);
     }
 
     void failureCauses()
