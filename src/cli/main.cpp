@@ -164,8 +164,12 @@ int main(int argc, char *argv[])
     luve::cli::addOptionsOf(parser, QStringLiteral("write"));
     parser.addPositionalArgument(QStringLiteral("befehl"), luve::cli::commandNames());
 
-    if (!parser.parse(QCoreApplication::arguments()))
+    if (!parser.parse(QCoreApplication::arguments())) {
+        const QString command = argc >= 2 ? QString::fromLocal8Bit(argv[1]) : QString();
+        if (command == QStringLiteral("show") || command == QStringLiteral("write"))
+            return luve::cli::usageError(parser.errorText(), luve::cli::usageOf(command));
         return usageError(parser.errorText());
+    }
     if (parser.isSet(helpOption)) {
         printOut(luve::cli::helpText().toUtf8());
         return 0;

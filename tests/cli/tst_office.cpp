@@ -309,6 +309,18 @@ private slots:
     void tableCsvGuardsFormulasAfterATab();
 
     void helpNamesEveryCommand();
+    void everyOptionIsTakenByItsCommand_data();
+    void everyOptionIsTakenByItsCommand();
+
+    void compileCreatesTheOutputFolder_data();
+    void compileCreatesTheOutputFolder();
+    void compileTakesTheSettings();
+    void tableNamesAndExcel();
+    void germanDatesOnACLocale();
+    void quietStartWithoutARuntimeFolder_data();
+    void quietStartWithoutARuntimeFolder();
+    void germanCauses_data();
+    void germanCauses();
 
     void progressOnlyOnATerminal_data();
     void progressOnlyOnATerminal();
@@ -937,6 +949,18 @@ void TestOffice::compileUsage_data()
     QTest::newRow("empty title") << QStringList{office(u"Lu07abcd12.txt"_s), u"-o"_s,
                                                 u"OUT/nie-geschrieben.pdf"_s, u"--title"_s, u" "_s}
                                  << 2;
+    QTest::newRow("missing settings file")
+        << QStringList{office(u"Lu07abcd12.txt"_s), u"-o"_s, u"OUT/nie-geschrieben.pdf"_s,
+                       u"--settings"_s, u"OUT/fehlt.conf"_s}
+        << 1;
+    QTest::newRow("settings twice") << QStringList{office(u"Lu07abcd12.txt"_s),
+                                                   u"-o"_s,
+                                                   u"OUT/nie-geschrieben.pdf"_s,
+                                                   u"--settings"_s,
+                                                   u"OUT/a.conf"_s,
+                                                   u"--settings"_s,
+                                                   u"OUT/b.conf"_s}
+                                    << 2;
 }
 
 void TestOffice::compileUsage()
@@ -1048,10 +1072,10 @@ print([r[7] for r in p.iter_rows(min_row=2, values_only=True)][-1])
 )"_s;
     const QStringList lines = python(script, {xlsx}).split(u'\n');
     const QStringList expected = {
-        u"Projekte 10 A2 A1:J11"_s,
+        u"Projekte 10 A2 A1:K11"_s,
         u"Fachbereich|Institut|Arbeitsbereich|Projektnummer|Projektname|Drittmittelgeber|"
-        "Wissenschaftler|Veröffentlichungen|Beschreibung (Zeichen)"_s,
-        u"07|ab||12345|Lange Nummer||0|0|5"_s,
+        "Wissenschaftler|Veröffentlichungen|Beschreibung (Zeichen)|Stichworte"_s,
+        u"07|ab||12345|Lange Nummer||0|0|5|"_s,
         u"Personen 7 A2 A1:I8"_s,
         u"Fachbereich|Institut|Arbeitsbereich|Projektnummer|Titel|Vorname|Nachname|Ggf. 2. Titel"_s,
         u"07|ab|cd|12|Prof. Dr.|Hans|Müller|"_s,
@@ -1116,7 +1140,7 @@ for name in sys.argv[1:]:
     // Values come back whole through the quoting; one a spreadsheet would run as a formula is
     // guarded by an apostrophe.
     const QStringList expected = {
-        u"10 07|ab|cd|13|Kopie||0|0|6"_s,
+        u"10 07|ab|cd|13|Kopie||0|0|6|"_s,
         u"7 09|aa|aa|05||Eve|\"><img src=x onerror=alert(4)>|'=HYPERLINK(\"http://x\";\"klick\")"_s,
         u"6 09|aa|aa|05|<b onmouseover=alert(5)>|\"><img src=x onerror=alert(6)>"_s,
     };
@@ -1154,6 +1178,274 @@ void TestOffice::helpNamesEveryCommand()
         QVERIFY2(run.out.contains(u"lumaverbund-cli "_s + QLatin1StringView(command) + u' '),
                  command);
     }
+}
+
+// Each option of each command, as the command's own usage line and the help name it; the
+// command takes it (an unknown option is a usage error with exit status 2 and Qt's complaint).
+void TestOffice::everyOptionIsTakenByItsCommand_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("option");
+    const QString entry = office(u"Lu07abcd12.txt"_s);
+    QTest::newRow("write --ersetzen")
+        << QStringList{u"write"_s, u"fehlt.json"_s, u"-o"_s, u"OUT/x.txt"_s, u"--ersetzen"_s}
+        << u"--ersetzen"_s;
+    QTest::newRow("report --text") << QStringList{u"report"_s, entry, u"--text"_s} << u"--text"_s;
+    QTest::newRow("compile --title")
+        << QStringList{u"compile"_s, entry, u"-o"_s, u"OUT/b.html"_s, u"--title"_s, u"T"_s}
+        << u"--title"_s;
+    QTest::newRow("compile --subtitle")
+        << QStringList{u"compile"_s, entry, u"-o"_s, u"OUT/b.html"_s, u"--subtitle"_s, u"U"_s}
+        << u"--subtitle"_s;
+    QTest::newRow("compile --names")
+        << QStringList{u"compile"_s,    entry,        u"-o"_s,
+                       u"OUT/b.html"_s, u"--names"_s, u"OUT/namen.csv"_s}
+        << u"--names"_s;
+    QTest::newRow("compile --settings")
+        << QStringList{u"compile"_s,    entry,           u"-o"_s,
+                       u"OUT/b.html"_s, u"--settings"_s, u"OUT/leer.conf"_s}
+        << u"--settings"_s;
+    QTest::newRow("table --names")
+        << QStringList{u"table"_s, entry, u"-o"_s, u"OUT/t.csv"_s, u"--names"_s, u"OUT/namen.csv"_s}
+        << u"--names"_s;
+    QTest::newRow("table --excel")
+        << QStringList{u"table"_s, entry, u"-o"_s, u"OUT/t.csv"_s, u"--excel"_s} << u"--excel"_s;
+}
+
+void TestOffice::everyOptionIsTakenByItsCommand()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, option);
+    QTemporaryDir dir;
+    QVERIFY(luvetest::writeAll(dir.filePath(u"namen.csv"_s), "code,name\n07,Chemie\n"));
+    QVERIFY(luvetest::writeAll(dir.filePath(u"leer.conf"_s), "; nichts\n"));
+    for (QString &argument : arguments) {
+        if (argument.startsWith(u"OUT/"_s))
+            argument = dir.filePath(argument.mid(4));
+    }
+    const CliRun run = runCli(arguments);
+    QVERIFY2(run.exitCode != 2, qPrintable(run.err));
+    const CliRun help = runCli({u"--help"_s});
+    QVERIFY2(help.out.contains(u"\n  "_s + option), qPrintable(option));
+    // The usage a wrong call shows names it too.
+    const CliRun wrong = runCli({arguments.first(), u"--gibt-es-nicht"_s});
+    QCOMPARE(wrong.exitCode, 2);
+    QVERIFY2(wrong.err.contains(u"Unbekannte Option"_s), qPrintable(wrong.err));
+    const QString usage = wrong.err.section(u"Aufruf: "_s, 1);
+    QVERIFY2(usage.contains(option), qPrintable(wrong.err));
+}
+
+void TestOffice::compileCreatesTheOutputFolder_data()
+{
+    QTest::addColumn<QString>("output");
+    QTest::addColumn<QString>("made");
+    QTest::newRow("pdf") << u"neu/tiefer/bericht.pdf"_s << u"neu/tiefer/bericht.pdf"_s;
+    QTest::newRow("html") << u"neu/tiefer/bericht.html"_s << u"neu/tiefer/bericht.html"_s;
+    QTest::newRow("site") << u"neu/tiefer/seiten/"_s << u"neu/tiefer/seiten/index.html"_s;
+}
+
+void TestOffice::compileCreatesTheOutputFolder()
+{
+    QFETCH(QString, output);
+    QFETCH(QString, made);
+    QTemporaryDir dir;
+    const CliRun run =
+        runCli({u"compile"_s, office(u"Lu07abcd12.txt"_s), u"-o"_s, dir.filePath(output)});
+    QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+    QVERIFY(QFileInfo(dir.filePath(made)).isFile());
+}
+
+// The settings file's title and subtitle stand on the book, the command line's over them; what
+// is wrong in the file is told and the rest is used.
+void TestOffice::compileTakesTheSettings()
+{
+    QTemporaryDir dir;
+    const QString settings = dir.filePath(u"buero.conf"_s);
+    QVERIFY(luvetest::writeAll(settings, "[Bericht]\n"
+                                         "Titel=Forschungsbericht 2026\n"
+                                         "Untertitel=\"Universität Talbrunn, Berichtsjahr 2026\"\n"
+                                         "Impressum=ftp://uni.example/impressum\n"
+                                         "Fußzeile=falsch geschrieben\n"));
+    const QString html = dir.filePath(u"bericht.html"_s);
+    CliRun run = runCli(
+        {u"compile"_s, office(u"Lu07abcd12.txt"_s), u"-o"_s, html, u"--settings"_s, settings});
+    QCOMPARE(run.exitCode, 0);
+    QString text = QString::fromUtf8(luvetest::readAll(html));
+    QVERIFY(text.contains(u"<h1>Forschungsbericht 2026</h1>"_s));
+    QVERIFY(text.contains(u"Universität Talbrunn, Berichtsjahr 2026"_s));
+    const QStringList warnings = run.err.split(u'\n', Qt::SkipEmptyParts);
+    QCOMPARE(warnings.size(), 2);
+    const QString shown = QDir::toNativeSeparators(settings);
+    QVERIFY2(warnings.at(0).startsWith(u"Warnung: "_s + shown + u": "_s), qPrintable(run.err));
+    QVERIFY2(run.err.contains(u"[Bericht] Impressum: „ftp://uni.example/impressum“"_s),
+             qPrintable(run.err));
+    QVERIFY2(run.err.contains(u"Unbekannter Schlüssel"_s), qPrintable(run.err));
+
+    // The user's own file counts too, and the command line wins over every file.
+    QVERIFY(QDir().mkpath(dir.filePath(u"config/Lumaverbund"_s)));
+    QVERIFY(luvetest::writeAll(dir.filePath(u"config/Lumaverbund/lumaverbund.conf"_s),
+                               "[Bericht]\nTitel=Vom Benutzer\nUntertitel=Zweite Zeile\n"));
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(u"XDG_CONFIG_HOME"_s, dir.filePath(u"config"_s));
+    luvetest::ProgramRun ran = luvetest::runProgram(
+        {u"compile"_s, office(u"Lu07abcd12.txt"_s), u"-o"_s, html, u"--subtitle"_s, u"Eigen"_s},
+        env);
+    QCOMPARE(ran.exitCode, 0);
+    text = QString::fromUtf8(luvetest::readAll(html));
+    QVERIFY(text.contains(u"<h1>Vom Benutzer</h1>"_s));
+    QVERIFY(text.contains(u"Eigen"_s));
+    QVERIFY(!text.contains(u"Zweite Zeile"_s));
+    ran = luvetest::runProgram({u"compile"_s, office(u"Lu07abcd12.txt"_s), u"-o"_s, html,
+                                u"--title"_s, u"Von der Befehlszeile"_s, u"--settings"_s, settings},
+                               env);
+    QCOMPARE(ran.exitCode, 0);
+    QVERIFY(
+        QString::fromUtf8(luvetest::readAll(html)).contains(u"<h1>Von der Befehlszeile</h1>"_s));
+}
+
+void TestOffice::tableNamesAndExcel()
+{
+    QTemporaryDir dir;
+    const QString names = dir.filePath(u"namen.csv"_s);
+    QVERIFY(
+        luvetest::writeAll(names, "code,name\n07,Chemie\n07 ab,\"Anorganische Chemie; Nord\"\n"));
+    const QString csv = dir.filePath(u"t.csv"_s);
+    const CliRun run = runCli({u"table"_s, office(u"Lu07abcd12.txt"_s), office(u"Lu08efgh01.txt"_s),
+                               u"-o"_s, csv, u"--excel"_s, u"--names"_s, names});
+    QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+    const QByteArray bytes = luvetest::readAll(dir.filePath(u"t-projekte.csv"_s));
+    // German Excel opens it with a double-click: UTF-8 with its mark, semicolons, CRLF.
+    QVERIFY(bytes.startsWith("\xEF\xBB\xBF"
+                             "Datei;Fachbereich;Institut;Arbeitsbereich;"
+                             "Projektnummer;Fachbereichsname;Institutsname;Projektname;"));
+    QVERIFY(bytes.contains("Stichworte\r\n"));
+    const QStringList lines = QString::fromUtf8(bytes.mid(3)).split(u"\r\n"_s, Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 3);
+    // The keywords in one cell, quoted where they hold the separator.
+    QVERIFY2(lines.at(1).endsWith(u";07;ab;cd;12;Chemie;\"Anorganische Chemie; Nord\";"
+                                  "Katalyse an Oberflächen;DFG;1;1;51;\"Katalyse; Oberflächen\""_s),
+             qPrintable(lines.at(1)));
+    // A unit the table doesn't name gets empty cells.
+    QVERIFY2(lines.at(2).endsWith(u";08;ef;gh;01;;;Grenzflächen;;1;1;13;Grenzflächen"_s),
+             qPrintable(lines.at(2)));
+    // The people's and the publications' files name the units too.
+    QVERIFY(luvetest::readAll(dir.filePath(u"t-personen.csv"_s)).contains(";Chemie;"));
+
+    // Excel opens a workbook as it is; --excel is for CSV.
+    const CliRun xlsx = runCli({u"table"_s, office(u"Lu07abcd12.txt"_s), u"-o"_s,
+                                dir.filePath(u"t.xlsx"_s), u"--excel"_s});
+    QCOMPARE(xlsx.exitCode, 2);
+    QVERIFY(!QFile::exists(dir.filePath(u"t.xlsx"_s)));
+}
+
+// A server running with C or POSIX still writes German dates: the report's first line, the
+// project file's header and the book.
+void TestOffice::germanDatesOnACLocale()
+{
+    const QDate today = QDate::currentDate();
+    CliRun run = runCli({u"report"_s, office(u"Lu07abcd12.txt"_s), u"--text"_s}, QString(), u"C"_s);
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.out.section(u'\n', 0, 0), u"Lumaverbund "_s + today.toString(u"dd.MM.yy"_s));
+
+    QTemporaryDir dir;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(u"LC_ALL"_s, u"POSIX"_s);
+    env.insert(u"LANG"_s, u"POSIX"_s);
+    env.insert(u"SOURCE_DATE_EPOCH"_s, u"1797512497"_s); // 17.12.2026 13:01:37 UTC
+    env.insert(u"TZ"_s, u"Europe/Berlin"_s);
+    const luvetest::ProgramRun shown =
+        luvetest::runProgram({u"show"_s, office(u"Lu07abcd12.txt"_s)}, env);
+    QCOMPARE(shown.exitCode, 0);
+    QVERIFY(luvetest::writeAll(dir.filePath(u"e.json"_s), shown.out));
+    const QString written = dir.filePath(u"Lu07abcd12.txt"_s);
+    const luvetest::ProgramRun wrote =
+        luvetest::runProgram({u"write"_s, dir.filePath(u"e.json"_s), u"-o"_s, written}, env);
+    QCOMPARE(wrote.exitCode, 0);
+    QVERIFY(luvetest::readAll(written).startsWith(
+        "<!--- Erstellt mit LuVe (1.2.1) am 17.12.2026 14:01:37 --->\r\n"));
+
+    const QString html = dir.filePath(u"b.html"_s);
+    run = runCli({u"compile"_s, office(u"Lu07abcd12.txt"_s), u"-o"_s, html}, QString(), u"C"_s);
+    QCOMPARE(run.exitCode, 0);
+    QVERIFY(QString::fromUtf8(luvetest::readAll(html)).contains(germanDate(today)));
+}
+
+// In cron or over ssh there is no runtime folder; the tool says nothing of it.
+void TestOffice::quietStartWithoutARuntimeFolder_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    const QString entry = office(u"Lu07abcd12.txt"_s);
+    QTest::newRow("report") << QStringList{u"report"_s, entry, u"--text"_s};
+    QTest::newRow("compile") << QStringList{u"compile"_s, entry, u"-o"_s, u"OUT/b.pdf"_s};
+    QTest::newRow("check") << QStringList{u"check"_s, entry};
+    QTest::newRow("table") << QStringList{u"table"_s, entry, u"-o"_s, u"OUT/t.csv"_s};
+    QTest::newRow("show") << QStringList{u"show"_s, entry};
+}
+
+void TestOffice::quietStartWithoutARuntimeFolder()
+{
+    QFETCH(QStringList, arguments);
+    QTemporaryDir dir;
+    for (QString &argument : arguments) {
+        if (argument.startsWith(u"OUT/"_s))
+            argument = dir.filePath(argument.mid(4));
+    }
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(u"XDG_RUNTIME_DIR"_s);
+    env.remove(u"QT_QPA_PLATFORM"_s);
+    env.remove(u"DISPLAY"_s);
+    env.remove(u"WAYLAND_DISPLAY"_s);
+    env.insert(u"LC_ALL"_s, u"C"_s);
+    env.insert(u"TMPDIR"_s, dir.path());
+    const luvetest::ProgramRun run = luvetest::runProgram(arguments, env);
+    QCOMPARE(run.exitCode, 0);
+    // Only what the command itself has to say (check's summary), nothing from Qt.
+    const QString err = QString::fromUtf8(run.err);
+    for (const char *noise : {"XDG_RUNTIME_DIR", "QStandardPaths", "qt.", "QFont"})
+        QVERIFY2(!err.contains(QLatin1StringView(noise)), qPrintable(err));
+    QVERIFY2(err.isEmpty() || arguments.first() == u"check"_s, qPrintable(err));
+    // The private runtime folder goes with the run.
+    QVERIFY(QDir(dir.path()).entryList({u"lumaverbund-*"_s}, QDir::Dirs | QDir::Hidden).isEmpty());
+}
+
+// Causes in German, never the system's English text.
+void TestOffice::germanCauses_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("no such file") << QStringList{u"report"_s, u"OUT/fehlt.txt"_s, u"--text"_s}
+                                  << u"kann nicht geöffnet werden: die Datei existiert nicht"_s;
+    QTest::newRow("is a directory")
+        << QStringList{u"show"_s, u"OUT/"_s} << u"dort steht ein Ordner"_s;
+    QTest::newRow("not a directory") << QStringList{u"compile"_s, office(u"Lu07abcd12.txt"_s),
+                                                    u"-o"_s, u"OUT/datei/bericht.pdf"_s}
+                                     << u"ein Teil des Pfades ist kein Ordner"_s;
+    QTest::newRow("JSON missing") << QStringList{u"write"_s, u"OUT/fehlt.json"_s, u"-o"_s,
+                                                 u"OUT/x.txt"_s}
+                                  << u"die Datei existiert nicht"_s;
+    QTest::newRow("settings missing")
+        << QStringList{u"compile"_s,    office(u"Lu07abcd12.txt"_s), u"-o"_s, u"OUT/b.pdf"_s,
+                       u"--settings"_s, u"OUT/fehlt.conf"_s}
+        << u"Die Einstellungsdatei „OUT/fehlt.conf“ kann nicht gelesen werden: die Datei "
+           "existiert nicht."_s;
+}
+
+void TestOffice::germanCauses()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, message);
+    QTemporaryDir dir;
+    QVERIFY(luvetest::writeAll(dir.filePath(u"datei"_s), "kein Ordner"));
+    for (QString &argument : arguments) {
+        if (argument.startsWith(u"OUT/"_s))
+            argument = dir.filePath(argument.mid(4));
+    }
+    message.replace(u"OUT/"_s, dir.path() + u'/');
+    const CliRun run = runCli(arguments, QString(), u"C"_s);
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY2(run.err.contains(message), qPrintable(run.err));
+    for (const char *english : {"No such", "directory", "denied", "Is a", "Not a"})
+        QVERIFY2(!run.err.contains(QLatin1StringView(english)), qPrintable(run.err));
 }
 
 // Long runs tell a terminal how far they are; a pipe or a log file gets nothing of it.

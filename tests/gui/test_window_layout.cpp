@@ -1,5 +1,6 @@
 // The main window's controls as the user meets them: names, captions, the code fields'
-// typing limit, the funding body list, Tab order, resizing, and the information dialog.
+// typing limit, the funding body list, Tab order, resizing, and the information dialog; the
+// link, the funding list and the contacts the office's settings give.
 
 #include "test_window_helpers.h"
 
@@ -7,6 +8,7 @@
 #include "ui/infof.h"
 #include "ui/startup.h"
 #include "ui/stringgrid.h"
+#include "ui/windowsettings.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -18,6 +20,7 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTabWidget>
 
 #include <memory>
@@ -414,6 +417,52 @@ private slots:
         QLocale::setDefault(before);
         QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"),
                  QStringLiteral("Abbrechen"));
+    }
+
+    // The office's settings give the Projekt page's link, the funding list and the contacts;
+    // more contacts than the design had room for make the dialog grow.
+    void officeSettingsInTheWindow()
+    {
+        luve::OfficeSettings office = luve::officeDefaults();
+        office.universityLink = QStringLiteral("https://www.uni-nordstadt.example/kennungen");
+        office.fundingBodies = {QStringLiteral("DFG"), QStringLiteral("Land Nordstadt")};
+        office.contacts = {QStringLiteral("Frau A. Berg, Tel.: 12-34, EMail: berg@uni.example"),
+                           QStringLiteral("(Fragen zum Inhalt)")};
+        for (int i = 0; i < 10; ++i)
+            office.contacts.append(QStringLiteral("Herr B. Nummer%1, Tel.: 12-%1, EMail: "
+                                                  "b%1@uni-nordstadt-mit-langem-namen.example")
+                                       .arg(i));
+        office.contacts.append(QStringLiteral("(technische Fragen)"));
+        luve::setWindowSettings(office);
+        const auto restore = qScopeGuard([] { luve::setWindowSettings(luve::officeDefaults()); });
+        w = std::make_unique<TForm1>();
+        w->show();
+
+        FIND(link, QLabel, w.get(), "Label6");
+        QCOMPARE(link->text(), office.universityLink);
+        FIND(funding, QComboBox, w.get(), "drittmittel");
+        QCOMPARE(funding->count(), 2);
+        QCOMPARE(funding->itemText(1), QStringLiteral("Land Nordstadt"));
+        QCOMPARE(funding->currentText(), QString());
+
+        TRIGGER(w.get(), "Info1");
+        luve::Tinfo *info = w->findChild<luve::Tinfo *>();
+        QVERIFY(info);
+        FIND(first, QLabel, info, "StaticText3");
+        QCOMPARE(first->text(), office.contacts.first());
+        QVERIFY(first->font().bold());
+        FIND(role, QLabel, info, "StaticText7");
+        QCOMPARE(role->text(), QStringLiteral("(Fragen zum Inhalt)"));
+        QVERIFY(!role->font().bold());
+        FIND(last, QLabel, info, "Kontakt13");
+        QCOMPARE(last->text(), QStringLiteral("(technische Fragen)"));
+        FIND(close, QPushButton, info, "Button1");
+        QVERIFY(info->height() > 239);
+        QVERIFY(last->geometry().bottom() < close->geometry().top());
+        QVERIFY(close->geometry().bottom() < info->height());
+        for (QLabel *label : info->findChildren<QLabel *>())
+            QVERIFY2(label->geometry().right() < info->width(), qPrintable(label->text()));
+        QCOMPARE(info->minimumSize(), info->maximumSize());
     }
 
     void infoDialog()
