@@ -44,7 +44,9 @@ bool offerRecoveryCopies(QWidget *parent, EntryDocument &document,
         }
         const QString file = entry->fileName.isEmpty() ? QStringLiteral("unbenannt")
                                                        : QDir::toNativeSeparators(entry->fileName);
-        const QString when = QLocale().toString(entry->writtenAt, QLocale::ShortFormat);
+        // German like the rest of the question, whatever the machine's locale.
+        const QString when =
+            localeFor(interfaceLanguage()).toString(entry->writtenAt, QLocale::ShortFormat);
         const QString question =
             QStringLiteral("Lumaverbund wurde nicht ordnungsgemäß beendet. Es gibt eine "
                            "Wiederherstellungskopie des Eintrags „%1“ vom %2.\n\n"
