@@ -1,6 +1,6 @@
 #include "ui/windowsettings.h"
 
-#include <QtGlobal>
+#include <QDebug>
 
 namespace luve {
 
