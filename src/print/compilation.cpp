@@ -113,8 +113,9 @@ QList<IndexLine> personIndex(const std::vector<EntrySummary> &entries)
     QMap<QString, IndexLine> byKey;
     for (int i = 0; i < int(entries.size()); ++i) {
         for (const auto &[surname, first] : entries[size_t(i)].persons) {
-            const QString key = normalizedName(surname) + QChar(0x1f) + normalizedName(first);
+            const QString key = personIndexKey(surname, first);
             IndexLine &line = byKey[key];
+            line.key = key;
             if (line.heading.isEmpty())
                 line.heading = first.isEmpty()     ? surname
                                : surname.isEmpty() ? first
@@ -130,7 +131,9 @@ QList<IndexLine> keywordIndex(const std::vector<EntrySummary> &entries)
     QMap<QString, IndexLine> byKey;
     for (int i = 0; i < int(entries.size()); ++i) {
         for (const QString &keyword : entries[size_t(i)].keywords) {
-            IndexLine &line = byKey[keyword.toCaseFolded()];
+            const QString key = keywordIndexKey(keyword);
+            IndexLine &line = byKey[key];
+            line.key = key;
             if (line.heading.isEmpty())
                 line.heading = keyword;
             line.entries.append(i);
@@ -446,6 +449,16 @@ void Compilation::release()
     m_departments = {};
     m_persons = {};
     m_keywords = {};
+}
+
+QString personIndexKey(const QString &surname, const QString &first)
+{
+    return normalizedName(surname.simplified()) + QChar(0x1f) + normalizedName(first.simplified());
+}
+
+QString keywordIndexKey(const QString &keyword)
+{
+    return keyword.simplified().toCaseFolded();
 }
 
 QString codesLabel(const QString &fbnr, const QString &instkenn, const QString &abkenn,

@@ -107,7 +107,14 @@ struct IndexLine
 {
     QString heading;
     QList<int> entries; // positions in the compiled order, ascending, each once
+    QString key;        // what the entries' spellings of it have in common, see below
 };
+
+// The key of a person's line in the person index: spelling variants of one person share it.
+// surname and first are a scientist row's cells.
+QString personIndexKey(const QString &surname, const QString &first);
+// The key of a keyword's line in the keyword index: the keyword without its case.
+QString keywordIndexKey(const QString &keyword);
 
 class Compilation
 {

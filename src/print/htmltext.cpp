@@ -1,6 +1,7 @@
 #include "print/htmltext.h"
 
 #include "document/checks.h"
+#include "document/doi.h"
 #include "markup/entities.h"
 #include "print/compilation.h"
 
@@ -16,7 +17,29 @@ QString heading(int level, const QString &text)
         .arg(QString::number(level), htmlEscaped(text));
 }
 
+// The text escaped, a link around it where there is an address.
+QString linked(const QString &address, const QString &text)
+{
+    if (address.isEmpty())
+        return htmlEscaped(text);
+    return QStringLiteral("<a href=\"%1\">%2</a>").arg(htmlEscaped(address), htmlEscaped(text));
+}
+
 } // namespace
+
+QString doiLinkedHtml(QStringView text)
+{
+    QString html;
+    for (;;) {
+        const DoiInText doi = findDoi(text);
+        if (doi.doi.isEmpty())
+            break;
+        html += htmlEscaped(text.first(doi.start)) +
+                linked(doiAddress(doi.doi), text.sliced(doi.start, doi.length).toString());
+        text = text.sliced(doi.start + doi.length);
+    }
+    return html + htmlEscaped(text);
+}
 
 QString htmlEscaped(QStringView text)
 {
@@ -108,7 +131,7 @@ QString descriptionHtml(const Description &description)
     return html;
 }
 
-QString entryBodyHtml(const ProjectRecord &r, int headingLevel)
+QString entryBodyHtml(const ProjectRecord &r, int headingLevel, const EntryLinks &links)
 {
     QString html = QStringLiteral("<p class=\"angaben\">");
     QStringList fields;
@@ -122,8 +145,11 @@ QString entryBodyHtml(const ProjectRecord &r, int headingLevel)
 
     QString keywords;
     for (const QString &keyword : r.Register) {
-        if (!keyword.trimmed().isEmpty())
-            keywords += QStringLiteral("<li>%1</li>\n").arg(htmlEscaped(keyword.simplified()));
+        if (keyword.trimmed().isEmpty())
+            continue;
+        const QString text = keyword.simplified();
+        keywords += QStringLiteral("<li>%1</li>\n")
+                        .arg(linked(links.keyword ? links.keyword(text) : QString(), text));
     }
     if (!keywords.isEmpty()) {
         html += heading(headingLevel, kKeywordsTitle) +
@@ -134,8 +160,12 @@ QString entryBodyHtml(const ProjectRecord &r, int headingLevel)
     QString scientists;
     for (int row = 1; row < r.wissenschaftler.rowCount(); ++row) {
         const QString line = scientistLine(r.wissenschaftler, row);
-        if (!line.isEmpty())
-            scientists += QStringLiteral("<li>%1</li>\n").arg(htmlEscaped(line));
+        if (line.isEmpty())
+            continue;
+        const QString address =
+            links.person ? links.person(r.wissenschaftler.cell(2, row), r.wissenschaftler.cell(1, row))
+                         : QString();
+        scientists += QStringLiteral("<li>%1</li>\n").arg(linked(address, line));
     }
     if (!scientists.isEmpty()) {
         html += heading(headingLevel, kScientistsTitle) + QStringLiteral("<ul>\n") + scientists +
@@ -150,7 +180,7 @@ QString entryBodyHtml(const ProjectRecord &r, int headingLevel)
         const QString separator =
             authors.isEmpty() || title.isEmpty() ? QString() : QStringLiteral(": ");
         publications += QStringLiteral("<li><span class=\"autoren\">%1</span>%2%3</li>\n")
-                            .arg(htmlEscaped(authors), separator, htmlEscaped(title));
+                            .arg(doiLinkedHtml(authors), separator, doiLinkedHtml(title));
     }
     if (!publications.isEmpty()) {
         html += heading(headingLevel, kPublicationsTitle) +

@@ -1,17 +1,24 @@
 #include "print/site.h"
 
 #include "base/outputfile.h"
+#include "base/webaddress.h"
 #include "base/xmltext.h"
 #include "print/htmltext.h"
+#include "print/logo.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
+#include <QImage>
+#include <QPainter>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
 
 #include <algorithm>
+#include <optional>
 
 namespace luve {
 
@@ -24,6 +31,11 @@ const QString kSearchPage = QStringLiteral("suche.html");
 const QString kSearchScript = QStringLiteral("suche.js");
 const QString kStyleSheet = QStringLiteral("stil.css");
 const QString kSearchFolder = QStringLiteral("pagefind");
+// The university's logo keeps its kind: "logo.png" or "logo.svg"; so does the favicon.
+const QString kLogoName = QStringLiteral("logo");
+const QString kFaviconName = QStringLiteral("favicon");
+// The favicon made from a PNG logo: the logo fitted into a square of this many pixels.
+constexpr int kFaviconPixels = 64;
 // The files the last compile wrote into the folder, one name a line: it marks the folder as
 // one this program wrote, which a later compile may replace whole.
 const QString kManifest = QStringLiteral(".lumaverbund-site");
@@ -39,7 +51,7 @@ QString nativePath(const QString &path)
 // Everything the site writes has a name of this form: no separator, no "..", nothing hidden.
 bool isOwnName(const QString &name)
 {
-    static const QRegularExpression own(QStringLiteral("^[a-z0-9][a-z0-9-]*\\.(html|css|js)$"));
+    static const QRegularExpression own(QStringLiteral("^[a-z0-9][a-z0-9-]*\\.(html|css|js|png|svg)$"));
     return own.match(name).hasMatch();
 }
 
@@ -67,6 +79,10 @@ a:visited { color: var(--besucht); }
         padding: 0.7em max(1em, calc((100% - 48em) / 2)); border-bottom: 1px solid var(--linie);
         font-family: "DejaVu Sans", Arial, sans-serif; }
 .kopf .bericht { margin: 0; font-weight: bold; }
+/* The university on a line of its own above the report's title and the navigation. */
+.kopf .hochschule { flex-basis: 100%; display: flex; flex-wrap: wrap; align-items: center;
+                    gap: 0.4em 0.8em; margin: 0 0 0.3em; font-size: 1.2em; font-weight: bold; }
+.kopf .hochschule img { display: block; height: 3em; width: auto; max-width: 100%; }
 .kopf ul, .buchstaben ul, .pfad ol { list-style: none; margin: 0; padding: 0; display: flex;
                                      flex-wrap: wrap; gap: 0.3em 1.2em; }
 .kopf a[aria-current="page"] { color: var(--text); font-weight: bold; text-decoration: none; }
@@ -99,6 +115,9 @@ dl.register dd { margin-left: 1.5em; }
 .fuss { padding: 0.8em max(1em, calc((100% - 48em) / 2)); border-top: 1px solid var(--linie);
         color: var(--leise); font-family: "DejaVu Sans", Arial, sans-serif; }
 .fuss p { margin: 0; font-size: 0.9em; }
+.fuss p + p, .fuss nav { margin-top: 0.4em; }
+.fuss ul { list-style: none; margin: 0; padding: 0; display: flex; flex-wrap: wrap;
+           gap: 0.3em 1.5em; font-size: 0.9em; }
 /* Pagefind's own colours sit on its element; the box and the checkboxes get borders that show. */
 #suche .pagefind-ui {
   --pagefind-ui-primary: #0b4f9c;
@@ -117,7 +136,7 @@ dl.register dd { margin-left: 1.5em; }
 #suche .pagefind-ui__form::before { display: none; }
 #suche .pagefind-ui__search-input { padding-left: 0.7em; }
 @media print {
-  .sprung, .kopf nav, .suchfeld, .blaettern, .buchstaben, .pfad { display: none; }
+  .sprung, .kopf nav, .fuss nav, .suchfeld, .blaettern, .buchstaben, .pfad { display: none; }
   body { font-size: 11pt; color: #000000; }
   a, a:visited { color: #000000; text-decoration: none; }
   .kopf { border: 0; padding: 0; }
@@ -159,10 +178,109 @@ struct Site
 {
     const Compilation &compilation;
     const CompileOptions &options;
-    QStringList entryPages;      // file names, by entry
-    QStringList departmentPages; // file names, by department
+    QStringList entryPages{};      // file names, by entry
+    QStringList departmentPages{}; // file names, by department
     bool search = false;
+    // The lines' ids on the index pages, by line, and by the lines' keys.
+    QStringList personIds{};
+    QStringList keywordIds{};
+    QHash<QString, QString> personIdByKey{};
+    QHash<QString, QString> keywordIdByKey{};
+    // What every page shows of the university, as HTML: the favicon's <link> in the head, the
+    // name and logo above the banner, the links and the line in the footer.
+    QString icon{};
+    QString university{};
+    QString footer{};
 };
+
+// Ids for the lines of an index by their place in it ("p-12"): no text of a file goes into an
+// attribute. byKey gains each line's id under the line's key.
+QStringList lineIds(const QList<IndexLine> &lines, const QString &prefix,
+                    QHash<QString, QString> &byKey)
+{
+    QStringList ids;
+    for (const IndexLine &line : lines) {
+        ids.append(prefix + QString::number(ids.size() + 1));
+        byKey.insert(line.key, ids.last());
+    }
+    return ids;
+}
+
+// The university's name and logo above the banner; empty when the office names neither.
+QString universityHtml(const QString &name, const std::optional<Logo> &logo)
+{
+    const QString shownName = name.simplified();
+    if (shownName.isEmpty() && !logo)
+        return QString();
+    QString html = QStringLiteral("<p class=\"hochschule\">");
+    if (logo) {
+        // Beside the name the logo says nothing more; alone it stands for the university.
+        const QString alt =
+            shownName.isEmpty() ? QStringLiteral("Logo der Hochschule") : QString();
+        const QString size = logo->size.isValid()
+                                 ? QStringLiteral(" width=\"%1\" height=\"%2\"")
+                                       .arg(QString::number(logo->size.width()),
+                                            QString::number(logo->size.height()))
+                                 : QString();
+        html += QStringLiteral("<img src=\"%1.%2\" alt=\"%3\"%4/>")
+                    .arg(kLogoName, logo->suffix(), alt, size);
+    }
+    if (!shownName.isEmpty())
+        html += QStringLiteral("<span>%1</span>").arg(htmlEscaped(shownName));
+    return html + QStringLiteral("</p>\n");
+}
+
+// The footer's line and links below the report's line. An address that is no http(s) address
+// is left out, and said.
+QString footerHtml(const OfficeSettings &office, QStringList &notices)
+{
+    QString html;
+    if (const QString line = office.footer.simplified(); !line.isEmpty())
+        html += QStringLiteral("<p>%1</p>\n").arg(htmlEscaped(line));
+    QString links;
+    const std::pair<QString, QString> named[] = {
+        {QStringLiteral("Impressum"), office.imprintUrl},
+        {QStringLiteral("Datenschutz"), office.privacyUrl},
+        {QStringLiteral("Barrierefreiheit"), office.accessibilityUrl}};
+    for (const auto &[caption, given] : named) {
+        if (given.trimmed().isEmpty())
+            continue;
+        const QString address = webAddress(given);
+        if (address.isEmpty()) {
+            notices.append(QStringLiteral("„%1“ ist keine http- oder https-Adresse; die "
+                                          "Web-Seiten verweisen nicht auf „%2“.")
+                               .arg(given.simplified(), caption));
+            continue;
+        }
+        links += QStringLiteral("<li><a href=\"%1\">%2</a></li>\n")
+                     .arg(htmlEscaped(address), caption);
+    }
+    if (!links.isEmpty()) {
+        html += QStringLiteral("<nav aria-label=\"Rechtliches\">\n<ul>\n%1</ul>\n</nav>\n")
+                    .arg(links);
+    }
+    return html;
+}
+
+// The favicon of a PNG logo: the logo fitted into a small square, the rest transparent.
+QByteArray faviconOf(const Logo &logo)
+{
+    QImage image;
+    image.loadFromData(logo.bytes, "png");
+    QImage icon(kFaviconPixels, kFaviconPixels, QImage::Format_ARGB32_Premultiplied);
+    icon.fill(Qt::transparent);
+    const QImage fitted = image.scaled(kFaviconPixels, kFaviconPixels, Qt::KeepAspectRatio,
+                                       Qt::SmoothTransformation);
+    QPainter painter(&icon);
+    painter.drawImage((kFaviconPixels - fitted.width()) / 2,
+                      (kFaviconPixels - fitted.height()) / 2, fitted);
+    painter.end();
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    icon.save(&buffer, "png");
+    return png;
+}
 
 // One page: the head, the skip link, the banner with the report's title and the way to the
 // contents, the indexes and the search, then main and the footer. title and body are HTML.
@@ -188,14 +306,15 @@ QString page(const Site &site, const QString &self, const QString &title, const 
     return QStringLiteral(
                "<!DOCTYPE html>\n<html lang=\"de\">\n<head>\n<meta charset=\"utf-8\"/>\n"
                "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\"/>\n"
-               "<title>%1</title>\n<link rel=\"stylesheet\" href=\"%2\"/>\n%3</head>\n<body>\n"
-               "<a class=\"sprung\" href=\"#inhalt\">Zum Inhalt springen</a>\n"
-               "<header class=\"kopf\">\n<p class=\"bericht\"><a href=\"%4\">%5</a></p>\n"
-               "<nav aria-label=\"Bericht\">\n<ul>\n%6</ul>\n</nav>\n</header>\n"
-               "<main id=\"inhalt\"%7>\n%8</main>\n"
-               "<footer class=\"fuss\">\n<p>%5 · Stand: %9</p>\n</footer>\n</body>\n</html>\n")
-        .arg(pageTitle, kStyleSheet, head, kIndexPage, reportTitle, navigation, mainAttributes,
-             body, htmlEscaped(reportDate(site.options.date)));
+               "<title>%1</title>\n%2<link rel=\"stylesheet\" href=\"%3\"/>\n%4</head>\n"
+               "<body>\n<a class=\"sprung\" href=\"#inhalt\">Zum Inhalt springen</a>\n"
+               "<header class=\"kopf\">\n%5<p class=\"bericht\"><a href=\"%6\">%7</a></p>\n"
+               "<nav aria-label=\"Bericht\">\n<ul>\n%8</ul>\n</nav>\n</header>\n"
+               "<main id=\"inhalt\"%9>\n%10</main>\n"
+               "<footer class=\"fuss\">\n<p>%7 · Stand: %11</p>\n%12</footer>\n</body>\n</html>\n")
+        .arg(pageTitle, site.icon, kStyleSheet, head, site.university, kIndexPage, reportTitle,
+             navigation, mainAttributes, body, htmlEscaped(reportDate(site.options.date)),
+             site.footer);
 }
 
 // The entries of a department as lists, under the Institut's heading where the table names
@@ -280,7 +399,16 @@ QString entryPage(const Site &site, int i, const ProjectRecord &record)
             body += QStringLiteral("<li>%1</li>\n").arg(htmlEscaped(institute.name));
     }
     body += QStringLiteral("</ol>\n</nav>\n<h1>%1</h1>\n").arg(heading);
-    body += entryBodyHtml(record, 2);
+    EntryLinks links;
+    links.keyword = [&site](const QString &keyword) {
+        const QString id = site.keywordIdByKey.value(keywordIndexKey(keyword));
+        return id.isEmpty() ? QString() : kKeywordsPage + u'#' + id;
+    };
+    links.person = [&site](const QString &surname, const QString &first) {
+        const QString id = site.personIdByKey.value(personIndexKey(surname, first));
+        return id.isEmpty() ? QString() : kPersonsPage + u'#' + id;
+    };
+    body += entryBodyHtml(record, 2, links);
 
     QString turn;
     if (i > 0) {
@@ -315,18 +443,20 @@ QString indexLetter(const QString &heading)
 }
 
 QString indexPage(const Site &site, const QString &self, const QString &title,
-                  const QList<IndexLine> &lines)
+                  const QList<IndexLine> &lines, const QStringList &ids)
 {
     const std::vector<EntrySummary> &entries = site.compilation.entries();
     // The lines grouped by letter, in the index's own (German) order; "Andere" at the end.
     QList<std::pair<QString, QString>> groups; // letter, the <dt>/<dd> of its lines
     QString others;
-    for (const IndexLine &line : lines) {
+    for (qsizetype l = 0; l < lines.size(); ++l) {
+        const IndexLine &line = lines.at(l);
         QStringList refs;
         for (int i : line.entries)
             refs.append(link(site.entryPages.at(i), entries[size_t(i)].label()));
-        const QString item = QStringLiteral("<dt>%1</dt>\n<dd>%2</dd>\n")
-                                 .arg(htmlEscaped(line.heading), refs.join(QStringLiteral(", ")));
+        const QString item = QStringLiteral("<dt id=\"%1\">%2</dt>\n<dd>%3</dd>\n")
+                                 .arg(ids.at(l), htmlEscaped(line.heading),
+                                      refs.join(QStringLiteral(", ")));
         const QString letter = indexLetter(line.heading);
         if (letter.isEmpty()) {
             others += item;
@@ -382,13 +512,13 @@ QString searchPage(const Site &site)
 
 // Writes one file of the site into the staging folder. Its sync waits for the folder's:
 // one sync for a thousand pages.
-Result<void> writeSiteFile(const QDir &folder, const QString &name, const QString &text)
+Result<void> writeSiteFile(const QDir &folder, const QString &name, const QByteArray &bytes)
 {
     Q_ASSERT(isOwnName(name) || name == kManifest);
     OutputFile file(folder.filePath(name), QStringLiteral("Die Seite"), Durability::Deferred);
     if (Result<void> opened = file.open(); !opened)
         return opened;
-    if (Result<void> written = file.write(xmlSafeText(text).toUtf8()); !written)
+    if (Result<void> written = file.write(bytes); !written)
         return written;
     return file.commit();
 }
@@ -571,7 +701,7 @@ Result<void> writeSite(const Compilation &compilation, const QString &out,
     QSet<QString> taken = {QStringLiteral("index"), QStringLiteral("personen"),
                            QStringLiteral("stichworte"), QStringLiteral("suche"),
                            QStringLiteral("stil")};
-    Site site{compilation, options, {}, {}, !pagefind.isEmpty()};
+    Site site{.compilation = compilation, .options = options, .search = !pagefind.isEmpty()};
     for (const DepartmentGroup &department : compilation.departments()) {
         const QString part = pageNamePart(department.code);
         QString name = QStringLiteral("fachbereich") + (part.isEmpty() ? QString() : u'-' + part);
@@ -586,13 +716,53 @@ Result<void> writeSite(const Compilation &compilation, const QString &out,
     // A message names the page where the user will look for it, not in the staging folder.
     const QString staging = nativePath(target.stagingPath());
     const QString shownFolder = nativePath(target.path());
-    auto write = [&](const QString &name, const QString &text) -> Result<void> {
-        Result<void> written = writeSiteFile(folder, name, text);
+    auto writeBytes = [&](const QString &name, const QByteArray &bytes) -> Result<void> {
+        Result<void> written = writeSiteFile(folder, name, bytes);
         if (!written)
             return Error{QString(written.error()).replace(staging, shownFolder)};
         return written;
     };
+    auto write = [&](const QString &name, const QString &text) -> Result<void> {
+        return writeBytes(name, xmlSafeText(text).toUtf8());
+    };
+
+    // The university's logo, and the favicon made of it or the program's own. A logo that
+    // can't be used is left out, and said.
+    std::optional<Logo> logo;
+    if (!options.office.logoPath.isEmpty()) {
+        Result<Logo> read = readLogo(options.office.logoPath);
+        if (read)
+            logo = std::move(read.value());
+        else
+            notices.append(read.error() + QStringLiteral(" Die Web-Seiten zeigen kein Logo."));
+    }
+    QList<std::pair<QString, QByteArray>> images; // name, bytes
+    QString icon;
+    if (logo) {
+        images.append({kLogoName + u'.' + logo->suffix(), logo->bytes});
+        // An SVG scales to any size itself.
+        images.append({kFaviconName + u'.' + logo->suffix(),
+                       logo->svg ? logo->bytes : faviconOf(*logo)});
+        icon = QStringLiteral("<link rel=\"icon\" href=\"%1.%2\" type=\"%3\"/>\n")
+                   .arg(kFaviconName, logo->suffix(), logo->mediaType());
+    } else {
+        QFile programIcon(QStringLiteral(":/site/lumaverbund.png"));
+        if (!programIcon.open(QIODevice::ReadOnly))
+            return Error{QStringLiteral("Das Programm-Symbol für die Web-Seiten fehlt.")};
+        images.append({kFaviconName + QStringLiteral(".png"), programIcon.readAll()});
+        icon = QStringLiteral("<link rel=\"icon\" href=\"%1.png\" type=\"image/png\"/>\n")
+                   .arg(kFaviconName);
+    }
+    site.icon = icon;
+    site.university = universityHtml(options.office.universityName, logo);
+    site.footer = footerHtml(options.office, notices);
+    site.personIds = lineIds(compilation.persons(), QStringLiteral("p-"), site.personIdByKey);
+    site.keywordIds =
+        lineIds(compilation.keywords(), QStringLiteral("s-"), site.keywordIdByKey);
+
     QStringList names = {kIndexPage, kPersonsPage, kKeywordsPage, kStyleSheet};
+    for (const auto &[name, bytes] : std::as_const(images))
+        names.append(name);
     if (site.search)
         names += {kSearchPage, kSearchScript};
     names += site.departmentPages + site.entryPages;
@@ -602,6 +772,10 @@ Result<void> writeSite(const Compilation &compilation, const QString &out,
     const QString style = QString::fromLatin1(kStyle) + entryStyle();
     if (Result<void> r = write(kStyleSheet, style); !r)
         return r;
+    for (const auto &[name, bytes] : std::as_const(images)) {
+        if (Result<void> r = writeBytes(name, bytes); !r)
+            return r;
+    }
     if (Result<void> r = write(kIndexPage, indexPage(site)); !r)
         return r;
     for (int d = 0; d < compilation.departments().size(); ++d) {
@@ -619,11 +793,12 @@ Result<void> writeSite(const Compilation &compilation, const QString &out,
             options.progress(i + 1, count);
     }
     if (Result<void> r = write(
-            kPersonsPage, indexPage(site, kPersonsPage, kPersonIndexTitle, compilation.persons()));
+            kPersonsPage, indexPage(site, kPersonsPage, kPersonIndexTitle, compilation.persons(),
+                                       site.personIds));
         !r)
         return r;
     if (Result<void> r = write(kKeywordsPage, indexPage(site, kKeywordsPage, kKeywordIndexTitle,
-                                                        compilation.keywords()));
+                                                        compilation.keywords(), site.keywordIds));
         !r)
         return r;
 

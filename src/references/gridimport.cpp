@@ -19,22 +19,6 @@ QString rowKey(const QString &authors, const QString &title)
     return normalizedText(authors) + QChar(0x1f) + normalizedText(title);
 }
 
-// The DOI a row names, as the patterns write it ("doi:10.…") or as typed as an address.
-QString doiInCell(const QString &cell)
-{
-    static const QRegularExpression doi(
-        QStringLiteral("(?:doi:\\s*|https?://(?:dx\\.)?doi\\.org/)10\\.[0-9]{4,9}/\\S+"),
-        QRegularExpression::CaseInsensitiveOption);
-    const QRegularExpressionMatch match = doi.match(cell);
-    if (!match.hasMatch())
-        return {};
-    QString found = match.captured();
-    // The sentence around it may end right behind it.
-    while (!found.isEmpty() && QStringView(u".,;:)]").contains(found.back()))
-        found.chop(1);
-    return normalizedDoi(found);
-}
-
 // The texts a row's second cell may begin with as its title, normalised: the cell up to each
 // punctuation mark that ends a piece of the pattern (". ", ", ", ": ", " ("), and the whole.
 QStringList titleCandidates(const QString &cell)
@@ -112,7 +96,7 @@ PublicationImport planPublicationImport(const Grid &publications,
             continue;
         const QString cell = publications.cell(1, row);
         present.insert(rowKey(publications.cell(0, row), cell));
-        remember(cell, doiInCell(cell));
+        remember(cell, findDoi(cell).doi);
     }
     PublicationImport import;
     for (const Reference &reference : references) {

@@ -7,7 +7,6 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QStringDecoder>
-#include <QUrl>
 
 namespace luve {
 
@@ -92,36 +91,6 @@ Result<QList<Reference>> readReferenceFile(const QString &path)
         return Error{QStringLiteral("Die Datei „%1“ kann nicht gelesen werden: %2")
                          .arg(path, failureCause(file))};
     return readReferences(decodeReferenceBytes(bytes), name);
-}
-
-QString normalizedDoi(QStringView text)
-{
-    // Prefixes as reference managers and users write them, in any order they come in:
-    // "doi:https://doi.org/10..." too.
-    static const char16_t *const prefixes[] = {u"doi:",        u"https://",     u"http://",
-                                               u"dx.doi.org/", u"www.doi.org/", u"doi.org/"};
-    QStringView rest = text.trimmed();
-    bool scheme = false;  // "https://" was there
-    bool address = false; // and a doi.org host after it, or the host alone
-    for (bool stripped = true; stripped;) {
-        stripped = false;
-        for (const char16_t *prefix : prefixes) {
-            const QStringView p(prefix);
-            if (rest.startsWith(p, Qt::CaseInsensitive)) {
-                rest = rest.sliced(p.size()).trimmed();
-                scheme = scheme || p.endsWith(u"//");
-                address = address || p.endsWith(u"doi.org/");
-                stripped = true;
-            }
-        }
-    }
-    static const QRegularExpression doi(QStringLiteral("^10\\.[0-9]{4,9}/\\S+$"));
-    if ((scheme && !address) || !doi.match(rest).hasMatch())
-        return {};
-    // An address carries the DOI percent-encoded: "10.1000%2Fabc" is "10.1000/abc". A bare
-    // DOI may hold a "%" of its own.
-    const QString value = address ? QUrl::fromPercentEncoding(rest.toUtf8()) : rest.toString();
-    return value.toLower();
 }
 
 } // namespace luve

@@ -4,6 +4,7 @@
 // every reference in it, or a German message naming the line (or place) that is wrong.
 
 #include "base/result.h"
+#include "document/doi.h"
 #include "references/reference.h"
 
 #include <QByteArray>
@@ -43,11 +44,6 @@ Result<QList<Reference>> referencesInText(const QString &text);
 Result<QList<Reference>> readReferences(const QString &text, const QString &name);
 Result<QList<Reference>> readReferenceFile(const QString &path);
 
-// The one form of a DOI, whatever way it is written: "10.1000/xyz" for "10.1000/XYZ",
-// "doi:10.1000/xyz", "DOI: 10.1000/xyz", "https://doi.org/10.1000/xyz", "doi.org/..." or
-// "http://dx.doi.org/..." (an address's percent-encoding undone). DOIs don't tell case apart,
-// so the form is in lower case and two DOIs are the same when their forms are equal. Empty
-// when the text is no DOI.
-QString normalizedDoi(QStringView text);
+// normalizedDoi, the one form of a DOI, is in document/doi.h.
 
 } // namespace luve

@@ -1,8 +1,13 @@
 // compile into a folder: the web site of the report. Its pages, their names from codes that
-// can hold anything, the folder it may write to, the search, and every kind of page checked
+// can hold anything, the folder it may write to, the search, the university's name, logo and
+// links on every page, the links of DOIs, keywords and persons, and every kind of page checked
 // with axe-core's WCAG 2.1 AA rules in Debian's chromium.
 
 #include "print/site.h"
+
+#include "base/webaddress.h"
+#include "print/htmltext.h"
+#include "print/logo.h"
 
 #include "clirun.h"
 
@@ -10,6 +15,8 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
+#include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSet>
@@ -79,6 +86,11 @@ struct Page
     QSet<QString> ids;
     QString text;
     QString firstInBody; // the first element inside body, with its href
+    QString icon;        // the href of <link rel="icon">
+    QString header;      // the text of the banner
+    QList<std::pair<QString, QString>> footerLinks; // text, href
+    QString footer;      // its text
+    QHash<QString, QString> terms; // the text of each <dt> with an id, by its id
 };
 
 Page readPage(const QString &path)
@@ -86,6 +98,11 @@ Page readPage(const QString &path)
     Page page;
     QXmlStreamReader xml(readAll(path));
     bool inBody = false;
+    int inHeader = 0;
+    int inFooter = 0;
+    QString linkText;
+    QString linkHref;
+    QString term; // the id of the <dt> being read
     while (!xml.atEnd()) {
         xml.readNext();
         if (xml.isStartElement()) {
@@ -96,6 +113,16 @@ Page readPage(const QString &path)
             if (inBody && page.firstInBody.isEmpty())
                 page.firstInBody = name + u' ' + xml.attributes().value(u"href"_s).toString();
             inBody = inBody || name == u"body"_s;
+            inHeader += name == u"header"_s;
+            inFooter += name == u"footer"_s;
+            if (name == u"link"_s && xml.attributes().value(u"rel"_s) == u"icon"_s)
+                page.icon = xml.attributes().value(u"href"_s).toString();
+            if (name == u"dt"_s)
+                term = xml.attributes().value(u"id"_s).toString();
+            if (name == u"a"_s && inFooter) {
+                linkHref = xml.attributes().value(u"href"_s).toString();
+                linkText.clear();
+            }
             static const QRegularExpression heading(u"^h([1-6])$"_s);
             if (const QRegularExpressionMatch m = heading.match(name); m.hasMatch())
                 page.headings.append(m.captured(1).toInt());
@@ -106,13 +133,52 @@ Page readPage(const QString &path)
                 if (a.name() == u"id"_s)
                     page.ids.insert(a.value().toString());
             }
+        } else if (xml.isEndElement()) {
+            inHeader -= xml.name() == u"header"_s;
+            inFooter -= xml.name() == u"footer"_s;
+            if (xml.name() == u"dt"_s)
+                term.clear();
+            if (xml.name() == u"a"_s && inFooter)
+                page.footerLinks.append({linkText, linkHref});
         } else if (xml.isCharacters()) {
             page.text += xml.text();
+            if (!term.isEmpty())
+                page.terms[term] += xml.text();
+            if (inHeader)
+                page.header += xml.text();
+            if (inFooter) {
+                page.footer += xml.text();
+                linkText += xml.text();
+            }
         }
     }
     if (xml.hasError())
         page.error = xml.errorString() + u" (Zeile "_s + QString::number(xml.lineNumber()) + u')';
     return page;
+}
+
+QString siteFixture(const QString &name)
+{
+    return QDir::cleanPath(QStringLiteral(LUVE_FIXTURES "/site/") + name);
+}
+
+// The site of the files written in this process, with the office's settings as given; no
+// search. notices gets what compile would tell.
+bool compileSite(const QStringList &files, const QString &out, const luve::OfficeSettings &office,
+                 QStringList &notices)
+{
+    qputenv("LUMAVERBUND_PAGEFIND", "");
+    luve::CompileOptions options;
+    options.title = u"Forschungsbericht 2026"_s;
+    options.office = office;
+    luve::CompileOutcome outcome;
+    const luve::Result<void> written =
+        luve::compileReport(files, out, luve::CompileFormat::Site, outcome, options);
+    notices = outcome.warnings;
+    notices.removeIf([](const QString &notice) { return notice.startsWith(u"Pagefind"_s); });
+    if (!written)
+        qWarning().noquote() << written.error();
+    return written.ok();
 }
 
 // Every file below folder, relative to it.
@@ -143,6 +209,15 @@ private slots:
     void foldersItMayNotWriteTo_data();
     void foldersItMayNotWriteTo();
     void searchAndAccessibility();
+    void doiLinks_data();
+    void doiLinks();
+    void webAddresses_data();
+    void webAddresses();
+    void logos_data();
+    void logos();
+    void universityOnEveryPage_data();
+    void universityOnEveryPage();
+    void keywordsAndPersonsLeadToTheirLines();
 };
 
 void TestSite::pageNames_data()
@@ -206,13 +281,14 @@ void TestSite::pages()
                                     u"09-aa-aa-02.html"_s, u"09-aa-aa-03.html"_s,
                                     u"09-aa-aa-04.html"_s, u"09-aa-aa-05.html"_s};
     QStringList expected = entryPages;
-    expected += {u".lumaverbund-lock"_s,   u".lumaverbund-site"_s,   u"fachbereich-07.html"_s,
+    expected += {u".lumaverbund-lock"_s,   u".lumaverbund-site"_s,   u"favicon.png"_s,
+                 u"fachbereich-07.html"_s,
                  u"fachbereich-08.html"_s, u"fachbereich-09.html"_s, u"index.html"_s,
                  u"personen.html"_s,       u"stichworte.html"_s,     u"stil.css"_s};
     expected.sort();
     QCOMPARE(filesBelow(site), expected);
 
-    static const QRegularExpression ownLink(u"^([a-z0-9-]+\\.(html|css))?(#[a-z0-9-]+)?$"_s);
+    static const QRegularExpression ownLink(u"^([a-z0-9-]+\\.(html|css|png))?(#[a-z0-9-]+)?$"_s);
     for (const QString &name : expected) {
         if (!name.endsWith(u".html"_s))
             continue;
@@ -235,9 +311,12 @@ void TestSite::pages()
             const QString anchor = link.section(u'#', 1);
             QVERIFY2(file.isEmpty() || QFile::exists(site + u'/' + file),
                      qPrintable(name + u": "_s + link));
-            if (file.isEmpty())
-                QVERIFY2(page.ids.contains(anchor), qPrintable(name + u": "_s + link));
+            if (!anchor.isEmpty()) {
+                const Page target = file.isEmpty() ? page : readPage(site + u'/' + file);
+                QVERIFY2(target.ids.contains(anchor), qPrintable(name + u": "_s + link));
+            }
         }
+        QCOMPARE(page.icon, u"favicon.png"_s);
         for (const QString &attribute : page.attributes)
             QVERIFY2(!attribute.startsWith(u"on"_s), qPrintable(name + u": "_s + attribute));
         QVERIFY2(page.text.contains(u"Bericht <2026>"_s), qPrintable(name));
@@ -460,6 +539,266 @@ void TestSite::searchAndAccessibility()
     QVERIFY2(check.exitStatus() == QProcess::NormalExit && check.exitCode() == 0,
              qPrintable(report));
     QCOMPARE(report.count(u": 0 Befunde"_s), 7);
+}
+
+void TestSite::doiLinks_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("html");
+    QTest::newRow("none") << u"Katalyse heute, Berlin, 2004"_s << u"Katalyse heute, Berlin, 2004"_s;
+    // As the reference patterns write it, the sentence's full stop after it.
+    QTest::newRow("pattern")
+        << u"Kristalle. Z. Krist. 12, 2025. doi:10.1000/XYZ123."_s
+        << u"Kristalle. Z. Krist. 12, 2025. <a href=\"https://doi.org/10.1000/xyz123\">"
+           "doi:10.1000/XYZ123</a>."_s;
+    QTest::newRow("typed with a blank, in brackets")
+        << u"(DOI: 10.5555/zwei)"_s
+        << u"(<a href=\"https://doi.org/10.5555/zwei\">DOI: 10.5555/zwei</a>)"_s;
+    // An address's encoding is undone, then done again the one way.
+    QTest::newRow("typed as an address")
+        << u"siehe https://dx.doi.org/10.5555/Beug%3Fx, 2020"_s
+        << u"siehe <a href=\"https://doi.org/10.5555/beug%3Fx\">"
+           "https://dx.doi.org/10.5555/Beug%3Fx</a>, 2020"_s;
+    QTest::newRow("query, fragment, percent, umlaut")
+        << u"doi:10.1000/a?b#c%d_ä"_s
+        << u"<a href=\"https://doi.org/10.1000/a%3Fb%23c%25d_%C3%A4\">doi:10.1000/a?b#c%d_ä</a>"_s;
+    QTest::newRow("brackets inside")
+        << u"doi:10.1002/(SICI)1097-4636(199706)"_s
+        << u"<a href=\"https://doi.org/10.1002/%28sici%291097-4636%28199706%29\">"
+           "doi:10.1002/(SICI)1097-4636(199706)</a>"_s;
+    // No "." or ".." may step out of the resolver's path.
+    QTest::newRow("dot parts")
+        << u"doi:10.1000/../../x."_s
+        << u"<a href=\"https://doi.org/10.1000%2F..%2F../x\">doi:10.1000/../../x</a>."_s;
+    QTest::newRow("markup in it")
+        << u"doi:10.1000/<script>\"x"_s
+        << u"<a href=\"https://doi.org/10.1000/%3Cscript%3E%22x\">"
+           "doi:10.1000/&lt;script&gt;&quot;x</a>"_s;
+    QTest::newRow("two") << u"doi:10.1000/a; doi:10.1000/b"_s
+                         << u"<a href=\"https://doi.org/10.1000/a\">doi:10.1000/a</a>; "
+                            "<a href=\"https://doi.org/10.1000/b\">doi:10.1000/b</a>"_s;
+    QTest::newRow("another host") << u"https://example.org/10.1000/x & mehr"_s
+                                  << u"https://example.org/10.1000/x &amp; mehr"_s;
+    QTest::newRow("no prefix of its own")
+        << u"10.1000/xyz <b>"_s << u"10.1000/xyz &lt;b&gt;"_s;
+}
+
+void TestSite::doiLinks()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, html);
+    QCOMPARE(luve::doiLinkedHtml(text), html);
+}
+
+void TestSite::webAddresses_data()
+{
+    QTest::addColumn<QString>("given");
+    QTest::addColumn<QString>("address");
+    QTest::newRow("https") << u"https://www.uni-talbrunn.de/impressum"_s
+                           << u"https://www.uni-talbrunn.de/impressum"_s;
+    QTest::newRow("http, capitals, blanks around")
+        << u"  HTTP://Uni-Talbrunn.DE/Datenschutz?a=1&b=2 "_s
+        << u"http://uni-talbrunn.de/Datenschutz?a=1&b=2"_s;
+    QTest::newRow("umlaut") << u"https://uni.example/erklärung"_s
+                            << u"https://uni.example/erkl%C3%A4rung"_s;
+    QTest::newRow("javascript") << u"javascript:alert(1)"_s << QString();
+    QTest::newRow("data") << u"data:text/html,<script>alert(1)</script>"_s << QString();
+    QTest::newRow("file") << u"file:///etc/passwd"_s << QString();
+    QTest::newRow("no scheme") << u"www.uni-talbrunn.de/impressum"_s << QString();
+    QTest::newRow("relative") << u"/impressum"_s << QString();
+    QTest::newRow("no host") << u"https:///impressum"_s << QString();
+    QTest::newRow("blank inside") << u"https://uni.example/im pressum"_s << QString();
+    QTest::newRow("tab inside") << u"https://uni.example/a\tb"_s << QString();
+    QTest::newRow("quote and markup") << u"https://uni.example/\"><script>"_s << QString();
+}
+
+void TestSite::webAddresses()
+{
+    QFETCH(QString, given);
+    QFETCH(QString, address);
+    QCOMPARE(luve::webAddress(given), address);
+}
+
+void TestSite::logos_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("error"); // part of the message; empty: read
+    QTest::addColumn<bool>("svg");
+    QTest::newRow("png") << u"logo.png"_s << QString() << false;
+    QTest::newRow("svg") << u"logo.svg"_s << QString() << true;
+    QTest::newRow("text named png") << u"text.png"_s << u"weder ein PNG- noch ein SVG-Bild"_s
+                                    << false;
+    QTest::newRow("png cut off") << u"kaputt.png"_s << u"beschädigtes PNG-Bild"_s << false;
+    QTest::newRow("xml that is no svg")
+        << u"seite.svg"_s << u"weder ein PNG- noch ein SVG-Bild"_s << false;
+    QTest::newRow("missing") << u"fehlt.png"_s << u"kann nicht geöffnet werden"_s << false;
+    QTest::newRow("too large") << u"gross.svg"_s << u"größer als 2 MB"_s << false;
+}
+
+void TestSite::logos()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, error);
+    QFETCH(bool, svg);
+    QTemporaryDir dir;
+    QString path = siteFixture(file);
+    if (file == u"gross.svg"_s) {
+        // An SVG that would be well formed, one byte over the limit.
+        QByteArray bytes = readAll(siteFixture(u"logo.svg"_s));
+        bytes.insert(bytes.indexOf("</svg>"), "<!--" + QByteArray(luve::kLogoMaxBytes, 'x') + "-->");
+        path = dir.filePath(file);
+        QVERIFY(writeAll(path, bytes));
+    }
+    const luve::Result<luve::Logo> logo = luve::readLogo(path);
+    if (!error.isEmpty()) {
+        QVERIFY(!logo);
+        QVERIFY2(logo.error().contains(error) && logo.error().contains(file),
+                 qPrintable(logo.error()));
+        return;
+    }
+    QVERIFY2(logo.ok(), logo.ok() ? "" : qPrintable(logo.error()));
+    QCOMPARE(logo->svg, svg);
+    QCOMPARE(logo->bytes, readAll(path));
+    QCOMPARE(logo->size, svg ? QSize() : QSize(160, 48));
+}
+
+void TestSite::universityOnEveryPage_data()
+{
+    QTest::addColumn<QString>("logo");           // a fixture; empty: none
+    QTest::addColumn<QString>("accessibility");  // the Barrierefreiheit address
+    QTest::addColumn<QString>("icon");           // the favicon's name
+    QTest::addColumn<QString>("image");          // the logo's name in the site; empty: none
+    QTest::addColumn<QString>("notice");         // part of a notice; empty: none
+    QTest::newRow("png logo") << u"logo.png"_s << u"https://uni.example/barrierefreiheit"_s
+                              << u"favicon.png"_s << u"logo.png"_s << QString();
+    QTest::newRow("svg logo, no Barrierefreiheit")
+        << u"logo.svg"_s << QString() << u"favicon.svg"_s << u"logo.svg"_s << QString();
+    QTest::newRow("no logo") << QString() << QString() << u"favicon.png"_s << QString()
+                             << QString();
+    QTest::newRow("broken logo") << u"kaputt.png"_s << QString() << u"favicon.png"_s
+                                 << QString() << u"beschädigtes PNG-Bild"_s;
+    QTest::newRow("a script for an address")
+        << u"logo.png"_s << u"javascript:alert(9)"_s << u"favicon.png"_s << u"logo.png"_s
+        << u"„javascript:alert(9)“ ist keine http- oder https-Adresse; die Web-Seiten "
+           "verweisen nicht auf „Barrierefreiheit“."_s;
+}
+
+void TestSite::universityOnEveryPage()
+{
+    QFETCH(QString, logo);
+    QFETCH(QString, accessibility);
+    QFETCH(QString, icon);
+    QFETCH(QString, image);
+    QFETCH(QString, notice);
+    luve::OfficeSettings office;
+    office.universityName = u"Universität <b onmouseover=alert(7)> & Talbrunn"_s;
+    office.logoPath = logo.isEmpty() ? QString() : siteFixture(logo);
+    office.imprintUrl = u"https://uni.example/impressum?a=1&b=2"_s;
+    office.privacyUrl = u"http://uni.example/datenschutz"_s;
+    office.accessibilityUrl = accessibility;
+    office.footer = u"<script>alert(8)</script> Forschungsreferat & Presse"_s;
+    QTemporaryDir dir;
+    const QString site = dir.filePath(u"web"_s);
+    QStringList notices;
+    QVERIFY(compileSite({officeFolder() + u"/Lu07abcd12.txt"_s,
+                         officeFolder() + u"/Lu08efgh01.txt"_s},
+                        site, office, notices));
+    if (notice.isEmpty()) {
+        QVERIFY2(notices.isEmpty(), qPrintable(notices.join(u'\n')));
+    } else {
+        QVERIFY2(notices.size() == 1 && notices.first().contains(notice),
+                 qPrintable(notices.join(u'\n')));
+    }
+
+    QList<std::pair<QString, QString>> links = {
+        {u"Impressum"_s, u"https://uni.example/impressum?a=1&b=2"_s},
+        {u"Datenschutz"_s, u"http://uni.example/datenschutz"_s}};
+    if (notice.isEmpty() && !accessibility.isEmpty())
+        links.append({u"Barrierefreiheit"_s, accessibility});
+
+    const QStringList pages = QDir(site).entryList({u"*.html"_s}, QDir::Files, QDir::Name);
+    QCOMPARE(pages.size(), 7);
+    for (const QString &name : pages) {
+        const Page page = readPage(site + u'/' + name);
+        QVERIFY2(page.error.isEmpty(), qPrintable(name + u": "_s + page.error));
+        QCOMPARE(page.icon, icon);
+        QVERIFY2(page.header.contains(office.universityName), qPrintable(name));
+        QCOMPARE(page.links.contains(image), !image.isEmpty());
+        QCOMPARE(page.footerLinks, links);
+        QVERIFY2(page.footer.contains(office.footer), qPrintable(name));
+        for (const QString &attribute : page.attributes)
+            QVERIFY2(!attribute.contains(u"alert"_s), qPrintable(name + u": "_s + attribute));
+    }
+
+    // The logo as the office gave it; the favicon from it, or the program's own.
+    if (!image.isEmpty())
+        QCOMPARE(readAll(site + u'/' + image), readAll(siteFixture(logo)));
+    const QByteArray favicon = readAll(site + u'/' + icon);
+    if (image.isEmpty())
+        QCOMPARE(favicon, readAll(QStringLiteral(LUVE_SOURCE_DIR "/src/app/lumaverbund.png")));
+    else if (icon.endsWith(u".svg"_s))
+        QCOMPARE(favicon, readAll(siteFixture(logo)));
+    else
+        QCOMPARE(QImage::fromData(favicon, "png").size(), QSize(64, 64));
+    // A later compile without a logo leaves none behind.
+    QVERIFY(compileSite({officeFolder() + u"/Lu07abcd12.txt"_s}, site, {}, notices));
+    QCOMPARE(QDir(site).entryList({u"logo.*"_s, u"favicon.svg"_s}), QStringList());
+}
+
+void TestSite::keywordsAndPersonsLeadToTheirLines()
+{
+    QTemporaryDir dir;
+    const QString site = dir.filePath(u"web"_s);
+    QStringList notices;
+    QDir office(officeFolder());
+    QStringList files;
+    for (const QString &name : office.entryList({u"Lu*.txt"_s}, QDir::Files, QDir::Name))
+        files.append(office.filePath(name));
+    files.append(siteFixture(u"Lu07abcd20.txt"_s));
+    QVERIFY(compileSite(files, site, {}, notices));
+
+    // Every link to a place leads to an id on its page; every link out is a DOI's.
+    QHash<QString, Page> pages;
+    for (const QString &name : QDir(site).entryList({u"*.html"_s}, QDir::Files))
+        pages.insert(name, readPage(site + u'/' + name));
+    for (auto page = pages.cbegin(); page != pages.cend(); ++page) {
+        for (const QString &link : page->links) {
+            if (link.startsWith(u"https://"_s)) {
+                QVERIFY2(link.startsWith(u"https://doi.org/10."_s), qPrintable(link));
+                continue;
+            }
+            if (!link.contains(u'#'))
+                continue;
+            const QString file = link.section(u'#', 0, 0);
+            const Page &target = file.isEmpty() ? *page : pages[file];
+            QVERIFY2(target.ids.contains(link.section(u'#', 1)),
+                     qPrintable(page.key() + u": "_s + link));
+        }
+    }
+
+    // The line of an index that reads text.
+    auto line = [&pages](const QString &index, const QString &text) {
+        const Page &page = pages[index];
+        return index + u'#' + page.terms.key(text);
+    };
+    const Page entry = pages.value(u"07-ab-cd-20.html"_s);
+    for (const QString &link :
+         {line(u"stichworte.html"_s, u"Kristallwachstum"_s),
+          line(u"stichworte.html"_s, u"Röntgenbeugung"_s),
+          line(u"personen.html"_s, u"Weiß, Jörg"_s), u"https://doi.org/10.1000/kristall%282025%29-7"_s,
+          u"https://doi.org/10.5555/beug%3Fx"_s, u"https://doi.org/10.5555/zwei"_s})
+        QVERIFY2(entry.links.contains(link), qPrintable(link));
+    // A scientist row without a name has no line to lead to.
+    QCOMPARE(entry.links.filter(u"personen.html#"_s).size(), 1);
+    // Spellings of one keyword or person lead to their one line.
+    const QString katalyse = line(u"stichworte.html"_s, u"Katalyse"_s);
+    const QString hans = line(u"personen.html"_s, u"Müller, Hans"_s);
+    for (const QString &name : {u"07-ab-cd-12.html"_s, u"07-ab-cd-13.html"_s}) {
+        QVERIFY2(pages.value(name).links.contains(katalyse), qPrintable(name));
+        QVERIFY2(pages.value(name).links.contains(hans), qPrintable(name));
+    }
+    QVERIFY(pages.value(u"09-aa-aa-05.html"_s)
+                .links.contains(line(u"stichworte.html"_s, u"<script>alert(3)</script>"_s)));
 }
 
 QTEST_GUILESS_MAIN(TestSite)
