@@ -19,6 +19,7 @@
 #include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSet>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -167,6 +168,14 @@ QString siteFixture(const QString &name)
 bool compileSite(const QStringList &files, const QString &out, const luve::OfficeSettings &office,
                  QStringList &notices)
 {
+    const QByteArray pagefind = qgetenv("LUMAVERBUND_PAGEFIND");
+    const bool hadPagefind = qEnvironmentVariableIsSet("LUMAVERBUND_PAGEFIND");
+    const auto restore = qScopeGuard([&] {
+        if (hadPagefind)
+            qputenv("LUMAVERBUND_PAGEFIND", pagefind);
+        else
+            qunsetenv("LUMAVERBUND_PAGEFIND");
+    });
     qputenv("LUMAVERBUND_PAGEFIND", "");
     luve::CompileOptions options;
     options.title = u"Forschungsbericht 2026"_s;
@@ -504,10 +513,21 @@ void TestSite::searchAndAccessibility()
     QVERIFY2(entry.contains("\"de\""), entry.constData());
     QVERIFY(QFile::exists(site + u"suche.html"_s));
     QVERIFY(readPage(site + u"index.html"_s).links.contains(u"suche.html"_s));
+    // Beside it, a site with the university's name, logo and links, and DOIs.
+    luve::OfficeSettings office;
+    office.universityName = u"Universität Talbrunn"_s;
+    office.logoPath = siteFixture(u"logo.png"_s);
+    office.imprintUrl = u"https://uni.example/impressum"_s;
+    office.privacyUrl = u"https://uni.example/datenschutz"_s;
+    office.accessibilityUrl = u"https://uni.example/barrierefreiheit"_s;
+    office.footer = u"Forschungsreferat der Universität Talbrunn"_s;
+    QStringList notices;
+    QVERIFY(compileSite({officeFolder() + u"/Lu07abcd12.txt"_s, siteFixture(u"Lu07abcd20.txt"_s)},
+                        dir.filePath(u"amt"_s), office, notices));
 
     // Served on this machine only, as any static web server would.
     QProcess server;
-    server.setWorkingDirectory(site);
+    server.setWorkingDirectory(dir.path());
     server.setProcessChannelMode(QProcess::MergedChannels);
     server.start(u"/usr/bin/python3"_s,
                  {u"-u"_s, u"-m"_s, u"http.server"_s, u"0"_s, u"--bind"_s, u"127.0.0.1"_s});
@@ -528,9 +548,11 @@ void TestSite::searchAndAccessibility()
     env.insert(u"CHROMIUM"_s, chromium);
     check.setProcessEnvironment(env);
     check.setProcessChannelMode(QProcess::MergedChannels);
-    check.start(node, {script, base, u"index.html"_s, u"fachbereich-07.html"_s,
-                       u"07-ab-cd-12.html"_s, u"09-aa-aa-05.html"_s, u"personen.html"_s,
-                       u"stichworte.html"_s, u"suche.html?q=Katalyse"_s});
+    check.start(node, {script, base, u"web/index.html"_s, u"web/fachbereich-07.html"_s,
+                       u"web/07-ab-cd-12.html"_s, u"web/09-aa-aa-05.html"_s,
+                       u"web/personen.html"_s, u"web/stichworte.html"_s,
+                       u"web/suche.html?q=Katalyse"_s, u"amt/index.html"_s,
+                       u"amt/07-ab-cd-20.html"_s, u"amt/personen.html"_s});
     const bool finished = check.waitForStarted() && check.waitForFinished(240000);
     const QString report = QString::fromUtf8(check.readAll());
     server.kill();
@@ -538,7 +560,7 @@ void TestSite::searchAndAccessibility()
     QVERIFY2(finished, qPrintable(report));
     QVERIFY2(check.exitStatus() == QProcess::NormalExit && check.exitCode() == 0,
              qPrintable(report));
-    QCOMPARE(report.count(u": 0 Befunde"_s), 7);
+    QCOMPARE(report.count(u": 0 Befunde"_s), 10);
 }
 
 void TestSite::doiLinks_data()
