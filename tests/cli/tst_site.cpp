@@ -6,6 +6,7 @@
 #include "print/site.h"
 
 #include "base/webaddress.h"
+#include "print/compile.h"
 #include "print/htmltext.h"
 #include "print/logo.h"
 
