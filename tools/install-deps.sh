@@ -1,24 +1,66 @@
 #!/bin/sh
-# Installs what building, running and testing Lumaverbund needs on Debian 12.
+# Installs what Lumaverbund needs on Debian 12, and only what is missing.
+#
+#   sh tools/install-deps.sh --run    building and running the program: the compiler, CMake,
+#                                     Qt, the libraries it links, the dictionaries and fonts
+#   sh tools/install-deps.sh --test   that, and the tools of the tests and of the CI stages:
+#                                     the print queue, clang for the sanitizer and fuzz builds,
+#                                     chromium and the npm packages for the site's checks,
+#                                     pandoc, the screen-reader test's AT-SPI packages, and the
+#                                     packaging tools (help2man, dpkg-dev, lintian, debootstrap)
+#
+# Without an argument it does --test, which is what CI runs.
 set -eu
-PACKAGES="build-essential cmake ninja-build qt6-base-dev qt6-base-dev-tools qt6-translations-l10n
-  libgl-dev qt6-svg-dev fonts-dejavu-core poppler-utils cups printer-driver-cups-pdf clang libclang-rt-14-dev
-  pkg-config libicu-dev libhunspell-dev hunspell-de-de libxlsxwriter-dev libqpdf-dev python3-openpyxl
-  dpkg-dev debootstrap pandoc help2man shared-mime-info lintian"
-# The web site's pages are checked for accessibility in Debian's chromium.
-PACKAGES="$PACKAGES chromium"
+
+usage() {
+  echo "usage: sh tools/install-deps.sh [--run|--test]" >&2
+  exit 2
+}
+mode="test"
+case "${1:---test}" in
+  --run) mode="run" ;;
+  --test) mode="test" ;;
+  *) usage ;;
+esac
+[ $# -le 1 ] || usage
+
+# Building and running. The window spells German with de_DE, publication titles also with
+# en_US; the book and the site are set in DejaVu.
+RUN_PACKAGES="build-essential cmake ninja-build pkg-config qt6-base-dev qt6-base-dev-tools
+  qt6-translations-l10n qt6-svg-dev libgl-dev libicu-dev libhunspell-dev libxlsxwriter-dev libqpdf-dev
+  hunspell-de-de hunspell-en-us fonts-dejavu-core"
+
+# The tests: a CUPS queue that prints to PDF and pdftotext to read it back; openpyxl to read
+# the tables; pandoc as a second reader of reference files; the MIME database; clang with its
+# sanitizer and fuzzer runtimes; Debian's chromium for the site's accessibility check; the
+# AT-SPI bus, its Python bindings, a session bus and Xvfb for the screen-reader test; and the
+# Debian package's tools (manual pages, shlibdeps, lintian, a clean root to install it into).
+TEST_PACKAGES="cups printer-driver-cups-pdf poppler-utils python3-openpyxl pandoc
+  shared-mime-info clang libclang-rt-14-dev chromium
+  at-spi2-core dbus python3-pyatspi gir1.2-atspi-2.0 xvfb xauth
+  help2man dpkg-dev lintian debootstrap"
+
+PACKAGES="$RUN_PACKAGES"
+[ "$mode" = "test" ] && PACKAGES="$PACKAGES $TEST_PACKAGES"
+
 missing=""
 for p in $PACKAGES; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
 done
 # Debian's node and npm only where there is no npm: a newer one in place must not be fought.
-command -v npm >/dev/null 2>&1 || missing="$missing nodejs npm"
+if [ "$mode" = "test" ]; then
+  command -v npm >/dev/null 2>&1 || missing="$missing nodejs npm"
+fi
 if [ -n "$missing" ]; then
   SUDO=""
   [ "$(id -u)" -ne 0 ] && SUDO="sudo"
+  echo "install-deps ($mode):$missing"
   $SUDO apt-get update
+  # shellcheck disable=SC2086
   DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y --no-install-recommends $missing
 fi
+
+[ "$mode" = "test" ] || exit 0
 
 # Pagefind (the site's search) and pa11y with axe-core (the check of its pages), into the
 # project's node_modules as package-lock.json pins them. No install scripts run: puppeteer's

@@ -1,8 +1,9 @@
 #!/bin/sh
-# Installs what is missing, builds the program alone (no tests, no benchmark), and starts it.
+# Installs what building and running take (not the tests' tools), builds the program alone
+# (no tests, no benchmark, no manual pages), and starts it.
 set -eu
 cd "$(dirname "$0")/.."
-sh tools/install-deps.sh
+sh tools/install-deps.sh --run
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build --parallel "$(nproc)" --target lumaverbund
 exec ./build/src/app/lumaverbund "$@"
