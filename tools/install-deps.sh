@@ -65,7 +65,20 @@ fi
 # Pagefind (the site's search) and pa11y with axe-core (the check of its pages), into the
 # project's node_modules as package-lock.json pins them. No install scripts run: puppeteer's
 # would fetch a browser of its own, and the pages are checked in Debian's chromium.
+# Installed is what npm's record in node_modules lists, compared by content: a worktree whose
+# node_modules links to another checkout's has a younger package-lock.json, and `npm ci` would
+# empty the linked folder under every other checkout that uses it.
 cd "$(dirname "$0")/.."
-if [ ! -f node_modules/.package-lock.json ] || [ package-lock.json -nt node_modules/.package-lock.json ]; then
+lock_installed() {
+  [ -f node_modules/.package-lock.json ] || return 1
+  node -e '
+    const want = require("./package-lock.json").packages;
+    const have = require("./node_modules/.package-lock.json").packages;
+    for (const [path, p] of Object.entries(want)) {
+      if (path && !p.optional && (!have[path] || have[path].version !== p.version))
+        process.exit(1);
+    }' 2>/dev/null
+}
+if ! lock_installed; then
   PUPPETEER_SKIP_DOWNLOAD=true npm ci --ignore-scripts --no-audit --no-fund
 fi
