@@ -17,7 +17,14 @@ namespace luve {
 
 namespace {
 
-const QString kLanguage = QStringLiteral("de_DE");
+// The dictionaries' names, in the order their suggestions come.
+struct DictionaryName
+{
+    Language language;
+    const char *name;
+};
+constexpr DictionaryName kDictionaryNames[] = {{Language::German, "de_DE"},
+                                               {Language::English, "en_US"}};
 
 QString withoutTail(const QString &word)
 {
@@ -43,12 +50,28 @@ QByteArray qtEncodingName(const std::string &hunspellName)
     return name;
 }
 
+struct Found
+{
+    Language language;
+    QString aff;
+    QString dic;
+};
+
 struct Loaded
 {
+    Language language;
     std::unique_ptr<Hunspell> hunspell;
+    QByteArray encoding;
 };
 
 } // namespace
+
+Languages spellingLanguages(RecordField field, int column)
+{
+    if (field == RecordField::veroeffentlichungen && column == 1)
+        return Language::German | Language::English;
+    return Language::German;
+}
 
 QList<WordSpan> checkableWords(QStringView text)
 {
@@ -131,7 +154,8 @@ QString SpellChecker::personalDictionaryPath()
 void SpellChecker::reset(const QStringList &paths)
 {
     ++m_generation;
-    m_hunspell.reset();
+    m_dictionaries.clear();
+    m_loaded = {};
     m_loading = false;
     m_searched = false;
     m_cache.clear();
@@ -142,56 +166,67 @@ void SpellChecker::reset(const QStringList &paths)
 
 void SpellChecker::load()
 {
-    if (m_hunspell || m_loading || m_searched)
+    if (isReady() || m_loading || m_searched)
         return;
-    QString aff;
-    QString dic;
-    for (const QString &folder : std::as_const(m_searchPaths)) {
-        const QDir dir(folder);
-        if (QFileInfo::exists(dir.filePath(kLanguage + QStringLiteral(".aff"))) &&
-            QFileInfo::exists(dir.filePath(kLanguage + QStringLiteral(".dic")))) {
-            aff = dir.filePath(kLanguage + QStringLiteral(".aff"));
-            dic = dir.filePath(kLanguage + QStringLiteral(".dic"));
-            break;
+    QList<Found> found;
+    for (const DictionaryName &dictionary : kDictionaryNames) {
+        const QString name = QLatin1StringView(dictionary.name);
+        for (const QString &folder : std::as_const(m_searchPaths)) {
+            const QDir dir(folder);
+            const QString aff = dir.filePath(name + QStringLiteral(".aff"));
+            const QString dic = dir.filePath(name + QStringLiteral(".dic"));
+            if (QFileInfo::exists(aff) && QFileInfo::exists(dic)) {
+                found.append({dictionary.language, aff, dic});
+                break;
+            }
         }
     }
     // Without a dictionary spell checking is simply off: nothing is marked, nothing said.
-    if (aff.isEmpty()) {
+    if (found.isEmpty()) {
         m_searched = true;
         return;
     }
 
     m_loading = true;
     const quint64 generation = m_generation;
-    auto loaded = std::make_shared<Loaded>();
+    auto loaded = std::make_shared<std::vector<Loaded>>();
     const QString personal = personalDictionaryPath();
     // A megabyte of dictionary takes a noticeable moment to read; the window doesn't wait.
-    QThread *thread = QThread::create([loaded, aff, dic, personal] {
-        auto hunspell = std::make_unique<Hunspell>(QFile::encodeName(aff).constData(),
-                                                   QFile::encodeName(dic).constData());
-        QStringEncoder encoder(qtEncodingName(hunspell->get_dict_encoding()).constData());
-        if (!encoder.isValid())
-            return;
-        QFile words(personal);
-        if (words.open(QIODevice::ReadOnly | QIODevice::Text)) {
-            const QStringList lines = QString::fromUtf8(words.readAll()).split(u'\n');
-            for (const QString &line : lines) {
+    QThread *thread = QThread::create([loaded, found, personal] {
+        QStringList words;
+        QFile file(personal);
+        if (file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+            for (const QString &line : QString::fromUtf8(file.readAll()).split(u'\n')) {
                 const QString word = line.trimmed();
                 if (!word.isEmpty())
-                    hunspell->add(QByteArray(encoder(word)).toStdString());
+                    words.append(word);
             }
         }
-        loaded->hunspell = std::move(hunspell);
+        for (const Found &dictionary : found) {
+            auto hunspell =
+                std::make_unique<Hunspell>(QFile::encodeName(dictionary.aff).constData(),
+                                           QFile::encodeName(dictionary.dic).constData());
+            const QByteArray encoding = qtEncodingName(hunspell->get_dict_encoding());
+            QStringEncoder encoder(encoding.constData());
+            if (!encoder.isValid())
+                continue;
+            for (const QString &word : std::as_const(words))
+                hunspell->add(QByteArray(encoder(word)).toStdString());
+            loaded->push_back({dictionary.language, std::move(hunspell), encoding});
+        }
     });
     connect(thread, &QThread::finished, this, [this, thread, loaded, generation] {
         thread->deleteLater();
         if (generation != m_generation)
             return;
         m_loading = false;
-        if (!loaded->hunspell)
+        if (loaded->empty())
             return;
-        m_hunspell = std::move(loaded->hunspell);
-        m_utf8 = qtEncodingName(m_hunspell->get_dict_encoding()) == "UTF-8";
+        for (Loaded &dictionary : *loaded) {
+            m_loaded |= dictionary.language;
+            m_dictionaries.push_back(
+                {dictionary.language, std::move(dictionary.hunspell), dictionary.encoding});
+        }
         emit ready();
         emit changed();
     });
@@ -199,66 +234,77 @@ void SpellChecker::load()
     thread->start(QThread::LowPriority);
 }
 
-QByteArray SpellChecker::toDictionary(const QString &word, bool *ok) const
+QByteArray SpellChecker::toDictionary(const Dictionary &dictionary, const QString &word, bool *ok)
 {
-    if (m_utf8) {
+    if (dictionary.encoding == "UTF-8") {
         *ok = true;
         return word.toUtf8();
     }
-    QStringEncoder encoder(qtEncodingName(m_hunspell->get_dict_encoding()).constData(),
-                           QStringConverter::Flag::Stateless);
+    QStringEncoder encoder(dictionary.encoding.constData(), QStringConverter::Flag::Stateless);
     QByteArray bytes = encoder(word);
     *ok = !encoder.hasError();
     return bytes;
 }
 
-QString SpellChecker::fromDictionary(const std::string &text) const
+QString SpellChecker::fromDictionary(const Dictionary &dictionary, const std::string &text)
 {
     const QByteArray bytes = QByteArray::fromStdString(text);
-    if (m_utf8)
+    if (dictionary.encoding == "UTF-8")
         return QString::fromUtf8(bytes);
-    QStringDecoder decoder(qtEncodingName(m_hunspell->get_dict_encoding()).constData());
+    QStringDecoder decoder(dictionary.encoding.constData());
     return decoder(bytes);
 }
 
-bool SpellChecker::check(const QString &word)
+Languages SpellChecker::check(const QString &word)
 {
     const auto cached = m_cache.constFind(word);
     if (cached != m_cache.constEnd())
         return cached.value();
-    bool ok = false;
-    const QByteArray bytes = toDictionary(word, &ok);
-    // A word the dictionary's encoding can't even spell is none of its business. Hunspell
-    // tries a word without its trailing periods itself, but not without a hyphen.
-    const bool correct = !ok || m_hunspell->spell(bytes.toStdString()) ||
-                         (word.endsWith(u'-') && check(word.chopped(1)));
-    m_cache.insert(word, correct);
-    return correct;
+    // Hunspell tries a word without its trailing periods itself, but not without a hyphen.
+    const Languages withoutHyphen = word.endsWith(u'-') ? check(word.chopped(1)) : Languages();
+    Languages known;
+    for (const Dictionary &dictionary : m_dictionaries) {
+        bool ok = false;
+        const QByteArray bytes = toDictionary(dictionary, word, &ok);
+        // A word the dictionary's encoding can't even spell is none of its business.
+        if (!ok || dictionary.hunspell->spell(bytes.toStdString()) ||
+            withoutHyphen.testFlag(dictionary.language))
+            known |= dictionary.language;
+    }
+    m_cache.insert(word, known);
+    return known;
 }
 
-SpellChecker::Verdict SpellChecker::verdict(const QString &word)
+bool SpellChecker::isCorrectIn(Languages knownIn, Languages asked) const
 {
-    if (!m_hunspell) {
+    // A language without its dictionary has nothing to say against a word.
+    const Languages checkable = asked & m_loaded;
+    return checkable == Languages() || (knownIn & checkable) != Languages();
+}
+
+SpellChecker::Verdict SpellChecker::verdict(const QString &word, Languages languages)
+{
+    if (!isReady()) {
         load();
         return Verdict::Correct;
     }
     const auto cached = m_cache.constFind(word);
     if (cached != m_cache.constEnd())
-        return cached.value() ? Verdict::Correct : Verdict::Misspelled;
+        return isCorrectIn(cached.value(), languages) ? Verdict::Correct : Verdict::Misspelled;
     m_pending.insert(word);
     if (!m_batch.isActive())
         m_batch.start();
     return Verdict::Unknown;
 }
 
-bool SpellChecker::isCorrect(const QString &word)
+bool SpellChecker::isCorrect(const QString &word, Languages languages)
 {
-    return !m_hunspell || check(word);
+    return !isReady() || isCorrectIn(check(word), languages);
 }
 
 void SpellChecker::checkPending()
 {
-    if (!m_hunspell)
+    if (!isReady())
         return;
     // A pasted page brings thousands of new words: check them a few milliseconds at a time,
     // so that keys typed meanwhile are not kept waiting.
@@ -267,7 +313,8 @@ void SpellChecker::checkPending()
     while (!m_pending.isEmpty() && clock.elapsed() < 15) {
         const QString word = *m_pending.constBegin();
         m_pending.erase(m_pending.constBegin());
-        m_foundMisspelled = !check(word) || m_foundMisspelled;
+        // Wrong in some language: some field may mark it.
+        m_foundMisspelled = check(word) != m_loaded || m_foundMisspelled;
     }
     if (!m_pending.isEmpty()) {
         m_batch.start(0);
@@ -280,18 +327,35 @@ void SpellChecker::checkPending()
     m_foundMisspelled = false;
 }
 
-QStringList SpellChecker::suggestions(const QString &spelled)
+QStringList SpellChecker::suggestions(const QString &spelled, Languages languages)
 {
-    if (!m_hunspell)
-        return {};
-    bool ok = false;
-    const QByteArray bytes = toDictionary(withoutTail(spelled), &ok);
-    if (!ok)
-        return {};
+    QList<QStringList> perLanguage;
+    for (const Dictionary &dictionary : m_dictionaries) {
+        if (!languages.testFlag(dictionary.language))
+            continue;
+        bool ok = false;
+        const QByteArray bytes = toDictionary(dictionary, withoutTail(spelled), &ok);
+        if (!ok)
+            continue;
+        QStringList suggestions;
+        for (const std::string &suggestion : dictionary.hunspell->suggest(bytes.toStdString()))
+            suggestions.append(fromDictionary(dictionary, suggestion));
+        perLanguage.append(suggestions);
+    }
+    // Each language's best first: a title's misspelt word may belong to either.
     QStringList result;
-    for (const std::string &suggestion : m_hunspell->suggest(bytes.toStdString()))
-        result.append(fromDictionary(suggestion));
-    return result;
+    for (qsizetype rank = 0;; ++rank) {
+        bool more = false;
+        for (const QStringList &suggestions : std::as_const(perLanguage)) {
+            if (rank >= suggestions.size())
+                continue;
+            more = true;
+            if (!result.contains(suggestions.at(rank)))
+                result.append(suggestions.at(rank));
+        }
+        if (!more)
+            return result;
+    }
 }
 
 bool SpellChecker::addToPersonalDictionary(const QString &spelled)
@@ -306,14 +370,15 @@ bool SpellChecker::addToPersonalDictionary(const QString &spelled)
     const QByteArray line = word.toUtf8() + '\n';
     if (file.write(line) != line.size() || !file.flush())
         return false;
-    if (m_hunspell) {
+    for (const Dictionary &dictionary : m_dictionaries) {
         bool ok = false;
-        const QByteArray bytes = toDictionary(word, &ok);
+        const QByteArray bytes = toDictionary(dictionary, word, &ok);
         if (ok)
-            m_hunspell->add(bytes.toStdString());
+            dictionary.hunspell->add(bytes.toStdString());
     }
+    const Languages every = Language::German | Language::English;
     for (const QString &form : {word, word + u'.', word + u'-'})
-        m_cache.insert(form, true);
+        m_cache.insert(form, every);
     emit changed();
     return true;
 }

@@ -92,20 +92,20 @@ std::optional<WordSpan> wordAt(QStringView text, qsizetype index)
     return std::nullopt;
 }
 
-bool isMisspelled(QStringView text, const WordSpan &word)
+bool isMisspelled(QStringView text, const WordSpan &word, Languages languages)
 {
     SpellChecker *checker = SpellChecker::instance();
-    return checker->isReady() && !checker->isCorrect(spelledWord(text, word));
+    return checker->isReady() && !checker->isCorrect(spelledWord(text, word), languages);
 }
 
 // The words of text the checker already knows to be wrong (words not checked yet are asked
 // for and come later through SpellChecker::changed).
-QList<WordSpan> misspelledWords(QStringView text, bool *waiting = nullptr)
+QList<WordSpan> misspelledWords(QStringView text, Languages languages, bool *waiting = nullptr)
 {
     QList<WordSpan> wrong;
     SpellChecker *checker = SpellChecker::instance();
     for (const WordSpan &word : checkableWords(text)) {
-        switch (checker->verdict(spelledWord(text, word))) {
+        switch (checker->verdict(spelledWord(text, word), languages)) {
         case SpellChecker::Verdict::Misspelled:
             wrong.append(word);
             break;
@@ -165,7 +165,8 @@ QString hintAt(QStringView text, qsizetype index, TextKind kind, bool spelling,
     }
     if (spelling) {
         const std::optional<WordSpan> word = wordAt(text, index);
-        if (word && isMisspelled(text, *word))
+        if (word && isMisspelled(text, *word,
+                                 spellingLanguages(field.value_or(RecordField::rtftext), column)))
             return misspelledHint(text.mid(word->start, word->length).toString());
     }
     return {};
@@ -173,14 +174,14 @@ QString hintAt(QStringView text, qsizetype index, TextKind kind, bool spelling,
 
 // Puts the spelling entries above the standard entries of menu. replace(suggestion) swaps the
 // word; returns whether anything was added.
-bool addSpellingEntries(QMenu *menu, const QString &word,
+bool addSpellingEntries(QMenu *menu, const QString &word, Languages languages,
                         const std::function<void(const QString &)> &replace)
 {
     SpellChecker *checker = SpellChecker::instance();
-    if (!checker->isReady() || checker->isCorrect(word))
+    if (!checker->isReady() || checker->isCorrect(word, languages))
         return false;
     QAction *first = menu->actions().value(0);
-    const QStringList suggestions = checker->suggestions(word);
+    const QStringList suggestions = checker->suggestions(word, languages);
     QList<QAction *> entries;
     for (const QString &suggestion : suggestions.mid(0, 8)) {
         auto *action = new QAction(suggestion, menu);
@@ -255,6 +256,7 @@ private:
             const int length = int(word->length);
             QPointer<Edit> edit = m_edit;
             addSpellingEntries(menu.get(), spelledWord(text, *word),
+                               spellingLanguages(m_field.value_or(RecordField::rtftext)),
                                [edit, start, length](const QString &suggestion) {
                                    if (!edit)
                                        return;
@@ -349,7 +351,7 @@ protected:
             m_edit->echoMode() == QLineEdit::Normal && !isSavableValue(text, m_field, m_column);
         QList<WordSpan> wrong;
         if (m_spelling && !text.isEmpty())
-            wrong = misspelledWords(text);
+            wrong = misspelledWords(text, spellingLanguages(m_field, m_column));
         if (!unsavable && wrong.isEmpty())
             return;
         QPainter painter(this);
@@ -389,6 +391,7 @@ private:
             QPointer<QLineEdit> edit = m_edit;
             const WordSpan span = *word;
             addSpellingEntries(menu.get(), spelledWord(text, span),
+                               spellingLanguages(m_field, m_column),
                                [edit, span](const QString &suggestion) {
                                    if (!edit)
                                        return;
@@ -474,7 +477,8 @@ void TextMarksHighlighter::highlightBlock(const QString &text)
     int state = 0;
     if (m_spelling && checker->isReady()) {
         bool waiting = false;
-        const QList<WordSpan> wrong = misspelledWords(text, &waiting);
+        const QList<WordSpan> wrong = misspelledWords(
+            text, spellingLanguages(m_field.value_or(RecordField::rtftext)), &waiting);
         if (waiting)
             state |= kWaitingForChecker;
         if (!wrong.isEmpty()) {
@@ -558,7 +562,8 @@ bool TextMarksHighlighter::markAroundChange(const QString &text)
         ++to;
     bool waiting = false;
     const QStringView around = QStringView(text).mid(from, to - from);
-    for (const WordSpan &word : misspelledWords(around, &waiting)) {
+    for (const WordSpan &word : misspelledWords(
+             around, spellingLanguages(m_field.value_or(RecordField::rtftext)), &waiting)) {
         setFormat(int(from + word.start), int(word.length), spelling);
         state |= kHasMisspelled;
     }
@@ -700,7 +705,8 @@ void CellMarksDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opt
         painter->drawRect(QRectF(option.rect).adjusted(1, 1, -1, -1));
     }
     if (m_spellingColumns.contains(index.column())) {
-        const QList<WordSpan> wrong = misspelledWords(text);
+        const QList<WordSpan> wrong =
+            misspelledWords(text, spellingLanguages(m_field, index.column()));
         if (!wrong.isEmpty()) {
             // Where the style puts the text: its text rectangle, less the margin it keeps.
             QStyleOptionViewItem opt = option;
@@ -744,7 +750,7 @@ QString CellMarksDelegate::hintFor(const QModelIndex &index) const
     if (!m_spellingColumns.contains(index.column()))
         return {};
     QStringList words;
-    for (const WordSpan &word : misspelledWords(text))
+    for (const WordSpan &word : misspelledWords(text, spellingLanguages(m_field, index.column())))
         words.append(text.mid(word.start, word.length));
     if (words.isEmpty())
         return {};

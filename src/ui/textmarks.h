@@ -25,9 +25,10 @@ class StringGrid;
 //    Text of the description that the file would read back as something else ("<b>",
 //    "&alpha;"), and a single-line value's own closing tag ("</PRO>" in the name), are marked
 //    the same way. What counts is decided by the rules of unsavable.h, the writer's own.
-//  - Words the German dictionary doesn't know (where spell checking is on): a wavy underline
-//    in text edits, a dotted one in line edits and grid cells; the context menu offers the
-//    dictionary's suggestions and "Zum Wörterbuch hinzufügen".
+//  - Words the dictionaries don't know (where spell checking is on; the languages are
+//    spellingLanguages'): a wavy underline in text edits, a dotted one in line edits and grid
+//    cells; the context menu offers the dictionaries' suggestions and "Zum Wörterbuch
+//    hinzufügen".
 
 // The colours of the two marks.
 QColor unsavableMarkColor();

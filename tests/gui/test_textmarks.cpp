@@ -567,6 +567,48 @@ private slots:
         QCOMPARE(tipOf(1), luve::misspelledHint(u"Titell"_s));
     }
 
+    // A publication's title may be English: its English words are right there, while the
+    // same words in the project's name, which is German, are marked.
+    void englishInTitlesOnly()
+    {
+        withDictionary();
+        startWindow();
+        FIND(name, QLineEdit, w.get(), "Name");
+        FIND(titles, luve::StringGrid, w.get(), "veroeffentlichungen");
+        auto *pages = w->findChild<QTabWidget *>(u"PageControl1"_s);
+        pages->setCurrentIndex(3);
+        // Cells by column and row, the first row of titles being row 1.
+        titles->setCell(0, 1, u"Kuhn, Thomas S."_s);
+        titles->setCell(1, 1, u"The Structure of Scientific Revolutions, Chicago 1962"_s);
+        titles->setCell(1, 2, u"Wärmeleitung: A Shrot Introduction"_s);
+        const luve::Languages both = luve::Language::German | luve::Language::English;
+        QTRY_VERIFY(SpellChecker::instance()->verdict(u"Shrot"_s, both) ==
+                    SpellChecker::Verdict::Misspelled);
+        QTRY_VERIFY(SpellChecker::instance()->verdict(u"Structure"_s, both) ==
+                    SpellChecker::Verdict::Correct);
+        const auto tipOf = [&](int row) {
+            const QRect cell = titles->visualRect(titles->model()->index(row, 1));
+            QHelpEvent event(QEvent::ToolTip, cell.center(),
+                             titles->viewport()->mapToGlobal(cell.center()));
+            QToolTip::hideText();
+            QApplication::sendEvent(titles->viewport(), &event);
+            return QToolTip::isVisible() ? QToolTip::text() : QString();
+        };
+        QCOMPARE(tipOf(0), QString());
+        QCOMPARE(tipOf(1), luve::misspelledHint(u"Shrot"_s));
+
+        pages->setCurrentIndex(1);
+        name->setText(u"Structure"_s);
+        const QPoint pos(8, name->height() / 2);
+        QTRY_VERIFY([&] {
+            QHelpEvent event(QEvent::ToolTip, pos, name->mapToGlobal(pos));
+            QToolTip::hideText();
+            QApplication::sendEvent(name, &event);
+            return QToolTip::isVisible() &&
+                   QToolTip::text() == luve::misspelledHint(u"Structure"_s);
+        }());
+    }
+
     // Without a dictionary the program starts as ever, marks no word and says nothing.
     void noDictionary()
     {
