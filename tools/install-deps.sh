@@ -37,7 +37,7 @@ RUN_PACKAGES="build-essential cmake ninja-build pkg-config qt6-base-dev qt6-base
 # Debian package's tools (manual pages, shlibdeps, lintian, a clean root to install it into).
 TEST_PACKAGES="cups printer-driver-cups-pdf poppler-utils python3-openpyxl pandoc
   shared-mime-info clang libclang-rt-14-dev chromium
-  at-spi2-core dbus python3-pyatspi gir1.2-atspi-2.0 xvfb xauth
+  at-spi2-core dbus python3-pyatspi gir1.2-atspi-2.0 xvfb
   help2man dpkg-dev lintian debootstrap"
 
 PACKAGES="$RUN_PACKAGES"

@@ -1,6 +1,9 @@
 #include "ui/accessiblenames.h"
 
+#include <QAbstractItemView>
+#include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QWidget>
 
 namespace luve {
@@ -28,7 +31,16 @@ void nameControlsByTheirLabels(QWidget *root)
         QWidget *control = label->buddy();
         if (!control || !control->accessibleName().isEmpty())
             continue;
-        control->setAccessibleName(withoutMnemonic(label->text()));
+        const QString name = withoutMnemonic(label->text());
+        control->setAccessibleName(name);
+        // A reader walks into an editable combo box's text and its list of choices too; both
+        // are the field the label names.
+        if (auto *combo = qobject_cast<QComboBox *>(control)) {
+            if (QLineEdit *edit = combo->lineEdit(); edit && edit->accessibleName().isEmpty())
+                edit->setAccessibleName(name);
+            if (combo->view()->accessibleName().isEmpty())
+                combo->view()->setAccessibleName(name);
+        }
     }
 }
 

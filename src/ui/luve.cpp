@@ -391,7 +391,8 @@ void TForm1::buildMenu()
     item(datei, "Druckvorschau1", QStringLiteral("Druck&vorschau..."),
          &TForm1::Druckvorschau1Click);
     item(datei, "AlsPdf1", QStringLiteral("Als &PDF speichern..."), &TForm1::AlsPdf1Click);
-    item(datei, "Pruefen1", QStringLiteral("&Prüfen..."), &TForm1::Pruefen1Click);
+    // Alt+P is PDF's; a letter of the menu once.
+    item(datei, "Pruefen1", QStringLiteral("P&rüfen..."), &TForm1::Pruefen1Click);
     item(datei, "Beenden1", QStringLiteral("&Beenden"), &TForm1::Beenden1Click)
         ->setShortcuts(withPlatformKeys(QKeySequence(Qt::CTRL | Qt::Key_Q), QKeySequence::Quit));
 

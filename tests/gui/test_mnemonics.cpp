@@ -1,0 +1,183 @@
+// Alt and a letter reach one thing only: within each menu, and on each page of the window,
+// where the menu bar's letters work as well. The walk goes over every menu and page there is,
+// so a caption added later is checked without a change here.
+
+#include "test_window_helpers.h"
+
+#include "ui/checkdialog.h"
+#include "ui/infof.h"
+#include "ui/orcidworksdialog.h"
+#include "ui/recentfiles.h"
+
+#include <QAbstractButton>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMap>
+#include <QMenu>
+#include <QMenuBar>
+#include <QStandardPaths>
+#include <QTabWidget>
+#include <QTemporaryDir>
+
+using namespace Qt::StringLiterals;
+using luve::TForm1;
+
+namespace {
+
+// The caption of what Alt+key reaches, under its key ("Alt+P"); none for a caption without.
+struct Mnemonics
+{
+    QMap<QString, QStringList> byKey;
+
+    void add(const QString &caption)
+    {
+        const QKeySequence key = QKeySequence::mnemonic(caption);
+        if (!key.isEmpty())
+            byKey[key.toString(QKeySequence::PortableText)].append(caption);
+    }
+
+    // "Alt+P: „Als &PDF speichern...“, „&Prüfen...“" for each key taken twice.
+    QStringList clashes(const QString &where) const
+    {
+        QStringList found;
+        for (auto it = byKey.cbegin(); it != byKey.cend(); ++it) {
+            if (it.value().size() > 1)
+                found.append(u"%1, %2: „%3“"_s.arg(where, it.key(),
+                                                     it.value().join(u"“, „"_s)));
+        }
+        return found;
+    }
+};
+
+// The menu's own items, with its submenus' titles; each submenu is a menu of its own.
+void walkMenu(QMenu *menu, const QString &where, QStringList &clashes, int &menus)
+{
+    ++menus;
+    Mnemonics letters;
+    for (QAction *action : menu->actions()) {
+        if (action->isSeparator() || !action->isVisible())
+            continue;
+        letters.add(action->text());
+        if (QMenu *sub = action->menu())
+            walkMenu(sub, where + u" → "_s + sub->title().remove(u'&'), clashes, menus);
+    }
+    clashes += letters.clashes(where);
+}
+
+// What Alt+letter reaches among the widgets under root: buttons, labels that name a field
+// and group boxes; the tabs and the menu bar of the window are passed in as taken already.
+Mnemonics widgetMnemonics(QWidget *root, const Mnemonics &taken)
+{
+    Mnemonics letters = taken;
+    for (QWidget *widget : root->findChildren<QWidget *>()) {
+        // Popups (the Greek table's menu) are windows of their own.
+        if (widget->window() != root->window())
+            continue;
+        if (auto *button = qobject_cast<QAbstractButton *>(widget))
+            letters.add(button->text());
+        else if (auto *label = qobject_cast<QLabel *>(widget); label && label->buddy())
+            letters.add(label->text());
+        else if (auto *group = qobject_cast<QGroupBox *>(widget))
+            letters.add(group->title());
+    }
+    return letters;
+}
+
+} // namespace
+
+class TestMnemonics : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TForm1> w;
+
+private slots:
+    void initTestCase()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        QCoreApplication::setApplicationName(u"Lumaverbund"_s);
+    }
+
+    void init()
+    {
+        w = std::make_unique<TForm1>();
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+    }
+
+    void cleanup() { w.reset(); }
+
+    // Every menu of the menu bar, the recent files with a full list among them.
+    void uniqueInEachMenu()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        {
+            QMenu scratch;
+            luve::RecentFiles recent(&scratch);
+            for (int i = 0; i < luve::RecentFiles::kMaximum; ++i) {
+                const QString path = dir.filePath(u"Lu0%1abcd12.txt"_s.arg(i));
+                QFile file(path);
+                QVERIFY(file.open(QIODevice::WriteOnly));
+                recent.add(path);
+            }
+        }
+        FIND(datei, QMenu, w.get(), "Datei1");
+        // Refreshes the recent files, as opening the menu does.
+        emit datei->aboutToShow();
+        FIND(recent, QMenu, w.get(), "Zuletzt1");
+        QCOMPARE(recent->actions().size(), luve::RecentFiles::kMaximum + 2);
+
+        QStringList clashes;
+        int menus = 0;
+        Mnemonics bar;
+        for (QAction *action : w->menuBar()->actions()) {
+            bar.add(action->text());
+            if (QMenu *menu = action->menu())
+                walkMenu(menu, menu->title().remove(u'&'), clashes, menus);
+        }
+        clashes += bar.clashes(u"Menüleiste"_s);
+        QCOMPARE_GE(menus, 5); // Datei, Zuletzt geöffnet, Bearbeiten, Format, ?
+        QVERIFY2(clashes.isEmpty(), qPrintable(clashes.join(u'\n')));
+    }
+
+    // Each page with the menu bar's letters and the tabs', which work on every page.
+    void uniqueOnEachPage()
+    {
+        FIND(pages, QTabWidget, w.get(), "PageControl1");
+        Mnemonics everywhere;
+        for (QAction *action : w->menuBar()->actions())
+            everywhere.add(action->text());
+        for (int i = 0; i < pages->count(); ++i)
+            everywhere.add(pages->tabText(i));
+        QVERIFY(!everywhere.byKey.isEmpty());
+
+        QStringList clashes;
+        for (int i = 0; i < pages->count(); ++i) {
+            const Mnemonics letters = widgetMnemonics(pages->widget(i), everywhere);
+            clashes += letters.clashes(pages->tabText(i).remove(u'&'));
+        }
+        QVERIFY2(clashes.isEmpty(), qPrintable(clashes.join(u'\n')));
+    }
+
+    // The window's own dialogs, each a page of its own.
+    void uniqueInEachDialog()
+    {
+        luve::CheckDialog check([] { return QList<luve::Finding>(); }, w.get());
+        luve::Tinfo info(w.get());
+        luve::OrcidWorksDialog works(u"0000-0002-1825-0097"_s, {}, QDate(2026, 12, 18), w.get());
+        QStringList clashes;
+        int named = 0;
+        for (QDialog *dialog : std::initializer_list<QDialog *>{&check, &info, &works}) {
+            const Mnemonics letters = widgetMnemonics(dialog, {});
+            named += int(letters.byKey.size());
+            clashes += letters.clashes(QString::fromLatin1(dialog->metaObject()->className()));
+        }
+        QVERIFY(named > 0);
+        QVERIFY2(clashes.isEmpty(), qPrintable(clashes.join(u'\n')));
+    }
+};
+
+QTEST_MAIN(TestMnemonics)
+#include "test_mnemonics.moc"
