@@ -1,6 +1,8 @@
-// Alt and a letter reach one thing only: within each menu, and on each page of the window,
-// where the menu bar's letters work as well. The walk goes over every menu and page there is,
-// so a caption added later is checked without a change here.
+// What a screen reader's user relies on. Alt and a letter reach one thing only: within each
+// menu, and on each page of the window, where the menu bar's letters work as well. Every
+// control is announced by a name. The walks go over every menu, page and control there is, so
+// one added later is checked without a change here. (tests/a11y reads the same window over
+// AT-SPI, as the reader does.)
 
 #include "test_window_helpers.h"
 
@@ -10,6 +12,7 @@
 #include "ui/recentfiles.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMap>
@@ -42,8 +45,7 @@ struct Mnemonics
         QStringList found;
         for (auto it = byKey.cbegin(); it != byKey.cend(); ++it) {
             if (it.value().size() > 1)
-                found.append(u"%1, %2: „%3“"_s.arg(where, it.key(),
-                                                     it.value().join(u"“, „"_s)));
+                found.append(u"%1, %2: „%3“"_s.arg(where, it.key(), it.value().join(u"“, „"_s)));
         }
         return found;
     }
@@ -83,9 +85,58 @@ Mnemonics widgetMnemonics(QWidget *root, const Mnemonics &taken)
     return letters;
 }
 
+// The roles of what a person operates, and so hears named.
+bool isControl(QAccessible::Role role)
+{
+    switch (role) {
+    case QAccessible::PushButton:
+    case QAccessible::CheckBox:
+    case QAccessible::RadioButton:
+    case QAccessible::ButtonMenu:
+    case QAccessible::ComboBox:
+    case QAccessible::EditableText:
+    case QAccessible::SpinBox:
+    case QAccessible::Slider:
+    case QAccessible::Table:
+    case QAccessible::List:
+    case QAccessible::Tree:
+    case QAccessible::PageTab:
+    case QAccessible::MenuItem:
+    case QAccessible::Link:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The controls below iface without a name, each with the names above it.
+void unnamedControls(QAccessibleInterface *iface, const QString &path, QStringList &unnamed,
+                     int &controls)
+{
+    const QString name = iface->text(QAccessible::Name);
+    const QObject *object = iface->object();
+    // Unnamed, a step of the path is the widget's class.
+    const QString step = !name.isEmpty() ? name
+                         : object        ? QString::fromLatin1(object->metaObject()->className())
+                                         : u"?"_s;
+    const QString here = path + u" / "_s + step;
+    // A grid's cells are named by what they hold, which may be nothing yet.
+    if (iface->role() == QAccessible::Cell || iface->role() == QAccessible::Row)
+        return;
+    if (isControl(iface->role())) {
+        ++controls;
+        if (name.trimmed().isEmpty())
+            unnamed.append(here);
+    }
+    for (int i = 0; i < iface->childCount(); ++i) {
+        if (QAccessibleInterface *child = iface->child(i))
+            unnamedControls(child, here, unnamed, controls);
+    }
+}
+
 } // namespace
 
-class TestMnemonics : public QObject
+class TestAccessibility : public QObject
 {
     Q_OBJECT
 
@@ -161,6 +212,23 @@ private slots:
         QVERIFY2(clashes.isEmpty(), qPrintable(clashes.join(u'\n')));
     }
 
+    // Every control of every page and menu, the buttons that show only a sign ("αβ") and
+    // the parts of the funding body's combo box included.
+    void everyControlNamed()
+    {
+        QAccessibleInterface *window = QAccessible::queryAccessibleInterface(w.get());
+        QVERIFY(window);
+        QStringList unnamed;
+        int controls = 0;
+        unnamedControls(window, u"Lumaverbund"_s, unnamed, controls);
+        // The pages are all there: the codes, the buttons, the grids and the menus' items.
+        QCOMPARE_GE(controls, 60);
+        QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(u'\n')));
+        FIND(greekTable, QWidget, w.get(), "griechischTabelle");
+        QCOMPARE(QAccessible::queryAccessibleInterface(greekTable)->text(QAccessible::Name),
+                 u"Tabelle der griechischen Buchstaben"_s);
+    }
+
     // The window's own dialogs, each a page of its own.
     void uniqueInEachDialog()
     {
@@ -179,5 +247,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestMnemonics)
-#include "test_mnemonics.moc"
+QTEST_MAIN(TestAccessibility)
+#include "test_accessibility.moc"
