@@ -33,6 +33,8 @@ CheckDialog::CheckDialog(std::function<QList<Finding>()> check, QWidget *parent)
     m_list->header()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
     m_list->header()->setStretchLastSection(true);
     m_summary->setBuddy(m_list);
+    // The summary above changes with every check; the list keeps a name of its own.
+    m_list->setAccessibleName(tr("Befunde"));
     // Enter and a double click both activate; a single click only selects.
     connect(m_list, &QTreeWidget::itemActivated, this, &CheckDialog::activate);
 

@@ -13,6 +13,7 @@
 #include <QStyle>
 #include <QTextBrowser>
 #include <QToolBar>
+#include <QToolButton>
 
 #include <algorithm>
 
@@ -107,6 +108,9 @@ HelpWindow::HelpWindow(const QUrl &startPage, QWidget *parent) : QMainWindow(par
     bar->addActions({back, forward, home});
     bar->addSeparator();
     bar->addActions({larger, smaller});
+    // Qt's own button for the commands a narrow bar has no room for shows only "»".
+    if (auto *more = bar->findChild<QToolButton *>(QStringLiteral("qt_toolbar_ext_button")))
+        more->setAccessibleName(tr("Weitere Befehle"));
 
     back->setEnabled(false);
     forward->setEnabled(false);

@@ -1,6 +1,7 @@
 #include "ui/orcidworksdialog.h"
 
 #include "document/caption.h"
+#include "ui/accessiblenames.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -134,6 +135,8 @@ OrcidWorksDialog::OrcidWorksDialog(const QString &orcid, const QList<OrcidWork> 
     layout->addLayout(checkRow);
     layout->addWidget(buttons);
     resize(760, 420);
+    // A reader names the year and the list by their labels, not by the year chosen.
+    nameControlsByTheirLabels(this);
 
     connect(m_year, &QComboBox::currentIndexChanged, this, &OrcidWorksDialog::applyFilter);
     connect(m_list, &QTreeWidget::itemChanged, this, &OrcidWorksDialog::updateCount);

@@ -7,6 +7,7 @@
 #include "test_window_helpers.h"
 
 #include "ui/checkdialog.h"
+#include "ui/helpwindow.h"
 #include "ui/infof.h"
 #include "ui/orcidworksdialog.h"
 #include "ui/recentfiles.h"
@@ -229,21 +230,31 @@ private slots:
                  u"Tabelle der griechischen Buchstaben"_s);
     }
 
-    // The window's own dialogs, each a page of its own.
-    void uniqueInEachDialog()
+    // The window's own dialogs and the manual's window, each a page of its own.
+    void dialogs()
     {
         luve::CheckDialog check([] { return QList<luve::Finding>(); }, w.get());
         luve::Tinfo info(w.get());
-        luve::OrcidWorksDialog works(u"0000-0002-1825-0097"_s, {}, QDate(2026, 12, 18), w.get());
+        luve::OrcidWorksDialog works(u"0000-0002-1825-0097"_s,
+                                     {{u"1"_s, u"Ein Werk"_s, u"2026"_s, {}, {}, {}}},
+                                     QDate(2026, 12, 18), w.get());
+        luve::HelpWindow manual(QUrl(u"about:blank"_s), w.get());
         QStringList clashes;
+        QStringList unnamed;
         int named = 0;
-        for (QDialog *dialog : std::initializer_list<QDialog *>{&check, &info, &works}) {
-            const Mnemonics letters = widgetMnemonics(dialog, {});
+        int controls = 0;
+        for (QWidget *window : std::initializer_list<QWidget *>{&check, &info, &works, &manual}) {
+            const QString where = QString::fromLatin1(window->metaObject()->className());
+            const Mnemonics letters = widgetMnemonics(window, {});
             named += int(letters.byKey.size());
-            clashes += letters.clashes(QString::fromLatin1(dialog->metaObject()->className()));
+            clashes += letters.clashes(where);
+            unnamedControls(QAccessible::queryAccessibleInterface(window), where, unnamed,
+                            controls);
         }
         QVERIFY(named > 0);
+        QVERIFY(controls > 0);
         QVERIFY2(clashes.isEmpty(), qPrintable(clashes.join(u'\n')));
+        QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(u'\n')));
     }
 };
 
