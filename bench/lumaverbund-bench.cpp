@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How fast Lumaverbund opens, saves and starts, and how much memory an open takes, each as a
 // ratio against Qt's own way of doing the same thing, measured in the same run.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The start-up baselines: the least a Qt Widgets program does to show a main window. With
 // --menu the window has a menu bar with one menu and a line edit holding text, so that it
 // draws text: that loads the font database, which an empty window never touches and every

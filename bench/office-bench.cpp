@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How fast the report office's commands run over a folder, against what the office would run
 // without them: one `show` (for check) or one `report` (for compile, the book and the site
 // alike) process per file. Also how time and memory grow from 200 to 1,000 entries.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How fast a BibTeX file of 5,000 references is read into rows of the publications grid,
 // against pandoc reading the same file (`pandoc -f bibtex -t csljson`). The goal: at most
 // 0.02 of pandoc's time.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Loaded into a program as a Qt generic plugin (QT_QPA_GENERIC_PLUGINS), it writes "shown" to
 // standard output once the first window has been exposed and painted, and ends the process.
 // The program under test stays as it is shipped; the probe needs no hook in its main().

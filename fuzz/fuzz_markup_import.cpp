@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Markup to description: the fast loop does what the rules do, nothing is rejected, line
 // breaks come out as CR LF with the one lone CR at the end, and the description can be
 // exported and opened again.

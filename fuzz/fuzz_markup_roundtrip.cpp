@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Description to markup and back. The input bytes are read as a description the markup must
 // carry: characters (no line break) with bold, italic, a colour, a face and Greek letters. Text
 // that spells a tag or an entity is what the file can't carry as typed: the finder must find

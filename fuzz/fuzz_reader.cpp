@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Bytes to entry: any file opens, and whatever opens can be saved again.
 
 #include "fuzzcheck.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Bytes to publication rows: any text reads as references or is refused with a message, and
 // every row it gives is two cells of one line each that the project file can hold. The
 // readers' limits keep each input's time and memory small (tools/ci-fuzz.sh runs this target

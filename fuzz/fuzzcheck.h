@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // A broken promise ends the run like a crash, so libFuzzer keeps the input that broke it.

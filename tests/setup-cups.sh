@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Sets up a CUPS print queue that prints into PDF files, and makes it the system's default
 # printer, so that the printing test can print through the window's "Drucken" and read the
 # result back. Safe to run again: what is already in place is left as it is.

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the libFuzzer targets (clang, AddressSanitizer, UndefinedBehaviorSanitizer) and runs
 # each for a minute on a corpus seeded from the test fixtures. A crash, a leak, a sanitizer
 # report, a broken property or a hang fails. The input that did it is kept in

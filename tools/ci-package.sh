@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the Debian package, has lintian check it (any error fails), and installs it the way a
 # user would, in a fresh minimal Debian 12 root made with debootstrap: dpkg -i, then apt-get -f
 # install for what it depends on. Then `lumaverbund-cli --version` must answer and the window

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds everything a second time with AddressSanitizer and UndefinedBehaviorSanitizer and runs
 # the whole test suite in that build. Any report fails the run. Each test's time limit is the
 # build's LUVE_TEST_TIMEOUT (longer in a sanitized build, see tests/CMakeLists.txt).

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs what Lumaverbund needs on Debian 12, and only what is missing.
 #
 #   sh tools/install-deps.sh --run    building and running the program: the compiler, CMake,

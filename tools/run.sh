@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs what building and running take (not the tests' tools), builds the program alone
 # (no tests, no benchmark, no manual pages), and starts it.
 set -eu

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Makes the manual's pictures of the window: opens a project file in the main window, drawn
 // offscreen, and saves each of its four pages as a PNG.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // Every command of lumaverbund-cli and every option, in one table: each command's parser takes

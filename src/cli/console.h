@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // What every command of lumaverbund-cli writes to the terminal, and its exit codes.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // lumaverbund-cli: reads and writes project files without the window, for the report office
 // and for scripted checks. `show` and `write` go through exactly the functions the window's
 // Open and Save use, so what the tool reads and writes is what the window would.

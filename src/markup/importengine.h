@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // The import of markup as a template over what the markup is held in: html2rtf runs it over

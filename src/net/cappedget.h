@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // One GET whose answer is held to a size and a time, as every lookup of the program asks the

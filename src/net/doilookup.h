@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // Looks a DOI up at doi.org (or the resolver LUMAVERBUND_DOI_RESOLVER names), asking for

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // A person's public works from the ORCID public API (v3.0): the list of works, then each work

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // BibTeX and BibLaTeX. Debian's btparse was considered: it keeps its macro table in global
 // state shared by every file, reports errors in English on stderr, and leaves crossref, TeX
 // accents and BibLaTeX's fields to its caller, which is most of the work; the scanner it

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // A person's works as their ORCID record lists them: the iD a user gives, and the list of

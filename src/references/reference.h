@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // A publication as a reference manager or a DOI describes it, reduced to what one row of the

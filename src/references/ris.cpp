@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // RIS. Debian's bibutils reads it too, but only into its own MODS-shaped field lists with
 // their own tag names and messages on stderr; mapping those back is more code than reading
 // the lines, which are "TAG  - value".

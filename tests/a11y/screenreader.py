@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Reads the window over AT-SPI as a screen reader does.
 
 Starts the program under Xvfb with a session bus of its own (dbus-run-session) and the

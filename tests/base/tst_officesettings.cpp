@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The office's settings: the system's file, the user's over it, the command line's over both,
 // and what a wrong key or value does.
 

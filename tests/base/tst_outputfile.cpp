@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writing an output file or folder whole or not at all, the removal of what killed runs left,
 // and the characters no written document may hold.
 

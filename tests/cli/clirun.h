@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Running lumaverbund-cli from a test, and the small file helpers the command tests share.
 #pragma once
 

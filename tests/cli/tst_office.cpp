@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The report office's commands run as the office runs them: the real program over the fixture
 // folder tests/fixtures/office (clean entries, each finding once, a hostile entry).
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every writer of the tool when the system says no: a full disk (the file-size limit, at a
 // small size and one byte short of the output, so that only the last write fails), a
 // read-only folder, and a link at the target. Each must fail with exit 1 and a message naming

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // compile into a folder: the web site of the report. Its pages, their names from codes that
 // can hold anything, the folder it may write to, the search, the university's name, logo and
 // links on every page, the links of DOIs, keywords and persons, and every kind of page checked

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The rules of the entry check that the fixture folder of the command-line tests does not reach:
 // the comparison of names and titles, and the rules' bounds.
 

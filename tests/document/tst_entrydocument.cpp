@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The open entry's session without a window: the modified marker decided by comparing with
 // the saved entry, the recovery copy that follows it, and the file's stamp on disk.
 

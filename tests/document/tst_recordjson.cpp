@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "base/jsonwriter.h"
 #include "document/recordjson.h"
 #include "markup/descriptionjson.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The recovery copy on its own: written whole or not at all, guarded by its lock for as long as
 // its window runs, found again only when that window is gone, and put aside (never deleted)
 // when it cannot be read.

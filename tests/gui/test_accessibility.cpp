@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a screen reader's user relies on. Alt and a letter reach one thing only: within each
 // menu, and on each page of the window, where the menu bar's letters work as well. Every
 // control is announced by a name. The walks go over every menu, page and control there is, so

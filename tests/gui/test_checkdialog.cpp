@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Datei -> "Prüfen...": the entry's findings in a list, and each one leading to its page,
 // control and grid cell.
 

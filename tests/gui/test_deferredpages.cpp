@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program builds the pages not shown at start only after its first paint. The window it
 // ends up with must be the one built all at once: same controls, order, names and state.
 

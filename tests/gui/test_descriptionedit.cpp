@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "markup/description.h"
 #include "markup/descriptionstream.h"
 #include "ui/descriptionedit.h"

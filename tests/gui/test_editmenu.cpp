@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The menu "Bearbeiten" of the real window: each item does in the focused field what its key
 // does there, one key press is one step, and a grid's row commands can be taken back.
 #include "test_window_helpers.h"

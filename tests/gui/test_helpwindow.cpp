@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The manual in the program's help window: where it is found, which language opens, how the
 // window is driven by keys, and that the keys page names every shortcut of the menus.
 #include "test_window_helpers.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Nothing the user typed is lost or silently changed: text in an open cell editor counts,
 // values of any length survive, the questions come exactly when something would be lost,
 // a session end leaves no agreement behind, and a crash leaves a recovery copy.

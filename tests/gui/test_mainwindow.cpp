@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window's file commands, their questions and the caption rule, driven through the
 // menu with the dialogs answered by the test.
 

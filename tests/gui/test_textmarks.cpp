@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Marks made while typing: characters the project file cannot hold, and German spelling.
 // Neither ever changes the text; only the save's "Ersetzen" does, when the user asks.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a user of a current editor expects of the window: shortcuts, the focus at start, the
 // formatting buttons showing the format at the cursor, the table of Greek letters, one face for
 // plain text on screen and on paper, a minimum size, tooltips for cut-off cells, and names and

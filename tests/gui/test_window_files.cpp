@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Files reached without the open dialog: the list of recently opened files, a file dropped on
 // the window, and an older file whose funding body is no longer in the list.
 

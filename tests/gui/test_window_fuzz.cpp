@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window driven by random sequences of what a user does: typing, moving and selecting,
 // the formatting buttons, pasting, grid edits and row commands, undo and redo, saving and
 // opening. After each save and open the entry shown must be the entry saved.

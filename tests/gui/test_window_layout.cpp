@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window's controls as the user meets them: names, captions, the code fields'
 // typing limit, the funding body list, Tab order, resizing, and the information dialog; the
 // link, the funding list and the contacts the office's settings give.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "markup/import.h"
 #include "markup/importengine.h"
 #include "markuptest.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every page of the manual, as the help window and a web browser read it: well-formed, in its
 // language, headings in order, pictures described, and every link within the manual leading
 // to a page (and an anchor) that exists. German and English have the same pages and anchors.

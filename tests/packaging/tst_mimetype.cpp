@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The project file's own MIME type, as the desktop sees it once the package is installed:
 // project files are found by their name and by their first line; other text stays plain text.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The PDF book as the report office prints it: long names wrap within the page, and nothing
 // is cut.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The research report's common part: the order and grouping of the entries, and the entries
 // as the writers get them.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // "Drucken" in the window, through a real CUPS queue that prints into PDF files (cups-pdf).
 // tests/setup-cups.sh sets the queue up and makes it the default printer; without a cups-pdf
 // queue as the default printer the test is skipped, except under CI (CI=true), where it fails:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window's print commands where no printer can be reached: "Drucken" says so and
 // changes nothing; "Als PDF speichern..." writes the report.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The report's lines and formatting, and the PDF read back.
 
 #include "pdftext.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // `lumaverbund-cli report`: the report of a project file as text and as PDF.
 
 #include "pdftext.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "markup/export.h"
 #include "projectfile/reader.h"
 #include "projectfile/writer.h"

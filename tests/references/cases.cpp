@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The tables of references the readers are held to, one per format. Kept apart from the test
 // class: moc does not read raw string literals.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The DOI lookup against recorded answers served from 127.0.0.1, in the library and through
 // lumaverbund-cli publications.
 

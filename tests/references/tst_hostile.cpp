@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reference files built to exhaust the machine (tests/fixtures/references/hostile/): each is
 // refused with a German message naming its line, read in-process on a thread with a small
 // stack, and through lumaverbund-cli publications in a child process whose stack and address

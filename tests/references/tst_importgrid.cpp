@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The publications grid's import: files, pasted text (also into an open cell editor), DOIs
 // from a recorded server on 127.0.0.1, duplicates skipped, the busy dialog's Abbrechen.
 

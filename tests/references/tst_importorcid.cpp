@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Works from ORCID into the publications grid: the iD asked for and remembered, the list of
 // works with its year filter and check boxes, the chosen works fetched from recorded answers
 // on 127.0.0.1, duplicates skipped, a failed work named, Abbrechen while requests run.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The import in the real window: the buttons of the Veröffentlichungen page (Importieren,
 // DOI, ORCID), a reference file dropped on the window, the marks for characters the file
 // can't hold, the entry modified.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A person's works from ORCID: the iD and its check digit, the list of works, fetching the
 // works from recorded answers served on 127.0.0.1, and lumaverbund-cli publications --orcid.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The readers against tables of references, one per format (cases.cpp), each with the two
 // cells its row must show; and pandoc as a second reader of the BibLaTeX fixtures.
 

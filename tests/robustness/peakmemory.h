@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // Peak memory: the process's own peak resident set from /proc/self/status, and the peak that

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Hostile and damaged input: it opens, in linear time and bounded memory, and what opens can be
 // saved again. Inputs are ten megabytes, so an implementation that is quadratic anywhere runs
 // into the test's timeout instead of finishing.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Saving and opening when the system says no. Each failure gives a German message naming the
 // file, the old file stays as it was, and no temporary file is left in the folder.
 //

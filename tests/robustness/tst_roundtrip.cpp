@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Write, read, and the same entry comes back: over ten thousand generated entries.
 
 #include "carried.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Checks pages of the report's web site with axe-core's WCAG 2.1 AA rules, through pa11y, in
 // Debian's chromium. Arguments: the site's address, then the pages. A page with "?q=" is the
 // search, checked once its results are shown. With SCREENSHOTS set, each page is also saved

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "print/book/booktitle.h"
 
 #include "print/book/bookpage.h"
