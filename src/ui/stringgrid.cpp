@@ -157,7 +157,7 @@ class CellEditCommand : public QUndoCommand
 public:
     CellEditCommand(StringGrid *grid, int column, int row, QString before, QString after,
                     int session)
-        : QUndoCommand(QStringLiteral("Eingabe")), m_grid(grid), m_column(column), m_row(row),
+        : QUndoCommand(StringGrid::tr("Eingabe")), m_grid(grid), m_column(column), m_row(row),
           m_before(std::move(before)), m_after(std::move(after)), m_session(session)
     {
     }
@@ -271,14 +271,21 @@ StringGrid::StringGrid(int columns, QWidget *parent)
     QHeaderView *rows = verticalHeader();
     rows->hide();
     rows->setMinimumSectionSize(1);
-    rows->setDefaultSectionSize(24);
     rows->setSectionResizeMode(QHeaderView::Fixed);
+    fitRowsToFont();
 
     QHeaderView *header = horizontalHeader();
     header->setSectionResizeMode(QHeaderView::Interactive);
     header->setStretchLastSection(false);
     header->setHighlightSections(false);
     header->setSectionsClickable(false); // the header row is not selectable
+    // A width the user drags a column to is the column's new share.
+    connect(header, &QHeaderView::sectionResized, this, [this] {
+        if (m_fittingColumns || m_columnShares.isEmpty())
+            return;
+        for (int column = 0; column < m_columnShares.size(); ++column)
+            m_columnShares[column] = columnWidth(column);
+    });
     setCornerButtonEnabled(false);
 
     setSelectionMode(QAbstractItemView::ContiguousSelection);
@@ -315,8 +322,49 @@ void StringGrid::setHeaderTexts(const QStringList &texts)
 
 void StringGrid::setColumnWidths(const QList<int> &widths)
 {
+    m_columnShares.clear();
     for (int column = 0; column < widths.size(); ++column)
         setColumnWidth(column, widths.at(column));
+    for (int width : widths)
+        m_columnShares.append(width);
+    if (isVisible())
+        fitColumns();
+}
+
+void StringGrid::fitColumns()
+{
+    double total = 0;
+    for (double share : std::as_const(m_columnShares))
+        total += share;
+    const int available = viewport()->width();
+    if (total <= 0 || available <= 0)
+        return;
+    m_fittingColumns = true;
+    // Rounded at the running sum, so that the last column ends at the viewport's edge.
+    double sum = 0;
+    int left = 0;
+    for (int column = 0; column < m_columnShares.size(); ++column) {
+        sum += m_columnShares.at(column);
+        const int right = qRound(available * sum / total);
+        setColumnWidth(column, right - left);
+        left = right;
+    }
+    m_fittingColumns = false;
+}
+
+void StringGrid::fitRowsToFont()
+{
+    // A row is high enough for a cell's editor in the grid's font; at the usual size that is
+    // the classic 24 pixels.
+    QLineEdit probe;
+    probe.setFont(font());
+    verticalHeader()->setDefaultSectionSize(qMax(24, probe.sizeHint().height()));
+}
+
+void StringGrid::resizeEvent(QResizeEvent *event)
+{
+    QTableView::resizeEvent(event);
+    fitColumns();
 }
 
 void StringGrid::setAlwaysShowEditor(bool on)
@@ -365,20 +413,20 @@ int StringGrid::selectionTopRow() const
 void StringGrid::addRow()
 {
     commitOpenEditor();
-    runRowCommand(QStringLiteral("Hinzufügen"), m_model->grid.addition());
+    runRowCommand(tr("Hinzufügen"), m_model->grid.addition());
 }
 
 // The selection stays where it is: its top row is then the new empty row.
 void StringGrid::insertRowAtSelection()
 {
     commitOpenEditor();
-    runRowCommand(QStringLiteral("Einfügen"), m_model->grid.insertion(selectionTopRow()));
+    runRowCommand(tr("Einfügen"), m_model->grid.insertion(selectionTopRow()));
 }
 
 void StringGrid::deleteRowAtSelection()
 {
     commitOpenEditor();
-    runRowCommand(QStringLiteral("Löschen"), m_model->grid.deletion(selectionTopRow()));
+    runRowCommand(tr("Löschen"), m_model->grid.deletion(selectionTopRow()));
 }
 
 void StringGrid::runRowCommand(const QString &name, const RowChange &change)
@@ -447,7 +495,7 @@ void StringGrid::growOnEntering(int row)
         return;
     // Made at once, as the view expects it while the current cell moves; recorded after.
     m_model->apply(growth);
-    m_undo->push(new RowCommand(this, growth, QStringLiteral("Neue Zeile"), true));
+    m_undo->push(new RowCommand(this, growth, tr("Neue Zeile"), true));
 }
 
 QLineEdit *StringGrid::openLineEditor() const
@@ -595,6 +643,8 @@ void StringGrid::runEditKey(EditKey key)
 // The grid answers its editing keys itself, before a menu's shortcut for the same key.
 bool StringGrid::event(QEvent *event)
 {
+    if (event->type() == QEvent::FontChange)
+        fitRowsToFont();
     if (event->type() == QEvent::ShortcutOverride &&
         editKey(static_cast<QKeyEvent *>(event)) != EditKey::None) {
         event->accept();

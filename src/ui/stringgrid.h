@@ -60,6 +60,9 @@ public:
     const Grid &grid() const;
     void setGrid(const Grid &grid); // replaces rows and cells; header texts stay
     void setHeaderTexts(const QStringList &texts);
+    // The columns' widths, and from then on their shares of the grid's width: as the grid
+    // grows or shrinks, the columns fill it in these proportions, or in the ones the user
+    // dragged them to.
     void setColumnWidths(const QList<int> &widths);
     void setAlwaysShowEditor(bool on); // the in-place editor opens whenever a cell is current
 
@@ -110,6 +113,7 @@ protected:
     bool edit(const QModelIndex &index, EditTrigger trigger, QEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
     bool event(QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -141,6 +145,8 @@ private:
     void growOnEntering(int row); // the growth rule for a cell being entered, recorded
     void commitOpenEditor();
     void openEditorIfShown();
+    void fitColumns();
+    void fitRowsToFont();
 
     GridModel *m_model;
     QUndoStack *m_undo;
@@ -150,6 +156,8 @@ private:
     bool m_quiet = false; // moves of the current cell made by the grid's own bookkeeping
     bool m_inCurrentChanged = false;
     bool m_inCloseEditor = false;
+    QList<double> m_columnShares; // empty: the columns keep the widths they have
+    bool m_fittingColumns = false;
 };
 
 } // namespace luve
