@@ -5,9 +5,12 @@
 #include "ui/textmarks.h"
 #include "ui/windowsettings.h"
 
+#include <QCoreApplication>
+#include <QFormLayout>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QVBoxLayout>
 
 #include <memory>
 #include <utility>
@@ -17,7 +20,23 @@ namespace luve {
 namespace {
 
 constexpr int kCodeLimit = 2;
-constexpr QSize kGroupBoxDesignSize(730, 249);
+
+// Wide enough for a code and a little more, in the edit's own font: a code of two characters
+// is the rule, a longer one from a file scrolls.
+class CodeEdit : public QLineEdit
+{
+public:
+    using QLineEdit::QLineEdit;
+
+    QSize sizeHint() const override
+    {
+        const QSize hint = QLineEdit::sizeHint();
+        const int text = fontMetrics().horizontalAdvance(QStringLiteral("WWW"));
+        // The frame and margins around the text, as the style draws them.
+        const int chrome = QLineEdit::minimumSizeHint().width() - fontMetrics().maxWidth();
+        return {text + chrome, hint.height()};
+    }
+};
 
 // A code field takes at most two characters from the user, but shows whatever the program
 // puts into it (a longer code from a file). QLineEdit's own maximum length would cut setText
@@ -63,41 +82,56 @@ void limitTyping(QLineEdit *edit, int limit)
 
 ProjectPage buildProjectPage(QWidget *page)
 {
-    auto *pageAnchors = new Anchors(page, kPageDesignSize);
-    auto *group = new QGroupBox(QStringLiteral("Projektkennung"), page);
+    auto *group =
+        new QGroupBox(QCoreApplication::translate("luve::ProjectPage", "Projektkennung"), page);
     group->setObjectName(QStringLiteral("GroupBox1"));
-    pageAnchors->place(group, {8, 8, 730, 249}, Qt::LeftEdge | Qt::TopEdge | Qt::RightEdge);
+    auto *pageLayout = new QVBoxLayout(page);
+    pageLayout->addWidget(group);
+    pageLayout->addStretch(1);
 
-    auto *inGroup = new Anchors(group, kGroupBoxDesignSize);
-    const auto label = [&](const char *name, const QString &text, const QRect &rect) {
-        QLabel *l = makeLabel(group, name, text);
-        inGroup->place(l, labelRect(l, rect));
-        return l;
+    auto *inGroup = new QVBoxLayout(group);
+    const auto label = [&](const char *name, const QString &text) {
+        return makeLabel(group, name, text);
     };
-    label("Label5", QStringLiteral("Die folgenden Angaben entnehmen Sie bitte der WWW-Seite:"),
-          {16, 32, 293, 13});
-    QLabel *address = label("Label6", windowSettings().universityLink, {16, 48, 365, 13});
+    inGroup->addWidget(
+        label("Label5",
+              QCoreApplication::translate(
+                  "luve::ProjectPage", "Die folgenden Angaben entnehmen Sie bitte der WWW-Seite:")),
+        0, Qt::AlignLeft);
+    QLabel *address = label("Label6", windowSettings().universityLink);
     address->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    inGroup->addWidget(address, 0, Qt::AlignLeft);
 
-    const auto code = [&](const char *labelName, const QString &caption, const QRect &labelRect,
-                          const char *name, int top) {
-        auto *edit = new QLineEdit(group);
+    // The codes stand in a column of their own, a line apart.
+    auto *codes = new QFormLayout;
+    codes->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
+    codes->setLabelAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    codes->setVerticalSpacing(group->fontMetrics().height());
+    inGroup->addSpacing(group->fontMetrics().height());
+    inGroup->addLayout(codes);
+
+    const auto code = [&](const char *labelName, const QString &caption, const char *name) {
+        auto *edit = new CodeEdit(group);
         edit->setObjectName(QLatin1StringView(name));
         edit->setMaxLength(kNoLimit);
         limitTyping(edit, kCodeLimit);
-        label(labelName, caption, labelRect)->setBuddy(edit);
-        inGroup->place(edit, {208, top, 41, 21});
+        QLabel *l = label(labelName, caption);
+        l->setBuddy(edit);
+        codes->addRow(l, edit);
         return edit;
     };
     ProjectPage fields;
-    fields.fbnr =
-        code("Label1", QStringLiteral("Fachbereichsnummer:"), {16, 84, 104, 13}, "fbnr", 80);
-    fields.instkenn = code("Label2", QStringLiteral("Institutskennbuchstaben:"), {16, 119, 119, 13},
-                           "instkenn", 115);
-    fields.abkenn = code("Label3", QStringLiteral("Arbeitsbereichkennbuchstaben:"),
-                         {16, 153, 150, 13}, "abkenn", 149);
-    fields.laufnr = code("Label4", QStringLiteral("Laufende Projektnummer:"), {16, 188, 121, 13},
-                         "laufnr", 184);
+    fields.fbnr = code(
+        "Label1", QCoreApplication::translate("luve::ProjectPage", "Fachbereichsnummer:"), "fbnr");
+    fields.instkenn =
+        code("Label2", QCoreApplication::translate("luve::ProjectPage", "Institutskennbuchstaben:"),
+             "instkenn");
+    fields.abkenn = code(
+        "Label3", QCoreApplication::translate("luve::ProjectPage", "Arbeitsbereichkennbuchstaben:"),
+        "abkenn");
+    fields.laufnr =
+        code("Label4", QCoreApplication::translate("luve::ProjectPage", "Laufende Projektnummer:"),
+             "laufnr");
 
     QWidget::setTabOrder(fields.fbnr, fields.instkenn);
     QWidget::setTabOrder(fields.instkenn, fields.abkenn);
