@@ -11,8 +11,11 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QFrame>
+#include <QGridLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QHash>
 #include <QKeySequence>
 #include <QLabel>
@@ -21,7 +24,10 @@
 #include <QPalette>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTextDocument>
 #include <QToolButton>
+#include <QVBoxLayout>
+#include <QtMath>
 
 #include <functional>
 #include <iterator>
@@ -47,30 +53,41 @@ QFrame *legendSquare(QWidget *parent, const char *name, const QColor &fill)
     return shape;
 }
 
+// A few keywords in view at once; the description below grows instead.
+class KeywordMemo : public QPlainTextEdit
+{
+public:
+    explicit KeywordMemo(QWidget *parent) : QPlainTextEdit(parent)
+    {
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    }
+
+    QSize sizeHint() const override
+    {
+        constexpr int kLines = 5;
+        const int frame = 2 * frameWidth();
+        const int margins = qCeil(2 * document()->documentMargin());
+        return {QPlainTextEdit::sizeHint().width(),
+                kLines * fontMetrics().lineSpacing() + frame + margins};
+    }
+};
+
 } // namespace
 
 DescriptionPage buildDescriptionPage(QWidget *page, QMenu *formatMenu)
 {
     DescriptionPage fields;
-    auto *anchors = new Anchors(page, kPageDesignSize);
-    const Qt::Edges leftTopRight = Qt::LeftEdge | Qt::TopEdge | Qt::RightEdge;
-    const Qt::Edges allEdges = leftTopRight | Qt::BottomEdge;
-    const Qt::Edges leftBottom = Qt::LeftEdge | Qt::BottomEdge;
-    const Qt::Edges leftRightBottom = Qt::LeftEdge | Qt::RightEdge | Qt::BottomEdge;
-
-    const auto label = [&](const char *name, const QString &text, const QRect &rect,
-                           Qt::Edges edges, QWidget *buddy) {
+    const auto label = [&](const char *name, const QString &text, QWidget *buddy) {
         QLabel *l = makeLabel(page, name, text);
         l->setBuddy(buddy);
-        anchors->place(l, labelRect(l, rect), edges);
+        return l;
     };
 
     auto *name = new QLineEdit(page);
     name->setObjectName(QStringLiteral("Name"));
     name->setMaxLength(kNoLimit);
-    anchors->place(name, {8, 24, 729, 21}, leftTopRight);
-    label("Label8", QStringLiteral("Projektname:"), {8, 8, 62, 13}, Qt::LeftEdge | Qt::TopEdge,
-          name);
+    QLabel *nameLabel =
+        label("Label8", QCoreApplication::translate("luve::DescriptionPage", "Projektname:"), name);
     fields.Name = name;
 
     // Bold and italic as in every word processor; superscript and subscript as in German ones.
@@ -88,70 +105,59 @@ DescriptionPage buildDescriptionPage(QWidget *page, QMenu *formatMenu)
     {
         const char *name;
         QString caption;
-        QRect rect;
+        int row, column, columnSpan; // in the block of buttons above the description
         bool takesFocus;
         void (DescriptionEdit::*command)();
         QKeySequence shortcut;
         std::function<bool(const CharAttrs &)> isOn; // empty: no format that is on or off
     };
     const FormatButton buttons[] = {
-        {"Fett",
-         QStringLiteral("&Fett"),
-         {147, 84, 41, 21},
-         false,
-         &DescriptionEdit::toggleBold,
-         QKeySequence::Bold,
-         isBold},
-        {"Kursiv",
-         QStringLiteral("&Kursiv"),
-         {226, 84, 55, 21},
-         false,
-         &DescriptionEdit::toggleItalic,
-         QKeySequence::Italic,
-         isItalic},
-        {"hoch",
-         QStringLiteral("&Hoch"),
-         {530, 56, 49, 21},
-         true,
-         &DescriptionEdit::toggleSuperscript,
-         QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P),
-         isUp},
-        {"tief",
-         QStringLiteral("&Tief"),
-         {530, 84, 49, 21},
-         true,
-         &DescriptionEdit::toggleSubscript,
-         QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_B),
-         isDown},
+        {"Fett", QCoreApplication::translate("luve::DescriptionPage", "&Fett"), 1, 0, 1, false,
+         &DescriptionEdit::toggleBold, QKeySequence::Bold, isBold},
+        {"Kursiv", QCoreApplication::translate("luve::DescriptionPage", "&Kursiv"), 1, 1, 2, false,
+         &DescriptionEdit::toggleItalic, QKeySequence::Italic, isItalic},
+        {"hoch", QCoreApplication::translate("luve::DescriptionPage", "&Hoch"), 0, 5, 1, true,
+         &DescriptionEdit::toggleSuperscript, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P), isUp},
+        {"tief", QCoreApplication::translate("luve::DescriptionPage", "&Tief"), 1, 5, 1, true,
+         &DescriptionEdit::toggleSubscript, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_B), isDown},
         {"griechisch",
-         QStringLiteral("&Griechische Zeichen"),
-         {147, 56, 134, 21},
+         QCoreApplication::translate("luve::DescriptionPage", "&Griechische Zeichen"),
+         0,
+         0,
+         2,
          true,
          &DescriptionEdit::toggleGreek,
          {},
          isGreek},
         {"Normal",
-         QStringLiteral("&Normal"),
-         {314, 84, 59, 21},
+         QCoreApplication::translate("luve::DescriptionPage", "&Normal"),
+         1,
+         3,
+         1,
          false,
          &DescriptionEdit::makeNormal,
          {},
          {}},
         {"absatz",
-         QStringLiteral("&Absatz einfügen"),
-         {388, 84, 111, 21},
+         QCoreApplication::translate("luve::DescriptionPage", "&Absatz einfügen"),
+         1,
+         4,
+         1,
          true,
          &DescriptionEdit::insertParagraphMark,
          {},
          {}},
         {"paste",
-         QStringLiteral("aus Zwischenablage &einfügen"),
-         {314, 56, 185, 21},
+         QCoreApplication::translate("luve::DescriptionPage", "aus Zwischenablage &einfügen"),
+         0,
+         3,
+         2,
          false,
          &DescriptionEdit::pasteFromClipboard,
          {},
          {}},
     };
+    auto *formatButtons = new QGridLayout;
     QHash<QLatin1StringView, QPushButton *> made;
     // Each button has its item in the Format menu; the ones for a format that is on or off
     // are checkable and show it for the text at the cursor. Each command works on the
@@ -161,7 +167,7 @@ DescriptionPage buildDescriptionPage(QWidget *page, QMenu *formatMenu)
     for (const FormatButton &button : buttons) {
         const QLatin1StringView buttonName(button.name);
         QPushButton *b = makeButton(page, buttonName, button.caption, button.takesFocus);
-        anchors->place(b, button.rect);
+        formatButtons->addWidget(b, button.row, button.column, 1, button.columnSpan);
         made.insert(buttonName, b);
         QAction *action = formatMenu->addAction(button.caption);
         action->setObjectName(QLatin1StringView(button.name) + QLatin1Char('1'));
@@ -175,30 +181,38 @@ DescriptionPage buildDescriptionPage(QWidget *page, QMenu *formatMenu)
             states.append({b, action, button.isOn});
     }
 
-    auto *legend = new QGroupBox(QStringLiteral("Ausrichtung in Zeile"), page);
+    auto *legend = new QGroupBox(
+        QCoreApplication::translate("luve::DescriptionPage", "Ausrichtung in Zeile"), page);
     legend->setObjectName(QStringLiteral("GroupBox2"));
-    anchors->place(legend, {596, 48, 144, 57});
-    legendSquare(legend, "Shape2", QColor(255, 0, 0))->setGeometry(8, 18, 9, 9);
-    QLabel *up = makeLabel(legend, "StaticText2", QStringLiteral("hochgestellt"));
-    up->setGeometry(labelRect(up, {24, 16, 61, 17}));
-    legendSquare(legend, "Shape1", QColor(0, 128, 0))->setGeometry(8, 36, 9, 9);
-    QLabel *down = makeLabel(legend, "StaticText1", QStringLiteral("tiefgestellt"));
-    down->setGeometry(labelRect(down, {24, 34, 51, 17}));
+    auto *legendLayout = new QGridLayout(legend);
+    // The squares are about as tall as a small letter of the legend's text.
+    const int square = qMax(9, qRound(legend->fontMetrics().height() * 0.7));
+    const auto legendRow = [&](int row, const char *squareName, const QColor &fill,
+                               const char *textName, const QString &text) {
+        QFrame *shape = legendSquare(legend, squareName, fill);
+        shape->setFixedSize(square, square);
+        legendLayout->addWidget(shape, row, 0);
+        legendLayout->addWidget(makeLabel(legend, textName, text), row, 1);
+    };
+    legendRow(0, "Shape2", QColor(255, 0, 0), "StaticText2",
+              QCoreApplication::translate("luve::DescriptionPage", "hochgestellt"));
+    legendRow(1, "Shape1", QColor(0, 128, 0), "StaticText1",
+              QCoreApplication::translate("luve::DescriptionPage", "tiefgestellt"));
 
     auto *description = new DescriptionEdit(page);
     description->setObjectName(QStringLiteral("rtftext"));
-    anchors->place(description, {8, 112, 732, 194}, allEdges);
     fields.rtftext = description;
     for (const auto &[b, action, command] : std::as_const(commands)) {
         QObject::connect(b, &QPushButton::clicked, description, command);
         QObject::connect(action, &QAction::triggered, description, command);
     }
-    label("Label9", QStringLiteral("Projektbeschreibung:"), {8, 96, 100, 13},
-          Qt::LeftEdge | Qt::TopEdge, description);
+    QLabel *descriptionLabel = label(
+        "Label9", QCoreApplication::translate("luve::DescriptionPage", "Projektbeschreibung:"),
+        description);
     auto *formatState = new FormatState(description);
     for (const auto &[b, action, isOn] : std::as_const(states))
         formatState->bind(isOn, b, action);
-    anchors->place(makeGreekTableButton(page, description), {284, 56, 27, 21});
+    formatButtons->addWidget(makeGreekTableButton(page, description), 0, 2);
 
     auto *funding = new QComboBox(page);
     funding->setObjectName(QStringLiteral("drittmittel"));
@@ -211,21 +225,56 @@ DescriptionPage buildDescriptionPage(QWidget *page, QMenu *formatMenu)
     funding->setCurrentIndex(-1);
     funding->setEditText(QString());
     funding->lineEdit()->setMaxLength(kNoLimit);
-    anchors->place(funding, {8, 336, 732, 21}, leftRightBottom);
-    label("Label7", QStringLiteral("Drittmittelgeber (Angabe freigestellt):"), {8, 320, 169, 13},
-          leftBottom, funding);
+    // The long names of the list must not make the page wider than the window.
+    funding->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    funding->setMinimumContentsLength(20);
+    QLabel *fundingLabel =
+        label("Label7",
+              QCoreApplication::translate("luve::DescriptionPage",
+                                          "Drittmittelgeber (Angabe freigestellt):"),
+              funding);
     fields.drittmittel = funding;
 
-    auto *keywords = new QPlainTextEdit(page);
+    auto *keywords = new KeywordMemo(page);
     keywords->setObjectName(QStringLiteral("Register"));
     keywords->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     keywords->setTabChangesFocus(true);
     keywords->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     keywords->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    anchors->place(keywords, {8, 384, 732, 74}, leftRightBottom);
-    label("Label10", QStringLiteral("Sachregister-Einträge: (ein Stichwort pro Zeile)"),
-          {8, 369, 218, 13}, leftBottom, keywords);
+    QLabel *keywordsLabel =
+        label("Label10",
+              QCoreApplication::translate("luve::DescriptionPage",
+                                          "Sachregister-Einträge: (ein Stichwort pro Zeile)"),
+              keywords);
     fields.Register = keywords;
+
+    // The description takes what the window grows by; the funding body and the keywords keep
+    // their height below it, the buttons and the legend their place above it.
+    const int line = page->fontMetrics().height();
+    // However small the window, a few lines of the description stay in view.
+    description->setMinimumHeight(6 * description->fontMetrics().lineSpacing() +
+                                  2 * description->frameWidth());
+    auto *tools = new QHBoxLayout;
+    tools->addWidget(descriptionLabel, 0, Qt::AlignLeft | Qt::AlignBottom);
+    tools->addSpacing(line * 2);
+    tools->addLayout(formatButtons);
+    tools->addSpacing(line);
+    tools->addWidget(legend);
+    tools->addStretch(1);
+    // A label sits right above its field; a field and the next label are half a line apart.
+    auto *layout = new QVBoxLayout(page);
+    layout->setSpacing(2);
+    layout->addWidget(nameLabel, 0, Qt::AlignLeft);
+    layout->addWidget(name);
+    layout->addSpacing(line / 2);
+    layout->addLayout(tools);
+    layout->addWidget(description, 1);
+    layout->addSpacing(line / 2);
+    layout->addWidget(fundingLabel, 0, Qt::AlignLeft);
+    layout->addWidget(funding);
+    layout->addSpacing(line / 2);
+    layout->addWidget(keywordsLabel, 0, Qt::AlignLeft);
+    layout->addWidget(keywords);
 
     QWidget *order[] = {name,
                         funding,
