@@ -3,19 +3,19 @@
 
 #include "ui/windowsettings.h"
 
+#include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QVBoxLayout>
 
-#include <algorithm>
 #include <iterator>
 
 namespace luve {
 
 namespace {
 
-// The dialog is laid out in pixels; a text never gets less room than it needs.
-QLabel *staticText(QWidget *parent, const char *name, const QString &text, const QRect &rect,
-                   bool bold = false)
+QLabel *staticText(QWidget *parent, const char *name, const QString &text, bool bold = false)
 {
     auto *label = new QLabel(text, parent);
     label->setObjectName(QLatin1StringView(name));
@@ -25,9 +25,6 @@ QLabel *staticText(QWidget *parent, const char *name, const QString &text, const
         font.setBold(true);
         label->setFont(font);
     }
-    const QSize hint = label->sizeHint();
-    label->setGeometry(rect.x(), rect.y(), qMax(rect.width(), hint.width()),
-                       qMax(rect.height(), hint.height()));
     return label;
 }
 
@@ -38,48 +35,56 @@ Tinfo::Tinfo(QWidget *parent)
                           Qt::WindowCloseButtonHint)
 {
     setObjectName(QStringLiteral("info"));
-    setWindowTitle(QStringLiteral("Informationen"));
+    setWindowTitle(tr("Informationen"));
     setModal(false);
-    QFont dialogFont = font();
-    dialogFont.setPixelSize(11);
-    setFont(dialogFont);
-    move(257, 232);
 
-    staticText(this, "StaticText1",
-               QStringLiteral("Wenn Sie Fragen zum technischen Ablauf, bzw. Programm"),
-               {16, 24, 281, 17});
-    staticText(this, "StaticText2", QStringLiteral("haben, wenden Sie sich bitte an:"),
-               {16, 40, 159, 17});
+    // The contacts stand indented below the request.
+    const int line = fontMetrics().height();
+    auto *texts = new QGridLayout;
+    texts->setVerticalSpacing(0);
+    texts->setColumnMinimumWidth(0, fontMetrics().averageCharWidth() * 12);
+    texts->addWidget(staticText(this, "StaticText1",
+                                tr("Wenn Sie Fragen zum technischen Ablauf, bzw. Programm")),
+                     0, 0, 1, 2);
+    texts->addWidget(staticText(this, "StaticText2", tr("haben, wenden Sie sich bitte an:")), 1, 0,
+                     1, 2);
+    texts->setRowMinimumHeight(2, line / 2);
     // The office's contacts: a line in brackets says what the lines above it are for, in the
     // normal face, and a little space follows it; the others name people, in bold. The first
     // five lines keep the names the dialog was designed with.
     static const char *const kDesignedNames[] = {"StaticText3", "StaticText7", "StaticText6",
                                                  "StaticText4", "StaticText5"};
     const QStringList &contacts = windowSettings().contacts;
-    int top = 64;
-    int right = 0;
+    int row = 3;
     for (qsizetype i = 0; i < contacts.size(); ++i) {
-        const QString &line = contacts.at(i);
-        const bool role = line.startsWith(u'(');
+        const QString &text = contacts.at(i);
+        const bool role = text.startsWith(u'(');
         const QByteArray name = i < qsizetype(std::size(kDesignedNames))
                                     ? QByteArray(kDesignedNames[i])
                                     : "Kontakt" + QByteArray::number(i + 1);
-        QLabel *label = staticText(this, name.constData(), line, {88, top, 0, 17}, !role);
-        right = std::max(right, label->geometry().right());
-        top += 16 + (role ? 8 : 0);
+        texts->addWidget(staticText(this, name.constData(), text, !role), row++, 1);
+        if (role)
+            texts->setRowMinimumHeight(row++, line / 2);
     }
-    // More or longer contacts than the design had room for widen and lengthen the dialog.
-    const int width = std::max(536, right + 16);
-    const int height = std::max(239, top + 8 + 25 + 6);
-    setFixedSize(width, height);
 
-    auto *button = new QPushButton(QStringLiteral("&Schließen"), this);
+    auto *button = new QPushButton(tr("&Schließen"), this);
     button->setObjectName(QStringLiteral("Button1"));
-    button->setGeometry(width - 80, height - 31, 75, 25);
     button->setAutoDefault(false);
     button->setDefault(true);
     button->setFocus();
     connect(button, &QPushButton::clicked, this, &Tinfo::Button1Click);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(button);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(line, line, line, line / 2);
+    layout->addLayout(texts);
+    layout->addSpacing(line * 2);
+    layout->addLayout(buttons);
+    // As large as its texts need, in the system's font, and no other size.
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    move(257, 232);
 }
 
 void Tinfo::Button1Click()
