@@ -55,21 +55,40 @@ namespace luve {
 
 namespace {
 
-const QString kProjectFilter = QStringLiteral("Textdateien (*.txt)");
+// Built when asked, so that they come in the interface's language.
+QString projectFilter()
+{
+    return TForm1::tr("Textdateien (*.txt)");
+}
 const QString kProjectSuffix = QStringLiteral("txt");
-const QString kDiscardQuestion =
-    QStringLiteral("Sind Sie sicher? Seit dem letzten Speichern geänderte Daten gehen verloren.");
-const QString kExitQuestion =
-    QStringLiteral("Sind Sie sicher? Eventuell geänderte Daten gehen verloren.");
-const QString kOverwriteQuestion = QStringLiteral(
-    "Die Datei existiert bereits. Sind Sie sicher,\n daß Sie diese Datei überschreiben wollen?");
+QString discardQuestion()
+{
+    return TForm1::tr(
+        "Sind Sie sicher? Seit dem letzten Speichern geänderte Daten gehen verloren.");
+}
+QString exitQuestion()
+{
+    return TForm1::tr("Sind Sie sicher? Eventuell geänderte Daten gehen verloren.");
+}
+QString overwriteQuestion()
+{
+    return TForm1::tr("Die Datei existiert bereits. Sind Sie sicher,\n daß Sie diese Datei "
+                      "überschreiben wollen?");
+}
 
-const QString kReplaceHint = QStringLiteral(
-    "\n\n„Ersetzen“ setzt dafür die nächstliegenden Zeichen ein (etwa L für Ł, <= für ≤) "
-    "und speichert dann.");
-const QString kReplaceButton = QStringLiteral("&Ersetzen");
-const QString kChangedOnDisk =
-    QStringLiteral("Die Datei wurde seit dem Öffnen von einem anderen Programm geändert.");
+QString replaceHint()
+{
+    return TForm1::tr("\n\n„Ersetzen“ setzt dafür die nächstliegenden Zeichen ein (etwa L für Ł, "
+                      "<= für ≤) und speichert dann.");
+}
+QString replaceButton()
+{
+    return TForm1::tr("&Ersetzen");
+}
+QString changedOnDisk()
+{
+    return TForm1::tr("Die Datei wurde seit dem Öffnen von einem anderen Programm geändert.");
+}
 
 // "[*]" is the modified marker's placeholder in a caption; a path may hold it literally.
 QString captionText(const QString &text)
@@ -118,12 +137,6 @@ TForm1::TForm1(QWidget *parent, PageBuilding building) : QMainWindow(parent)
     access.containsData = [this] { return enthaeltDaten(); };
     m_document = new EntryDocument(std::move(access), this);
     connect(m_document, &EntryDocument::modifiedChanged, this, &QWidget::setWindowModified);
-    // Laid out in pixels for the classic 8-point dialog font; the same size keeps every
-    // label clear of the field beside it.
-    QFont windowFont = font();
-    windowFont.setPixelSize(11);
-    setFont(windowFont);
-
     buildMenu();
 
     PageControl1 = new QTabWidget(this);
@@ -138,10 +151,10 @@ TForm1::TForm1(QWidget *parent, PageBuilding building) : QMainWindow(parent)
     m_scientistPage->setObjectName(QStringLiteral("TabSheet3"));
     m_publicationPage = new QWidget;
     m_publicationPage->setObjectName(QStringLiteral("TabSheet4"));
-    PageControl1->addTab(tab1, QStringLiteral("Projekt"));
-    PageControl1->addTab(m_descriptionPage, QStringLiteral("Projektbeschreibung"));
-    PageControl1->addTab(m_scientistPage, QStringLiteral("Beteiligte Wissenschaftler"));
-    PageControl1->addTab(m_publicationPage, QStringLiteral("Veröffentlichungen"));
+    PageControl1->addTab(tab1, tr("Projekt"));
+    PageControl1->addTab(m_descriptionPage, tr("Projektbeschreibung"));
+    PageControl1->addTab(m_scientistPage, tr("Beteiligte Wissenschaftler"));
+    PageControl1->addTab(m_publicationPage, tr("Veröffentlichungen"));
 
     const ProjectPage codes = buildProjectPage(tab1);
     fbnr = codes.fbnr;
@@ -149,11 +162,15 @@ TForm1::TForm1(QWidget *parent, PageBuilding building) : QMainWindow(parent)
     abkenn = codes.abkenn;
     laufnr = codes.laufnr;
 
+    // Every tab shows its whole caption: the window is never narrower than the tabs.
+    PageControl1->tabBar()->setUsesScrollButtons(false);
+    PageControl1->tabBar()->setElideMode(Qt::ElideNone);
+
     PageControl1->setCurrentIndex(0);
-    resize(769, 557);
+    // The layouts keep the window from shrinking below what its texts need. It opens at the
+    // size of old, or larger where the system's text size asks for more room.
+    resize(QSize(769, 557).expandedTo(minimumSizeHint()));
     move(28, 25);
-    // Smaller than designed, controls would overlap or vanish.
-    setMinimumSize(size());
 
     connect(PageControl1, &QTabWidget::currentChanged, this, [this] {
         // Reached without any of the ways the filter sees (accessibility, for one).
@@ -363,7 +380,7 @@ void TForm1::buildMenu()
     menuBar->setObjectName(QStringLiteral("MainMenu1"));
     setMenuBar(menuBar);
 
-    QMenu *datei = menuBar->addMenu(QStringLiteral("&Datei"));
+    QMenu *datei = menuBar->addMenu(tr("&Datei"));
     datei->setObjectName(QStringLiteral("Datei1"));
     const auto item = [this](QMenu *menu, const char *name, const QString &caption,
                              void (TForm1::*handler)(), const QKeySequence &shortcut = {}) {
@@ -373,42 +390,38 @@ void TForm1::buildMenu()
         connect(action, &QAction::triggered, this, handler);
         return action;
     };
-    item(datei, "Neu1", QStringLiteral("&Neu"), &TForm1::Neu1Click, QKeySequence::New);
-    item(datei, "Laden1", QStringLiteral("Ö&ffnen..."), &TForm1::Laden1Click, QKeySequence::Open);
-    QMenu *recent = datei->addMenu(QStringLiteral("&Zuletzt geöffnet"));
+    item(datei, "Neu1", tr("&Neu"), &TForm1::Neu1Click, QKeySequence::New);
+    item(datei, "Laden1", tr("Ö&ffnen..."), &TForm1::Laden1Click, QKeySequence::Open);
+    QMenu *recent = datei->addMenu(tr("&Zuletzt geöffnet"));
     recent->setObjectName(QStringLiteral("Zuletzt1"));
     m_recentFiles = new RecentFiles(recent);
     connect(m_recentFiles, &RecentFiles::fileChosen, this, &TForm1::oeffnen);
     // Another window may have opened a file since.
     connect(datei, &QMenu::aboutToShow, m_recentFiles, &RecentFiles::refresh);
-    item(datei, "Speichern1", QStringLiteral("&Speichern"), &TForm1::Speichern1Click,
-         QKeySequence::Save);
-    item(datei, "Speichernunter1", QStringLiteral("Speichern &unter..."),
-         &TForm1::Speichernunter1Click)
+    item(datei, "Speichern1", tr("&Speichern"), &TForm1::Speichern1Click, QKeySequence::Save);
+    item(datei, "Speichernunter1", tr("Speichern &unter..."), &TForm1::Speichernunter1Click)
         ->setShortcuts(
             withPlatformKeys(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), QKeySequence::SaveAs));
-    item(datei, "Drucken1", QStringLiteral("&Drucken"), &TForm1::Drucken1Click,
-         QKeySequence::Print);
-    item(datei, "Druckvorschau1", QStringLiteral("Druck&vorschau..."),
-         &TForm1::Druckvorschau1Click);
-    item(datei, "AlsPdf1", QStringLiteral("Als &PDF speichern..."), &TForm1::AlsPdf1Click);
+    item(datei, "Drucken1", tr("&Drucken"), &TForm1::Drucken1Click, QKeySequence::Print);
+    item(datei, "Druckvorschau1", tr("Druck&vorschau..."), &TForm1::Druckvorschau1Click);
+    item(datei, "AlsPdf1", tr("Als &PDF speichern..."), &TForm1::AlsPdf1Click);
     // Alt+P is PDF's; a letter of the menu once.
-    item(datei, "Pruefen1", QStringLiteral("P&rüfen..."), &TForm1::Pruefen1Click);
-    item(datei, "Beenden1", QStringLiteral("&Beenden"), &TForm1::Beenden1Click)
+    item(datei, "Pruefen1", tr("P&rüfen..."), &TForm1::Pruefen1Click);
+    item(datei, "Beenden1", tr("&Beenden"), &TForm1::Beenden1Click)
         ->setShortcuts(withPlatformKeys(QKeySequence(Qt::CTRL | Qt::Key_Q), QKeySequence::Quit));
 
     addEditMenu(menuBar, this);
 
     // The formatting commands of the buttons above the description, with their shortcuts;
     // filled where the buttons are made.
-    Format1 = menuBar->addMenu(QStringLiteral("F&ormat"));
+    Format1 = menuBar->addMenu(tr("F&ormat"));
     Format1->setObjectName(QStringLiteral("Format1"));
 
-    QMenu *help = menuBar->addMenu(QStringLiteral("&?"));
+    QMenu *help = menuBar->addMenu(tr("&?"));
     help->setObjectName(QStringLiteral("N1"));
     item(help, "Handbuch1", tr("&Handbuch"), &TForm1::Handbuch1Click)
         ->setShortcuts(withPlatformKeys(QKeySequence(Qt::Key_F1), QKeySequence::HelpContents));
-    item(help, "Info1", QStringLiteral("Info"), &TForm1::Info1Click);
+    item(help, "Info1", tr("Info"), &TForm1::Info1Click);
 }
 
 // ---- the entry ----
@@ -492,17 +505,17 @@ void TForm1::setCaptionFor(const QString &path)
 
 void TForm1::Neu1Click()
 {
-    if (discardLosesData() && dialogs::ask(this, kDiscardQuestion) != dialogs::Answer::Ok)
+    if (discardLosesData() && dialogs::ask(this, discardQuestion()) != dialogs::Answer::Ok)
         return;
     resetall();
 }
 
 void TForm1::Laden1Click()
 {
-    if (discardLosesData() && dialogs::ask(this, kDiscardQuestion) != dialogs::Answer::Ok)
+    if (discardLosesData() && dialogs::ask(this, discardQuestion()) != dialogs::Answer::Ok)
         return;
     const QString chosen =
-        dialogs::getOpenFileName(this, m_openDialogFileName, kProjectFilter, kProjectSuffix);
+        dialogs::getOpenFileName(this, m_openDialogFileName, projectFilter(), kProjectSuffix);
     if (chosen.isEmpty())
         return;
     const QString path = QFileInfo(chosen).absoluteFilePath();
@@ -518,12 +531,12 @@ void TForm1::oeffnen(const QString &chosen)
     const QString path = QFileInfo(chosen).absoluteFilePath();
     if (!QFileInfo(path).isFile()) {
         m_recentFiles->remove(path);
-        dialogs::showError(this, QStringLiteral("Die Datei „%1“ gibt es nicht mehr. Sie wurde aus "
-                                                "der Liste „Zuletzt geöffnet“ entfernt.")
+        dialogs::showError(this, tr("Die Datei „%1“ gibt es nicht mehr. Sie wurde aus "
+                                    "der Liste „Zuletzt geöffnet“ entfernt.")
                                      .arg(QDir::toNativeSeparators(path)));
         return;
     }
-    if (discardLosesData() && dialogs::ask(this, kDiscardQuestion) != dialogs::Answer::Ok)
+    if (discardLosesData() && dialogs::ask(this, discardQuestion()) != dialogs::Answer::Ok)
         return;
     const QString before = m_openDialogFileName;
     m_openDialogFileName = path;
@@ -590,7 +603,7 @@ void TForm1::Speichernunter1Click()
 {
     setdeffilename();
     const QString chosen =
-        dialogs::getSaveFileName(this, currentFileName(), kProjectFilter, kProjectSuffix);
+        dialogs::getSaveFileName(this, currentFileName(), projectFilter(), kProjectSuffix);
     if (chosen.isEmpty()) {
         m_document->setFileName(QString());
         return;
@@ -603,7 +616,7 @@ void TForm1::saveall(int ask)
 {
     ensurePagesBuilt();
     if (ask == 1 && QFileInfo::exists(currentFileName()) &&
-        dialogs::ask(this, kOverwriteQuestion) != dialogs::Answer::Ok) {
+        dialogs::ask(this, overwriteQuestion()) != dialogs::Answer::Ok) {
         m_document->setFileName(QString());
         return;
     }
@@ -611,11 +624,9 @@ void TForm1::saveall(int ask)
     // is always a way out.
     if (ask == 0 && m_document->changedOnDisk(currentFileName())) {
         enum { Overwrite, SaveAs, Cancel };
-        const int choice =
-            dialogs::choose(this, kChangedOnDisk,
-                            {QStringLiteral("&Überschreiben"),
-                             QStringLiteral("Speichern &unter..."), QStringLiteral("Abbrechen")},
-                            Cancel);
+        const int choice = dialogs::choose(
+            this, changedOnDisk(),
+            {tr("&Überschreiben"), tr("Speichern &unter..."), tr("Abbrechen")}, Cancel);
         if (choice == SaveAs)
             Speichernunter1Click();
         if (choice != Overwrite)
@@ -624,7 +635,7 @@ void TForm1::saveall(int ask)
     // Refused before anything is written, all at once; Ersetzen mends them and saves.
     if (const QList<UnsavableCharacter> unsavable = unsavableCharacters(record());
         !unsavable.isEmpty()) {
-        if (dialogs::offer(this, unsavableMessage(unsavable) + kReplaceHint, kReplaceButton) !=
+        if (dialogs::offer(this, unsavableMessage(unsavable) + replaceHint(), replaceButton()) !=
             dialogs::Answer::Ok)
             return;
         replaceUnsavableIn(rtftext, TextKind::Description);
@@ -720,7 +731,7 @@ void TForm1::goToFinding(const CheckPlace &place)
 
 void TForm1::Beenden1Click()
 {
-    if (discardLosesData() && dialogs::ask(this, kExitQuestion) != dialogs::Answer::Ok)
+    if (discardLosesData() && dialogs::ask(this, exitQuestion()) != dialogs::Answer::Ok)
         return;
     // Ending the application closes its windows; the user has answered already.
     m_closeAgreed = true;
@@ -745,7 +756,7 @@ bool TForm1::FormCloseQuery()
 {
     if (!discardLosesData())
         return true;
-    return dialogs::ask(this, kDiscardQuestion) == dialogs::Answer::Ok;
+    return dialogs::ask(this, discardQuestion()) == dialogs::Answer::Ok;
 }
 
 void TForm1::closeEvent(QCloseEvent *event)
@@ -794,10 +805,9 @@ void TForm1::init()
     // Deferred grids get their headings when they are built.
     if (!m_pagesBuilt)
         return;
-    wissenschaftler->setHeaderTexts({QStringLiteral("Titel"), QStringLiteral("Vorname"),
-                                     QStringLiteral("Nachname"), QStringLiteral("Ggf. 2. Titel")});
-    veroeffentlichungen->setHeaderTexts(
-        {QStringLiteral("Autor(en)"), QStringLiteral("Titel, Erscheinungsort, Jahr")});
+    wissenschaftler->setHeaderTexts(
+        {tr("Titel"), tr("Vorname"), tr("Nachname"), tr("Ggf. 2. Titel")});
+    veroeffentlichungen->setHeaderTexts({tr("Autor(en)"), tr("Titel, Erscheinungsort, Jahr")});
 }
 
 // ---- formatting buttons: each command works on the description's selection and hands it

@@ -386,12 +386,15 @@ private slots:
         QCOMPARE(oneFace(*report, start, start + 4), QString());
     }
 
-    // Smaller than designed, controls would overlap; the window refuses to shrink below it.
-    void designSizeIsTheMinimum()
+    // The window shrinks as far as its pages' texts allow, and no further
+    // (test_window_textsize: nothing is cut there).
+    void shrinksToWhatItsTextsNeed()
     {
-        QCOMPARE(w->minimumSize(), QSize(769, 557));
-        w->resize(500, 300);
-        QCOMPARE(w->size(), QSize(769, 557));
+        const QSize smallest = w->minimumSize();
+        QVERIFY(!smallest.isEmpty());
+        QVERIFY(smallest.height() < 557);
+        w->resize(200, 100);
+        QCOMPARE(w->size(), smallest);
     }
 
     void cutOffCellShowsItsTextAsTooltip()

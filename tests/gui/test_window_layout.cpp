@@ -181,8 +181,15 @@ private slots:
         QCOMPARE(headers(publications),
                  (QStringList{QStringLiteral("Autor(en)"),
                               QStringLiteral("Titel, Erscheinungsort, Jahr")}));
-        QCOMPARE(scientists->columnWidth(2), 171);
-        QCOMPARE(publications->columnWidth(1), 416);
+        // The columns keep the designed proportions (test_window_textsize: they fill the width).
+        const auto share = [](const luve::StringGrid *grid, int column) {
+            int total = 0;
+            for (int c = 0; c < grid->model()->columnCount(); ++c)
+                total += grid->columnWidth(c);
+            return double(grid->columnWidth(column)) / total;
+        };
+        QVERIFY(qAbs(share(scientists, 2) - 171.0 / (74 + 136 + 171 + 132)) < 0.01);
+        QVERIFY(qAbs(share(publications, 1) - 416.0 / (108 + 416)) < 0.01);
         w->resetall();
         QCOMPARE(headers(scientists).first(), QStringLiteral("Titel"));
     }
@@ -476,7 +483,7 @@ private slots:
         QVERIFY(info->isVisible());
         QVERIFY(!info->isModal());
         QCOMPARE(info->windowTitle(), QStringLiteral("Informationen"));
-        QCOMPARE(info->size(), QSize(536, 239));
+        // Fixed, at the size its texts need in the system's font (test_window_textsize).
         QCOMPARE(info->minimumSize(), info->maximumSize());
         QVERIFY(
             !(info->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
