@@ -15,7 +15,7 @@ CheckDialog::CheckDialog(std::function<QList<Finding>()> check, QWidget *parent)
     : QDialog(parent), m_check(std::move(check))
 {
     setObjectName(QStringLiteral("Pruefen"));
-    setWindowTitle(QStringLiteral("Prüfen"));
+    setWindowTitle(tr("Prüfen"));
 
     m_summary = new QLabel(this);
     m_summary->setObjectName(QStringLiteral("PruefenErgebnis"));
@@ -25,8 +25,7 @@ CheckDialog::CheckDialog(std::function<QList<Finding>()> check, QWidget *parent)
     m_list->setObjectName(QStringLiteral("Befunde"));
     // The weight comes first, as word and icon: a screen reader says it, and an eye finds the
     // Fehler among many Hinweise.
-    m_list->setHeaderLabels(
-        {QStringLiteral("Gewicht"), QStringLiteral("Feld"), QStringLiteral("Meldung")});
+    m_list->setHeaderLabels({tr("Gewicht"), tr("Feld"), tr("Meldung")});
     m_list->setRootIsDecorated(false);
     m_list->setUniformRowHeights(true);
     m_list->setWordWrap(true);
@@ -40,12 +39,10 @@ CheckDialog::CheckDialog(std::function<QList<Finding>()> check, QWidget *parent)
     connect(m_list, &QTreeWidget::itemActivated, this, &CheckDialog::activate);
 
     auto *buttons = new QDialogButtonBox(this);
-    QPushButton *again =
-        buttons->addButton(QStringLiteral("&Erneut prüfen"), QDialogButtonBox::ActionRole);
+    QPushButton *again = buttons->addButton(tr("&Erneut prüfen"), QDialogButtonBox::ActionRole);
     again->setObjectName(QStringLiteral("ErneutPruefen"));
     again->setAutoDefault(false);
-    QPushButton *close =
-        buttons->addButton(QStringLiteral("S&chließen"), QDialogButtonBox::RejectRole);
+    QPushButton *close = buttons->addButton(tr("S&chließen"), QDialogButtonBox::RejectRole);
     close->setObjectName(QStringLiteral("PruefenSchliessen"));
     close->setAutoDefault(false);
     connect(again, &QPushButton::clicked, this, &CheckDialog::recheck);
@@ -55,7 +52,9 @@ CheckDialog::CheckDialog(std::function<QList<Finding>()> check, QWidget *parent)
     layout->addWidget(m_summary);
     layout->addWidget(m_list, 1);
     layout->addWidget(buttons);
-    resize(760, 320);
+    // About 120 characters wide and 20 lines high in the user's font.
+    const QFontMetrics metrics = fontMetrics();
+    resize(metrics.averageCharWidth() * 120, metrics.lineSpacing() * 20);
 
     recheck();
 }
@@ -73,13 +72,16 @@ void CheckDialog::recheck()
         item->setData(0, Qt::UserRole, i);
     }
     if (m_findings.isEmpty()) {
-        m_summary->setText(QStringLiteral("Keine Befunde: der Eintrag ist vollständig."));
+        m_summary->setText(tr("Keine Befunde: der Eintrag ist vollständig."));
     } else {
-        m_summary->setText((m_findings.size() == 1
-                                ? QStringLiteral("Ein Befund")
-                                : QStringLiteral("%1 Befunde").arg(m_findings.size())) +
-                           QStringLiteral(" (") + severityCounts(m_findings) +
-                           QStringLiteral("). Eingabetaste oder Doppelklick führt zum Feld."));
+        m_summary->setText(
+            (m_findings.size() == 1
+                 ? tr("Ein Befund (%1). Eingabetaste oder Doppelklick führt "
+                      "zum Feld.")
+                       .arg(severityCounts(m_findings))
+                 : tr("%1 Befunde (%2). Eingabetaste oder Doppelklick führt "
+                      "zum Feld.")
+                       .arg(QString::number(m_findings.size()), severityCounts(m_findings))));
         m_list->setCurrentItem(m_list->topLevelItem(0));
     }
     m_list->setFocus();

@@ -5,6 +5,7 @@
 #include "references/orcid.h"
 #include "ui/orcidworksdialog.h"
 
+#include <QCoreApplication>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
@@ -101,8 +102,8 @@ Answer ask(QWidget *parent, const QString &text)
     if (const std::optional<Answer> answer = cannedAnswer(text))
         return *answer;
 
-    QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Achtung"), text,
-                    QMessageBox::Ok | QMessageBox::Cancel, parent);
+    QMessageBox box(QMessageBox::NoIcon, QCoreApplication::translate("luve::dialogs", "Achtung"),
+                    text, QMessageBox::Ok | QMessageBox::Cancel, parent);
     box.setDefaultButton(QMessageBox::Ok);
     box.setEscapeButton(QMessageBox::Cancel);
     return box.exec() == QMessageBox::Ok ? Answer::Ok : Answer::Cancel;
@@ -115,7 +116,8 @@ Answer offer(QWidget *parent, const QString &text, const QString &acceptText)
 
     QMessageBox box(QMessageBox::Warning, kTitle, text, QMessageBox::NoButton, parent);
     QPushButton *accept = box.addButton(acceptText, QMessageBox::AcceptRole);
-    QPushButton *cancel = box.addButton(QStringLiteral("Abbrechen"), QMessageBox::RejectRole);
+    QPushButton *cancel = box.addButton(QCoreApplication::translate("luve::dialogs", "Abbrechen"),
+                                        QMessageBox::RejectRole);
     box.setDefaultButton(accept);
     box.setEscapeButton(cancel);
     box.exec();
@@ -206,7 +208,7 @@ QString getText(QWidget *parent, const QString &label, const QString &initial)
     dialog.setWindowTitle(kTitle);
     dialog.setLabelText(label);
     dialog.setInputMode(QInputDialog::TextInput);
-    dialog.setCancelButtonText(QStringLiteral("Abbrechen"));
+    dialog.setCancelButtonText(QCoreApplication::translate("luve::dialogs", "Abbrechen"));
     dialog.setTextValue(initial);
     if (dialog.exec() != QDialog::Accepted)
         return {};

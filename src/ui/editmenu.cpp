@@ -170,7 +170,7 @@ QList<QKeySequence> keys(std::initializer_list<QKeySequence> ours, QKeySequence:
 
 QMenu *addEditMenu(QMenuBar *menuBar, QWidget *window)
 {
-    QMenu *menu = menuBar->addMenu(QStringLiteral("&Bearbeiten"));
+    QMenu *menu = menuBar->addMenu(QCoreApplication::translate("luve::EditMenu", "&Bearbeiten"));
     menu->setObjectName(QStringLiteral("Bearbeiten1"));
     struct Item
     {
@@ -180,19 +180,20 @@ QMenu *addEditMenu(QMenuBar *menuBar, QWidget *window)
         QList<QKeySequence> shortcuts;
     };
     const Item items[] = {
-        {"Rueckgaengig1", QStringLiteral("&Rückgängig"), Command::Undo,
-         keys({QKeySequence(Qt::CTRL | Qt::Key_Z)}, QKeySequence::Undo)},
-        {"Wiederherstellen1", QStringLiteral("&Wiederherstellen"), Command::Redo,
+        {"Rueckgaengig1", QCoreApplication::translate("luve::EditMenu", "&Rückgängig"),
+         Command::Undo, keys({QKeySequence(Qt::CTRL | Qt::Key_Z)}, QKeySequence::Undo)},
+        {"Wiederherstellen1", QCoreApplication::translate("luve::EditMenu", "&Wiederherstellen"),
+         Command::Redo,
          keys({QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)},
               QKeySequence::Redo)},
-        {"Ausschneiden1", QStringLiteral("&Ausschneiden"), Command::Cut,
-         keys({QKeySequence(Qt::CTRL | Qt::Key_X)}, QKeySequence::Cut)},
-        {"Kopieren1", QStringLiteral("&Kopieren"), Command::Copy,
+        {"Ausschneiden1", QCoreApplication::translate("luve::EditMenu", "&Ausschneiden"),
+         Command::Cut, keys({QKeySequence(Qt::CTRL | Qt::Key_X)}, QKeySequence::Cut)},
+        {"Kopieren1", QCoreApplication::translate("luve::EditMenu", "&Kopieren"), Command::Copy,
          keys({QKeySequence(Qt::CTRL | Qt::Key_C)}, QKeySequence::Copy)},
-        {"Einfuegen1", QStringLiteral("&Einfügen"), Command::Paste,
+        {"Einfuegen1", QCoreApplication::translate("luve::EditMenu", "&Einfügen"), Command::Paste,
          keys({QKeySequence(Qt::CTRL | Qt::Key_V)}, QKeySequence::Paste)},
-        {"AllesAuswaehlen1", QStringLiteral("Alles a&uswählen"), Command::SelectAll,
-         keys({QKeySequence(Qt::CTRL | Qt::Key_A)}, QKeySequence::SelectAll)},
+        {"AllesAuswaehlen1", QCoreApplication::translate("luve::EditMenu", "Alles a&uswählen"),
+         Command::SelectAll, keys({QKeySequence(Qt::CTRL | Qt::Key_A)}, QKeySequence::SelectAll)},
     };
     QList<QPair<QAction *, Command>> actions;
     for (const Item &item : items) {

@@ -51,12 +51,12 @@ GreekTable::GreekTable(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("griechischeTabelle"));
     setFocusPolicy(Qt::StrongFocus);
-    setAccessibleName(QStringLiteral("Griechische Buchstaben"));
+    setAccessibleName(tr("Griechische Buchstaben"));
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(6, 6, 6, 6);
-    auto *caption = new QLabel(QStringLiteral("Unter jedem Buchstaben steht die Taste, die ihn bei "
-                                              "„Griechische Zeichen“ ergibt."),
+    auto *caption = new QLabel(tr("Unter jedem Buchstaben steht die Taste, die ihn bei "
+                                  "„Griechische Zeichen“ ergibt."),
                                this);
     caption->setTextFormat(Qt::PlainText);
     layout->addWidget(caption);
@@ -71,8 +71,8 @@ GreekTable::GreekTable(QWidget *parent) : QWidget(parent)
         auto *button = new QToolButton(this);
         button->setObjectName(QStringLiteral("griechisch_") + key);
         button->setText(greek + QLatin1Char('\n') + key);
-        button->setToolTip(QStringLiteral("%1 – Taste %2").arg(greek, key));
-        button->setAccessibleName(QStringLiteral("%1, Taste %2").arg(greek, key));
+        button->setToolTip(tr("%1 – Taste %2").arg(greek, key));
+        button->setAccessibleName(tr("%1, Taste %2").arg(greek, key));
         button->setFocusPolicy(Qt::NoFocus);
         button->setAutoRaise(true);
         button->setFixedSize(30, 36);
@@ -115,14 +115,14 @@ QToolButton *makeGreekTableButton(QWidget *parent, DescriptionEdit *edit)
     auto *button = new QToolButton(parent);
     button->setObjectName(QStringLiteral("griechischTabelle"));
     button->setText(QStringLiteral("αβ"));
-    button->setToolTip(QStringLiteral("Tabelle der griechischen Buchstaben"));
-    button->setAccessibleName(QStringLiteral("Tabelle der griechischen Buchstaben"));
+    button->setToolTip(GreekTable::tr("Tabelle der griechischen Buchstaben"));
+    button->setAccessibleName(GreekTable::tr("Tabelle der griechischen Buchstaben"));
     // Like the other mouse buttons above the description, it leaves the caret where it is.
     button->setFocusPolicy(Qt::NoFocus);
 
     auto *menu = new QMenu(button);
     menu->setObjectName(QStringLiteral("griechischeTabelleMenue"));
-    menu->setTitle(QStringLiteral("Griechische Buchstaben"));
+    menu->setTitle(GreekTable::tr("Griechische Buchstaben"));
     auto *table = new GreekTable(menu);
     auto *action = new QWidgetAction(menu);
     action->setDefaultWidget(table);

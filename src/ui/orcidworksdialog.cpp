@@ -135,7 +135,9 @@ OrcidWorksDialog::OrcidWorksDialog(const QString &orcid, const QList<OrcidWork> 
     layout->addWidget(m_list, 1);
     layout->addLayout(checkRow);
     layout->addWidget(buttons);
-    resize(760, 420);
+    // About 120 characters wide and 28 lines high in the user's font.
+    const QFontMetrics metrics = fontMetrics();
+    resize(metrics.averageCharWidth() * 120, metrics.lineSpacing() * 28);
     // A reader names the year and the list by their labels, not by the year chosen.
     nameControlsByTheirLabels(this);
 

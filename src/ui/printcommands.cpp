@@ -6,6 +6,7 @@
 #include "print/report.h"
 #include "ui/dialogs.h"
 
+#include <QCoreApplication>
 #include <QDate>
 #include <QFileInfo>
 #include <QPaintEngine>
@@ -64,7 +65,8 @@ void writeEntryPdf(QWidget *parent, const ProjectRecord &record, const QString &
                                        project.completeBaseName() + QStringLiteral(".pdf")
                                  : project.completeBaseName() + QStringLiteral(".pdf");
     const QString path = dialogs::getSaveFileName(
-        parent, proposed, QStringLiteral("PDF-Dateien (*.pdf)"), QStringLiteral("pdf"), true);
+        parent, proposed, QCoreApplication::translate("luve::PrintCommands", "PDF-Dateien (*.pdf)"),
+        QStringLiteral("pdf"), true);
     if (path.isEmpty())
         return;
     const std::unique_ptr<QTextDocument> report = buildReport(record, QDate::currentDate());

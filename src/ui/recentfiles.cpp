@@ -90,7 +90,7 @@ void RecentFiles::refresh()
     }
     if (!list.isEmpty()) {
         m_menu->addSeparator();
-        QAction *clearAction = m_menu->addAction(QStringLiteral("Liste &leeren"));
+        QAction *clearAction = m_menu->addAction(tr("Liste &leeren"));
         clearAction->setObjectName(QStringLiteral("ZuletztLeeren"));
         connect(clearAction, &QAction::triggered, this, &RecentFiles::clear);
     }

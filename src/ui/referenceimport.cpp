@@ -42,8 +42,8 @@ ReferenceImporter::~ReferenceImporter()
 
 QString ReferenceImporter::fileFilter()
 {
-    return QStringLiteral("Literaturangaben (*.bib *.ris *.json);;BibTeX (*.bib);;RIS (*.ris);;"
-                          "CSL-JSON (*.json);;Alle Dateien (*)");
+    return tr("Literaturangaben (*.bib *.ris *.json);;BibTeX (*.bib);;RIS (*.ris);;"
+              "CSL-JSON (*.json);;Alle Dateien (*)");
 }
 
 bool ReferenceImporter::isReferenceFile(const QString &path)
@@ -83,7 +83,7 @@ bool ReferenceImporter::importText(const QString &text)
     // Text in brackets is CSL-JSON only when it reads as such; else it is a cell's text.
     if (format == ReferenceFormat::CslJson && !readCslJson(text.toUtf8()).ok())
         return false;
-    Result<QList<Reference>> read = readReferences(text, QStringLiteral("Der eingefügte Text"));
+    Result<QList<Reference>> read = readReferences(text, tr("Der eingefügte Text"));
     if (read) {
         add(read.value());
         return true;
@@ -98,16 +98,16 @@ bool ReferenceImporter::importText(const QString &text)
 
 void ReferenceImporter::askForDoi()
 {
-    const QString text = dialogs::getText(
-        m_grid->window(), QStringLiteral("DOI oder doi.org-Adresse der Veröffentlichung:"));
+    const QString text =
+        dialogs::getText(m_grid->window(), tr("DOI oder doi.org-Adresse der Veröffentlichung:"));
     if (text.isEmpty())
         return;
     const QString doi = normalizedDoi(text);
     if (doi.isEmpty()) {
         dialogs::showError(m_grid->window(),
-                           QStringLiteral("„%1“ ist keine DOI. Eine DOI beginnt mit „10.“, etwa "
-                                          "10.1000/xyz123, oder steht in einer Adresse "
-                                          "https://doi.org/….")
+                           tr("„%1“ ist keine DOI. Eine DOI beginnt mit „10.“, etwa "
+                              "10.1000/xyz123, oder steht in einer Adresse "
+                              "https://doi.org/….")
                                .arg(text));
         return;
     }
@@ -122,7 +122,7 @@ void ReferenceImporter::lookUpDoi(const QString &doi)
         m_lookup = new DoiLookup(this);
         connect(m_lookup, &DoiLookup::finished, this, &ReferenceImporter::onLookupFinished);
     }
-    QProgressDialog *busy = showBusy(QStringLiteral("Die DOI „%1“ wird abgefragt...").arg(doi), 0);
+    QProgressDialog *busy = showBusy(tr("Die DOI „%1“ wird abgefragt...").arg(doi), 0);
     connect(busy, &QProgressDialog::canceled, m_lookup, &DoiLookup::cancel);
     m_lookup->start(doi);
 }
@@ -264,7 +264,7 @@ void ReferenceImporter::add(const QList<Reference> &references, const QStringLis
 {
     const PublicationImport import = planPublicationImport(m_grid->grid(), references);
     if (!import.rows.isEmpty())
-        m_grid->appendRows(import.rows, QStringLiteral("Importieren"));
+        m_grid->appendRows(import.rows, tr("Importieren"));
     if (failures.isEmpty())
         dialogs::showInformation(m_grid->window(), import.summary());
     else

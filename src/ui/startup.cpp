@@ -17,8 +17,6 @@ namespace luve {
 
 namespace {
 
-const QString kRestore = QStringLiteral("&Wiederherstellen");
-const QString kDiscard = QStringLiteral("&Verwerfen");
 constexpr int kRestoreChoice = 0;
 constexpr int kDiscardChoice = 1;
 
@@ -37,24 +35,31 @@ bool offerRecoveryCopies(QWidget *parent, EntryDocument &document,
         if (!entry) {
             Result<QString> aside = copy.moveAside();
             QString message = entry.error();
-            message += aside ? QStringLiteral("\nSie wurde als „%1“ beiseitegelegt.")
+            message += aside ? QCoreApplication::translate("luve::Startup",
+                                                           "\nSie wurde als „%1“ beiseitegelegt.")
                                    .arg(QDir::toNativeSeparators(aside.value()))
                              : QStringLiteral("\n") + aside.error();
             dialogs::showError(parent, message);
             continue;
         }
-        const QString file = entry->fileName.isEmpty() ? QStringLiteral("unbenannt")
-                                                       : QDir::toNativeSeparators(entry->fileName);
+        const QString file = entry->fileName.isEmpty()
+                                 ? QCoreApplication::translate("luve::Startup", "unbenannt")
+                                 : QDir::toNativeSeparators(entry->fileName);
         // German like the rest of the question, whatever the machine's locale.
         const QString when =
             localeFor(interfaceLanguage()).toString(entry->writtenAt, QLocale::ShortFormat);
         const QString question =
-            QStringLiteral("Lumaverbund wurde nicht ordnungsgemäß beendet. Es gibt eine "
-                           "Wiederherstellungskopie des Eintrags „%1“ vom %2.\n\n"
-                           "„Wiederherstellen“ holt den Eintrag zurück, „Verwerfen“ löscht die "
-                           "Kopie. Ohne Entscheidung bleibt sie für den nächsten Start erhalten.")
+            QCoreApplication::translate(
+                "luve::Startup",
+                "Lumaverbund wurde nicht ordnungsgemäß beendet. Es gibt eine "
+                "Wiederherstellungskopie des Eintrags „%1“ vom %2.\n\n"
+                "„Wiederherstellen“ holt den Eintrag zurück, „Verwerfen“ löscht die "
+                "Kopie. Ohne Entscheidung bleibt sie für den nächsten Start erhalten.")
                 .arg(file, when);
-        const int choice = dialogs::choose(parent, question, {kRestore, kDiscard});
+        const int choice =
+            dialogs::choose(parent, question,
+                            {QCoreApplication::translate("luve::Startup", "&Wiederherstellen"),
+                             QCoreApplication::translate("luve::Startup", "&Verwerfen")});
         if (choice == kDiscardChoice)
             copy.discard();
         // Esc or the close box decides nothing: the copy stays and comes again next time.

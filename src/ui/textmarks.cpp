@@ -194,11 +194,13 @@ bool addSpellingEntries(QMenu *menu, const QString &word, Languages languages,
         entries.append(action);
     }
     if (suggestions.isEmpty()) {
-        auto *none = new QAction(QStringLiteral("(keine Vorschläge)"), menu);
+        auto *none =
+            new QAction(QCoreApplication::translate("luve::TextMarks", "(keine Vorschläge)"), menu);
         none->setEnabled(false);
         entries.append(none);
     }
-    auto *add = new QAction(QStringLiteral("Zum Wörterbuch hinzufügen"), menu);
+    auto *add = new QAction(
+        QCoreApplication::translate("luve::TextMarks", "Zum Wörterbuch hinzufügen"), menu);
     add->setObjectName(QStringLiteral("zumWoerterbuch"));
     QObject::connect(add, &QAction::triggered, menu,
                      [word] { SpellChecker::instance()->addToPersonalDictionary(word); });
@@ -434,7 +436,9 @@ QColor spellingMarkColor()
 
 QString misspelledHint(const QString &word)
 {
-    return QStringLiteral("Das Wort %1 steht nicht im Wörterbuch. Vorschläge im Kontextmenü.")
+    return QCoreApplication::translate(
+               "luve::TextMarks",
+               "Das Wort %1 steht nicht im Wörterbuch. Vorschläge im Kontextmenü.")
         .arg(quotedWord(word));
 }
 
@@ -756,7 +760,8 @@ QString CellMarksDelegate::hintFor(const QModelIndex &index) const
     if (words.isEmpty())
         return {};
     return words.size() == 1 ? misspelledHint(words.first())
-                             : QStringLiteral("Die Wörter %1 stehen nicht im Wörterbuch.")
+                             : QCoreApplication::translate(
+                                   "luve::TextMarks", "Die Wörter %1 stehen nicht im Wörterbuch.")
                                    .arg(QStringLiteral("„") + words.join(QStringLiteral("“, „")) +
                                         QStringLiteral("“"));
 }
