@@ -242,6 +242,10 @@ void TForm1::ensurePagesBuilt()
         }
     }
     guardWheelIn(m_descriptionPage);
+    // A page the tab widget hides tells no one that it now needs more room; the window grows
+    // to what the new pages need, as it would have had they been built at once.
+    PageControl1->updateGeometry();
+    resize(size().expandedTo(minimumSizeHint()));
     if (m_initDone)
         init();
     updateFormatMenu();
