@@ -255,8 +255,6 @@ DescriptionPage buildDescriptionPage(QWidget *page, QMenu *formatMenu)
     description->setMinimumHeight(6 * description->fontMetrics().lineSpacing() +
                                   2 * description->frameWidth());
     auto *tools = new QHBoxLayout;
-    tools->addWidget(descriptionLabel, 0, Qt::AlignLeft | Qt::AlignBottom);
-    tools->addSpacing(line * 2);
     tools->addLayout(formatButtons);
     tools->addSpacing(line);
     tools->addWidget(legend);
@@ -268,6 +266,8 @@ DescriptionPage buildDescriptionPage(QWidget *page, QMenu *formatMenu)
     layout->addWidget(name);
     layout->addSpacing(line / 2);
     layout->addLayout(tools);
+    layout->addSpacing(line / 2);
+    layout->addWidget(descriptionLabel, 0, Qt::AlignLeft);
     layout->addWidget(description, 1);
     layout->addSpacing(line / 2);
     layout->addWidget(fundingLabel, 0, Qt::AlignLeft);

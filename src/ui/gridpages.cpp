@@ -13,6 +13,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <functional>
+
 namespace luve {
 
 namespace {
@@ -21,7 +23,7 @@ namespace {
 // rest of the page and grows with the window.
 GridPage buildGridPage(QWidget *page, StringGrid *grid, const QString &addName,
                        const QString &insertName, const QString &deleteName,
-                       const QList<QPushButton *> &more = {})
+                       const std::function<QList<QPushButton *>()> &makeMore = {})
 {
     QPushButton *add = makeButton(
         page, addName, QCoreApplication::translate("luve::GridPages", "&Hinzufügen"), true);
@@ -29,6 +31,8 @@ GridPage buildGridPage(QWidget *page, StringGrid *grid, const QString &addName,
         page, insertName, QCoreApplication::translate("luve::GridPages", "&Einfügen"), true);
     QPushButton *remove = makeButton(
         page, deleteName, QCoreApplication::translate("luve::GridPages", "&Löschen"), true);
+    // Made after the row commands, so that Tab reaches them after Löschen.
+    const QList<QPushButton *> more = makeMore ? makeMore() : QList<QPushButton *>();
     auto *buttons = new QHBoxLayout;
     QWidget *previous = grid;
     for (QPushButton *button : QList<QPushButton *>{add, insert, remove} + more) {
@@ -72,17 +76,21 @@ GridPage buildPublicationPage(QWidget *page)
     // References from a reference manager's file, a DOI or a person's ORCID record.
     // Each Alt letter once on the page and the menu bar: D is Datei's and O Format's, so DOI
     // takes the I and Importieren the P.
-    QPushButton *import =
-        makeButton(page, QStringLiteral("importver"),
-                   QCoreApplication::translate("luve::GridPages", "Im&portieren..."), true);
-    QPushButton *doi = makeButton(page, QStringLiteral("doiver"),
-                                  QCoreApplication::translate("luve::GridPages", "DO&I..."), true);
-    QPushButton *orcid =
-        makeButton(page, QStringLiteral("orcidver"),
-                   QCoreApplication::translate("luve::GridPages", "O&RCID..."), true);
-    GridPage built =
-        buildGridPage(page, grid, QStringLiteral("hinzuver"), QStringLiteral("einfuever"),
-                      QStringLiteral("loeschver"), {import, doi, orcid});
+    QPushButton *import = nullptr;
+    QPushButton *doi = nullptr;
+    QPushButton *orcid = nullptr;
+    GridPage built = buildGridPage(
+        page, grid, QStringLiteral("hinzuver"), QStringLiteral("einfuever"),
+        QStringLiteral("loeschver"), [&]() -> QList<QPushButton *> {
+            import =
+                makeButton(page, QStringLiteral("importver"),
+                           QCoreApplication::translate("luve::GridPages", "Im&portieren..."), true);
+            doi = makeButton(page, QStringLiteral("doiver"),
+                             QCoreApplication::translate("luve::GridPages", "DO&I..."), true);
+            orcid = makeButton(page, QStringLiteral("orcidver"),
+                               QCoreApplication::translate("luve::GridPages", "O&RCID..."), true);
+            return {import, doi, orcid};
+        });
     built.importer = new ReferenceImporter(grid);
     QObject::connect(import, &QPushButton::clicked, built.importer, &ReferenceImporter::chooseFile);
     QObject::connect(doi, &QPushButton::clicked, built.importer, &ReferenceImporter::askForDoi);
