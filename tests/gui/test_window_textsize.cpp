@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window at the user's text size: every caption whole at the usual size and at twice it,
 // also in the smallest window the layouts allow; the grids' columns and the description
 // growing with the window.
