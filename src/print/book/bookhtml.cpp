@@ -38,7 +38,7 @@ QString departmentId(int index)
 
 QString instituteId(int department, int institute)
 {
-    return QStringLiteral("institut-%1-%2").arg(department + 1).arg(institute + 1);
+    return QStringLiteral("institut-%1-%2").arg(QString::number(department + 1), QString::number(institute + 1));
 }
 
 QString link(const QString &id, const QString &text)
